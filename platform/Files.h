@@ -1,0 +1,34 @@
+// The file layer: program paths resolved against the working folder, whole-file reads and safe writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Turns a program path into a path of this system: backslashes become '/', a leading separator
+// means the working folder. When that exact path does not exist, each component is matched
+// ignoring letter case; the first match wins. A path that matches nothing comes back normalised.
+std::string ResolvePath(const std::string& programPath);
+
+// fopen on the resolved path.
+std::FILE* OpenFile(const std::string& programPath, const char* mode);
+
+// Reads the whole file; false when it cannot be opened or read, or is larger than maxBytes
+// (checked before reading).
+bool ReadWholeFile(const std::string& programPath, std::vector<std::uint8_t>& out,
+                   std::size_t maxBytes = std::size_t(64) << 20);
+
+// Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
+// over the target. False, with the previous file left as it was, when any step fails.
+bool WriteFileAtomic(const std::string& programPath, const void* data, std::size_t size);
+
+// Creates a folder (one level) when it does not exist; true when it exists afterwards.
+bool MakeFolder(const std::string& programPath);
+
+bool FileExists(const std::string& programPath);
+
+}  // namespace platform

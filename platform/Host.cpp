@@ -1,0 +1,58 @@
+// The installed host, the fatal-exit hook and the address check shared by both backends.
+#include "platform/Host.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace platform {
+
+std::unique_ptr<Host> MakeSdlHost();  // SdlHost.cpp
+
+namespace {
+std::unique_ptr<Host>& Installed() {
+  static std::unique_ptr<Host> installed;
+  return installed;
+}
+
+FatalExitHook& ExitHook() {
+  static FatalExitHook hook;
+  return hook;
+}
+}  // namespace
+
+Host& host() {
+  auto& h = Installed();
+  if (!h) h = MakeSdlHost();
+  return *h;
+}
+
+std::unique_ptr<Host> InstallHost(std::unique_ptr<Host> h) {
+  return std::exchange(Installed(), std::move(h));
+}
+
+bool HostInstalled() { return Installed() != nullptr; }
+
+void FatalExit(int code) {
+  if (ExitHook()) ExitHook()(code);
+  std::exit(code);
+}
+
+FatalExitHook SetFatalExitHook(FatalExitHook hook) { return std::exchange(ExitHook(), std::move(hook)); }
+
+bool IsOpenableUrl(const std::string& url) {
+  std::size_t hostStart = 0;
+  if (url.rfind("http://", 0) == 0) {
+    hostStart = 7;
+  } else if (url.rfind("https://", 0) == 0) {
+    hostStart = 8;
+  } else {
+    return false;
+  }
+  if (url.size() <= hostStart || url[hostStart] == '/') return false;
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace platform
