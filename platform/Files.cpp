@@ -1,0 +1,158 @@
+// The file layer: program paths, case-insensitive fallback, whole reads and atomic writes.
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Splits a normalised relative or absolute path into its components.
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '/') {
+      if (!part.empty()) parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(std::move(part));
+  return parts;
+}
+
+// The entry of `folder` whose name equals `name` ignoring letter case, or empty.
+std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& programPath) {
+  std::string path = programPath;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  // A leading separator means the working folder.
+  std::size_t start = 0;
+  while (start < path.size() && path[start] == '/') ++start;
+  path.erase(0, start);
+  if (path.empty() || Exists(path)) return path;
+
+  std::string resolved;
+  for (const std::string& part : Components(path)) {
+    std::string next = resolved.empty() ? part : resolved + "/" + part;
+    if (part != "." && part != ".." && !Exists(next)) {
+      const std::string match = FindIgnoringCase(resolved, part);
+      if (match.empty()) return path;  // nothing matches: the normalised path
+      next = resolved.empty() ? match : resolved + "/" + match;
+    }
+    resolved = std::move(next);
+  }
+  return resolved;
+}
+
+std::FILE* OpenFile(const std::string& programPath, const char* mode) {
+  return std::fopen(ResolvePath(programPath).c_str(), mode);
+}
+
+bool ReadWholeFile(const std::string& programPath, std::vector<std::uint8_t>& out,
+                   std::size_t maxBytes) {
+  const int fd = ::open(ResolvePath(programPath).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got != bytes.size()) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& programPath, const void* data, std::size_t size) {
+  const std::string target = ResolvePath(programPath);
+  if (target.empty()) return false;
+  static std::atomic<unsigned> counter{0};
+  const std::string temp = target + ".tmp." + std::to_string(::getpid()) + "." +
+                           std::to_string(counter.fetch_add(1));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const std::string folder = FolderOf(target);
+  const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool MakeFolder(const std::string& programPath) {
+  const std::string path = ResolvePath(programPath);
+  if (path.empty()) return true;
+  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileExists(const std::string& programPath) { return Exists(ResolvePath(programPath)); }
+
+}  // namespace platform
