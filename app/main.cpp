@@ -1,0 +1,2 @@
+// Entry of the program `tilebox`.
+int main() { return 0; }

@@ -1,0 +1,181 @@
+// The headless window host for tests: simulated clock, scripted input, the frame kept in memory.
+#include "platform/HeadlessHost.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+bool HeadlessHost::CreateWindow(const WindowParams& params) {
+  if (failCreate_) return false;
+  params_ = params;
+  hasWindow_ = true;
+  shown_ = false;
+  minimised_ = false;
+  fullScreen_ = false;
+  winW_ = std::max(params.width, 0);
+  winH_ = std::max(params.height, 0);
+  frameW_ = winW_;
+  frameH_ = winH_;
+  frame_.assign(std::size_t(frameW_) * std::size_t(frameH_), std::uint32_t(params.backgroundColor) & 0xFFFFFFu);
+  return true;
+}
+
+void HeadlessHost::DestroyWindow() {
+  hasWindow_ = false;
+  shown_ = false;
+  fullScreen_ = false;
+}
+
+void HeadlessHost::ClientSize(int& w, int& h) const {
+  if (!hasWindow_ || minimised_) {
+    w = h = 0;
+    return;
+  }
+  w = winW_;
+  h = winH_;
+}
+
+void HeadlessHost::SetWindowRect(int x, int y, int w, int h) {
+  ++rectCalls_;
+  winX_ = x;
+  winY_ = y;
+  if (w > 0) winW_ = w;
+  if (h > 0) winH_ = h;
+  shown_ = true;
+  if (winW_ != frameW_ || winH_ != frameH_) {
+    frameW_ = winW_;
+    frameH_ = winH_;
+    frame_.assign(std::size_t(frameW_) * std::size_t(frameH_), std::uint32_t(params_.backgroundColor) & 0xFFFFFFu);
+  }
+}
+
+void HeadlessHost::WindowPosition(int& x, int& y) const {
+  x = winX_;
+  y = winY_;
+}
+
+void HeadlessHost::Minimise() {
+  minimised_ = true;
+  foreground_ = false;
+  translator_.FocusLost();
+  translator_.Resized();
+}
+
+void HeadlessHost::Restore() {
+  minimised_ = false;
+  foreground_ = true;
+  translator_.FocusGained();
+  translator_.Resized();
+}
+
+bool HeadlessHost::EnterFullScreen() {
+  if (!hasWindow_ || !fullScreenAvailable_) return false;
+  fullScreen_ = true;
+  return true;
+}
+
+void HeadlessHost::LeaveFullScreen() { fullScreen_ = false; }
+
+void HeadlessHost::Schedule(std::uint32_t atMs, std::function<void(HeadlessHost&)> action) {
+  scheduled_.emplace(atMs, std::move(action));
+}
+
+void HeadlessHost::RunDueActions() {
+  const std::uint32_t now = Milliseconds();
+  while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
+    auto action = std::move(scheduled_.begin()->second);
+    scheduled_.erase(scheduled_.begin());
+    action(*this);
+  }
+}
+
+std::optional<Message> HeadlessHost::NextMessage(int timeoutMs) {
+  RunDueActions();
+  if (auto m = translator_.Pop()) return m;
+  if (clockSource_) return std::nullopt;
+  const std::uint32_t wait = std::uint32_t(std::max(timeoutMs, 0));
+  if (!scheduled_.empty() && scheduled_.begin()->first - now_ <= wait) {
+    now_ = std::max(now_, scheduled_.begin()->first);
+    RunDueActions();
+    return translator_.Pop();
+  }
+  now_ += wait;
+  return std::nullopt;
+}
+
+void HeadlessHost::CursorPos(int& x, int& y) const {
+  x = cursorX_;
+  y = cursorY_;
+}
+
+std::uint32_t HeadlessHost::Milliseconds() const { return clockSource_ ? clockSource_() : now_; }
+
+void HeadlessHost::Present(const PixelRegion& region, int x, int y) {
+  if (!hasWindow_ || region.topRow == nullptr) return;
+  ++presentCount_;
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + region.width, frameW_), y1 = std::min(y + region.height, frameH_);
+  for (int row = y0; row < y1; ++row) {
+    const std::uint8_t* src = region.topRow + std::ptrdiff_t(row - y) * region.stride + 3 * (x0 - x);
+    std::uint32_t* dst = frame_.data() + std::size_t(row) * std::size_t(frameW_);
+    for (int col = x0; col < x1; ++col, src += 3) {
+      dst[col] = std::uint32_t(src[0]) | std::uint32_t(src[1]) << 8 | std::uint32_t(src[2]) << 16;
+    }
+  }
+}
+
+int HeadlessHost::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= frameW_ || y >= frameH_) return -1;
+  return int(frame_[std::size_t(y) * std::size_t(frameW_) + std::size_t(x)]);
+}
+
+void HeadlessHost::DesktopSize(int& w, int& h) const {
+  w = desktopW_;
+  h = desktopH_;
+}
+
+bool HeadlessHost::MessageBox(const std::string& caption, const std::string& text) {
+  boxes_.push_back(Box{caption, text});
+  return true;
+}
+
+bool HeadlessHost::OpenUrl(const std::string& url) {
+  if (!IsOpenableUrl(url)) return false;
+  urls_.push_back(url);
+  return true;
+}
+
+void HeadlessHost::Key(int key, int modifiers) {
+  translator_.KeyDown(key, modifiers);
+  translator_.KeyUp(key, modifiers);
+}
+
+void HeadlessHost::Click(int x, int y) { Press(1, 1, x, y); }
+
+void HeadlessHost::DoubleClick(int x, int y) {
+  Press(1, 1, x, y);
+  Press(1, 2, x, y);
+}
+
+void HeadlessHost::RightClick(int x, int y) { Press(3, 1, x, y); }
+
+void HeadlessHost::Press(int button, int clicks, int x, int y) {
+  MoveMouse(x, y);
+  translator_.ButtonDown(button, clicks, x, y);
+  translator_.ButtonUp(button, x, y);
+}
+
+void HeadlessHost::MoveMouse(int x, int y) {
+  SetCursorPos(x, y);
+  translator_.MouseMove(x, y);
+}
+
+HeadlessHost& InstallHeadless() {
+  auto fresh = std::make_unique<HeadlessHost>();
+  HeadlessHost& ref = *fresh;
+  InstallHost(std::move(fresh));
+  return ref;
+}
+
+}  // namespace platform

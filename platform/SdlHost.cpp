@@ -1,0 +1,464 @@
+// The SDL window host of the real program: window, input, presenting, desktop services.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "platform/Host.h"
+#include "platform/MessageTranslator.h"
+
+namespace platform {
+
+namespace {
+
+// Set by SIGTERM/SIGINT; the host turns it into a close request. A second signal before the
+// program has ended takes the default action, so a program stuck while closing can be stopped.
+volatile std::sig_atomic_t closeSignal = 0;
+
+extern "C" void OnCloseSignal(int sig) {
+  if (closeSignal) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  closeSignal = 1;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnCloseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// SDL keycodes to the virtual-key numbers the screens compare with. Letters and digits are
+// handled by range; keypad keys depend on Num Lock and are handled apart.
+struct KeyEntry {
+  SDL_Keycode sdl;
+  int vk;
+};
+constexpr KeyEntry kKeyTable[] = {
+    {SDLK_BACKSPACE, 8},    {SDLK_TAB, 9},          {SDLK_RETURN, 13},     {SDLK_KP_ENTER, 13},
+    {SDLK_LSHIFT, 16},      {SDLK_RSHIFT, 16},      {SDLK_LCTRL, 17},      {SDLK_RCTRL, 17},
+    {SDLK_LALT, 18},        {SDLK_RALT, 18},        {SDLK_PAUSE, 19},      {SDLK_CAPSLOCK, 20},
+    {SDLK_ESCAPE, 27},      {SDLK_SPACE, 32},       {SDLK_PAGEUP, 33},     {SDLK_PAGEDOWN, 34},
+    {SDLK_END, 35},         {SDLK_HOME, 36},        {SDLK_LEFT, 37},       {SDLK_UP, 38},
+    {SDLK_RIGHT, 39},       {SDLK_DOWN, 40},        {SDLK_PRINTSCREEN, 44}, {SDLK_INSERT, 45},
+    {SDLK_DELETE, 46},      {SDLK_LGUI, 91},        {SDLK_RGUI, 92},       {SDLK_APPLICATION, 93},
+    {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107},   {SDLK_KP_MINUS, 109},  {SDLK_KP_DIVIDE, 111},
+    {SDLK_F1, 112},         {SDLK_F2, 113},         {SDLK_F3, 114},        {SDLK_F4, 115},
+    {SDLK_F5, 116},         {SDLK_F6, 117},         {SDLK_F7, 118},        {SDLK_F8, 119},
+    {SDLK_F9, 120},         {SDLK_F10, 121},        {SDLK_F11, 122},       {SDLK_F12, 123},
+    {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145}, {SDLK_SEMICOLON, 186}, {SDLK_EQUALS, 187},
+    {SDLK_COMMA, 188},      {SDLK_MINUS, 189},      {SDLK_PERIOD, 190},    {SDLK_SLASH, 191},
+    {SDLK_BACKQUOTE, 192},  {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220}, {SDLK_RIGHTBRACKET, 221},
+    {SDLK_QUOTE, 222},
+};
+// Keypad 0-9 and the decimal key: with Num Lock on, and with it off.
+constexpr SDL_Keycode kKeypad[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4, SDLK_KP_5,
+                                   SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9, SDLK_KP_PERIOD};
+constexpr int kKeypadNumLock[] = {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 110};
+constexpr int kKeypadNoNumLock[] = {45, 35, 40, 34, 37, 12, 39, 36, 38, 33, 46};
+
+int VirtualKey(SDL_Keycode key, Uint16 mod) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  for (std::size_t i = 0; i < std::size(kKeypad); ++i) {
+    if (kKeypad[i] == key) return (mod & KMOD_NUM) ? kKeypadNumLock[i] : kKeypadNoNumLock[i];
+  }
+  for (const KeyEntry& e : kKeyTable) {
+    if (e.sdl == key) return e.vk;
+  }
+  return 0;
+}
+
+int ModifierWord(Uint16 mod) {
+  int m = 0;
+  if (mod & KMOD_SHIFT) m |= kShift;
+  if (mod & KMOD_CTRL) m |= kCtrl;
+  if (mod & KMOD_ALT) m |= kAlt;
+  return m;
+}
+
+std::string ToUtf8(const std::string& latin1) {
+  std::string out;
+  Latin1ToUtf8(latin1, out);
+  return out;
+}
+
+class SdlHost final : public Host {
+ public:
+  SdlHost() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Under X servers without direct rendering the accelerated window surface goes through
+    // software OpenGL, which costs far more than the plain shared-memory surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    InstallSignalHandlers();
+  }
+
+  ~SdlHost() override {
+    DestroyWindow();
+    if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool CreateWindow(const WindowParams& params) override {
+    if (window_ || !EnsureVideo()) return false;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (params.noCaption) flags |= SDL_WINDOW_BORDERLESS;
+    if (!params.fixedSize) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(ToUtf8(params.title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               std::max(params.width, 1), std::max(params.height, 1), flags);
+    if (!window_) return false;
+    background_ = params.backgroundColor & 0xFFFFFF;
+    logicalW_ = params.width;
+    logicalH_ = params.height;
+    minimised_ = false;
+    fullScreen_ = false;
+    if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, Uint8(background_ >> 16), Uint8(background_ >> 8),
+                                          Uint8(background_)));
+    }
+    return true;
+  }
+
+  void DestroyWindow() override {
+    if (logical_) {
+      SDL_FreeSurface(logical_);
+      logical_ = nullptr;
+    }
+    if (window_) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    fullScreen_ = false;
+  }
+
+  bool HasWindow() const override { return window_ != nullptr; }
+
+  void ShowWindow() override {
+    if (!window_) return;
+    SDL_ShowWindow(window_);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  void ClientSize(int& w, int& h) const override {
+    w = h = 0;
+    if (!window_ || minimised_) return;
+    if (fullScreen_) {
+      w = logicalW_;
+      h = logicalH_;
+      return;
+    }
+    SDL_GetWindowSize(window_, &w, &h);
+  }
+
+  void SetWindowRect(int x, int y, int w, int h) override {
+    if (!window_ || fullScreen_) return;
+    SDL_SetWindowPosition(window_, x, y);
+    if (w > 0 || h > 0) {
+      int cw = 0, ch = 0;
+      SDL_GetWindowSize(window_, &cw, &ch);
+      logicalW_ = w > 0 ? w : cw;
+      logicalH_ = h > 0 ? h : ch;
+      if (logicalW_ != cw || logicalH_ != ch) SDL_SetWindowSize(window_, logicalW_, logicalH_);
+    }
+    SDL_ShowWindow(window_);
+  }
+
+  void WindowPosition(int& x, int& y) const override {
+    x = y = 0;
+    if (window_) SDL_GetWindowPosition(window_, &x, &y);
+  }
+
+  void Minimise() override {
+    if (window_) SDL_MinimizeWindow(window_);
+  }
+
+  void Restore() override {
+    if (window_) SDL_RestoreWindow(window_);
+  }
+
+  bool EnterFullScreen() override {
+    if (!window_) return false;
+    if (fullScreen_) return true;
+    SDL_Surface* current = SDL_GetWindowSurface(window_);
+    if (!current) return false;
+    logical_ = SDL_CreateRGBSurfaceWithFormat(0, logicalW_, logicalH_, 32, SDL_PIXELFORMAT_RGB888);
+    if (!logical_) return false;
+    SDL_BlitSurface(current, nullptr, logical_, nullptr);
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      SDL_FreeSurface(logical_);
+      logical_ = nullptr;
+      return false;
+    }
+    fullScreen_ = true;
+    RedrawFullScreen();
+    return true;
+  }
+
+  void LeaveFullScreen() override {
+    if (!window_ || !fullScreen_) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    fullScreen_ = false;
+    SDL_SetWindowSize(window_, logicalW_, logicalH_);
+    if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+      SDL_BlitSurface(logical_, nullptr, s, nullptr);
+      SDL_UpdateWindowSurface(window_);
+    }
+    SDL_FreeSurface(logical_);
+    logical_ = nullptr;
+  }
+
+  bool IsForeground() const override {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  }
+
+  std::optional<Message> NextMessage(int timeoutMs) override {
+    const std::uint32_t start = Milliseconds();
+    for (;;) {
+      if (closeSignal && !signalDelivered_) {
+        signalDelivered_ = true;
+        translator_.CloseRequested();
+      }
+      if (auto m = translator_.Pop()) return m;
+      const int remaining = timeoutMs - int(Milliseconds() - start);
+      const int slice = std::clamp(remaining, 0, 100);  // signals are looked at between slices
+      if (!videoReady_) {
+        if (remaining <= 0) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        continue;
+      }
+      SDL_Event e;
+      const int got = slice > 0 ? SDL_WaitEventTimeout(&e, slice) : SDL_PollEvent(&e);
+      if (got) {
+        Translate(e);
+      } else if (remaining <= 0) {
+        return translator_.Pop();
+      }
+    }
+  }
+
+  void PostMessage(const Message& m) override { translator_.Post(m); }
+  int Modifiers() const override { return translator_.Modifiers(); }
+
+  void CursorPos(int& x, int& y) const override {
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
+    x = gx - wx;
+    y = gy - wy;
+    if (fullScreen_) ToLogical(x, y);
+  }
+
+  std::uint32_t Milliseconds() const override {
+    using namespace std::chrono;
+    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+
+  void Present(const PixelRegion& region, int x, int y) override {
+    if (!window_ || !region.topRow) return;
+    if (fullScreen_) {
+      CopyInto(logical_, region, x, y);
+      RedrawFullScreen();
+      return;
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return;
+    SDL_Rect r;
+    if (CopyInto(s, region, x, y, &r)) SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+  }
+
+  void DesktopSize(int& w, int& h) const override {
+    w = h = 0;
+    if (!const_cast<SdlHost*>(this)->EnsureVideo()) return;
+    SDL_DisplayMode mode;
+    const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+      w = mode.w;
+      h = mode.h;
+    }
+  }
+
+  std::string ClipboardText() const override {
+    std::string out;
+    if (!const_cast<SdlHost*>(this)->EnsureVideo() || !SDL_HasClipboardText()) return out;
+    if (char* text = SDL_GetClipboardText()) {
+      Utf8ToLatin1(text, out);
+      SDL_free(text);
+    }
+    return out;
+  }
+
+  bool MessageBox(const std::string& caption, const std::string& text) override {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToUtf8(caption).c_str(), ToUtf8(text).c_str(),
+                                    window_) == 0;
+  }
+
+  bool OpenUrl(const std::string& url) override {
+    // SDL hands the address to xdg-open as one argument of its own; no shell is involved.
+    return IsOpenableUrl(url) && SDL_OpenURL(url.c_str()) == 0;
+  }
+
+ private:
+  bool EnsureVideo() {
+    if (videoReady_) return true;
+    if (videoFailed_) return false;
+    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    videoFailed_ = !videoReady_;
+    return videoReady_;
+  }
+
+  void Translate(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+        translator_.KeyDown(VirtualKey(e.key.keysym.sym, e.key.keysym.mod), ModifierWord(e.key.keysym.mod));
+        break;
+      case SDL_KEYUP:
+        translator_.KeyUp(VirtualKey(e.key.keysym.sym, e.key.keysym.mod), ModifierWord(e.key.keysym.mod));
+        break;
+      case SDL_TEXTINPUT:
+        translator_.Text(e.text.text);
+        break;
+      case SDL_MOUSEMOTION: {
+        int x = e.motion.x, y = e.motion.y;
+        if (fullScreen_) ToLogical(x, y);
+        translator_.MouseMove(x, y);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int x = e.button.x, y = e.button.y;
+        if (fullScreen_) ToLogical(x, y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          translator_.ButtonDown(e.button.button, e.button.clicks, x, y);
+        } else {
+          translator_.ButtonUp(e.button.button, x, y);
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        TranslateWindowEvent(e.window);
+        break;
+      case SDL_QUIT:
+        translator_.Quit();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void TranslateWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        translator_.FocusGained();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        translator_.FocusLost();
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        translator_.Resized();
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        minimised_ = false;
+        translator_.Resized();
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (fullScreen_) RedrawFullScreen();
+        translator_.Resized();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        if (fullScreen_) {
+          RedrawFullScreen();
+        } else if (window_) {
+          SDL_UpdateWindowSurface(window_);
+        }
+        translator_.Exposed();
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        translator_.CloseRequested();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Copies a blue-green-red region into a 32-bit surface at (x, y), clipped; the rectangle
+  // written goes to `written`. False when nothing was inside.
+  static bool CopyInto(SDL_Surface* s, const PixelRegion& region, int x, int y, SDL_Rect* written = nullptr) {
+    if (!s) return false;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + region.width, s->w), y1 = std::min(y + region.height, s->h);
+    if (x0 >= x1 || y0 >= y1) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const bool fast = s->format->BytesPerPixel == 4 && s->format->Rshift == 16 && s->format->Gshift == 8 &&
+                      s->format->Bshift == 0;
+    for (int row = y0; row < y1; ++row) {
+      const std::uint8_t* src = region.topRow + std::ptrdiff_t(row - y) * region.stride + 3 * (x0 - x);
+      auto* dst = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(s->pixels) + std::ptrdiff_t(row) * s->pitch);
+      if (fast) {
+        for (int col = x0; col < x1; ++col, src += 3) {
+          dst[col] = 0xFF000000u | Uint32(src[2]) << 16 | Uint32(src[1]) << 8 | Uint32(src[0]);
+        }
+      } else if (s->format->BytesPerPixel == 4) {
+        for (int col = x0; col < x1; ++col, src += 3) dst[col] = SDL_MapRGB(s->format, src[2], src[1], src[0]);
+      }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (written) *written = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+  }
+
+  // Where the letter-boxed picture lies in the full-screen window.
+  SDL_Rect Letterbox(int screenW, int screenH) const {
+    if (logicalW_ <= 0 || logicalH_ <= 0) return SDL_Rect{0, 0, screenW, screenH};
+    int w = screenW, h = int(std::int64_t(screenW) * logicalH_ / logicalW_);
+    if (h > screenH) {
+      h = screenH;
+      w = int(std::int64_t(screenH) * logicalW_ / logicalH_);
+    }
+    return SDL_Rect{(screenW - w) / 2, (screenH - h) / 2, w, h};
+  }
+
+  void ToLogical(int& x, int& y) const {
+    int sw = 0, sh = 0;
+    SDL_GetWindowSize(window_, &sw, &sh);
+    const SDL_Rect box = Letterbox(sw, sh);
+    if (box.w <= 0 || box.h <= 0) return;
+    x = std::clamp(int(std::int64_t(x - box.x) * logicalW_ / box.w), 0, logicalW_ - 1);
+    y = std::clamp(int(std::int64_t(y - box.y) * logicalH_ / box.h), 0, logicalH_ - 1);
+  }
+
+  void RedrawFullScreen() {
+    SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!s || !logical_) return;
+    SDL_Rect box = Letterbox(s->w, s->h);
+    if (box.w != s->w || box.h != s->h) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_BlitScaled(logical_, nullptr, s, &box);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  MessageTranslator translator_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* logical_ = nullptr;  // the picture at its own size while full screen
+  bool videoReady_ = false;
+  bool videoFailed_ = false;
+  bool minimised_ = false;
+  bool fullScreen_ = false;
+  bool signalDelivered_ = false;
+  int background_ = 0xFFFFFF;
+  int logicalW_ = 0, logicalH_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeSdlHost() { return std::make_unique<SdlHost>(); }
+
+}  // namespace platform
