@@ -15,7 +15,11 @@ struct RECT {
 class OBitmap;
 
 // One block of pixel memory that several pictures share side by side. w x (h + 1) pixels,
-// 3 bytes each (blue, green, red), rows `stride` bytes apart and stored bottom-up.
+// 3 bytes each (blue, green, red), rows `stride` bytes apart and stored bottom-up; the last
+// memory row belongs to no picture. Pictures are placed left to right from `nextX` and never
+// moved. Once a picture is placed in it, the section belongs to its pictures: it is deleted
+// (so it must come from `new`) when the last of them lets go. A section nobody was ever placed
+// in stays its creator's.
 class DibSection {
  public:
   DibSection() = default;
@@ -26,6 +30,7 @@ class DibSection {
   // Allocates a section of w x (h + 1); false (nothing allocated) for sizes that are zero,
   // negative or absurd.
   bool Create(int w, int h);
+  // Places the picture (whose record holds its size) at `nextX`.
   void Attach(OBitmap* picture);
   void Detach(OBitmap* picture);
 
@@ -99,8 +104,13 @@ class OBitmap {
   std::uint8_t* PixelAt(int x, int y) const;
   // Signed distance in bytes from a row to the row below it (negative: bottom-up).
   std::ptrdiff_t RowStep() const;
-  int GetPixel(int x, int y) const;  // 0xRRGGBB
-  void SetPixel(int x, int y, int color);
+  int GetPixel(int x, int y) const;  // 0xRRGGBB; -1 outside the picture
+  void SetPixel(int x, int y, int color);  // nothing outside the picture
+  // The mask buffer (allocated pre-filled with 255 when there is none yet); null without
+  // pixels. Freed with the record or by FreeMask.
+  std::uint8_t* CreateMask();
+  // Address of pixel (x, y)'s mask byte; the mask exists and x, y lie inside the picture.
+  std::uint8_t* MaskAt(int x, int y) const;
 
   int offsetX = 0;
   int offsetY = 0;
