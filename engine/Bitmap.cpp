@@ -37,7 +37,8 @@ void WriteColor(std::uint8_t* p, int c) {
 // True when the pixel has the key colour; a key of -1 matches nothing.
 bool IsKey(const std::uint8_t* p, int key) {
   return key != -1 && p[0] == static_cast<std::uint8_t>(key) &&
-         p[1] == static_cast<std::uint8_t>(key >> 8) && p[2] == static_cast<std::uint8_t>(key >> 16);
+         p[1] == static_cast<std::uint8_t>(key >> 8) &&
+         p[2] == static_cast<std::uint8_t>(key >> 16);
 }
 
 // D = S + ((t x (D - S)) >> 8) per channel, t the weight of what lies below (1..254).
@@ -55,7 +56,9 @@ struct Span {
 };
 
 Span Clip(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, int w, int h) {
-  auto c = [](std::int64_t v, int hi) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, hi)); };
+  auto c = [](std::int64_t v, int hi) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, hi));
+  };
   return {c(l, w), c(t, h), c(r, w), c(b, h)};
 }
 
@@ -72,7 +75,8 @@ struct Tap {
 // source pixel spreads its 4096 x m / n over one or two target pixels.
 std::vector<std::vector<Tap>> AxisWeights(int n, int m) {
   std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(m));
-  // In units of 1 / (n x m): source pixel i spans [i m, (i + 1) m), target pixel j [j n, (j + 1) n).
+  // In units of 1 / (n x m): source pixel i spans [i m, (i + 1) m), target pixel j [j n, (j + 1)
+  // n).
   const std::int64_t sn = n, tm = m;
   for (int j = 0; j < m; ++j) {
     const std::int64_t lo = j * sn, hi = (j + 1) * sn;
@@ -278,7 +282,9 @@ std::uint8_t* OBitmap::PixelAt(int x, int y) const {
          3 * static_cast<std::ptrdiff_t>(data->sectionX + x);
 }
 
-std::ptrdiff_t OBitmap::RowStep() const { return data->section ? -std::ptrdiff_t{data->section->stride} : 0; }
+std::ptrdiff_t OBitmap::RowStep() const {
+  return data->section ? -std::ptrdiff_t{data->section->stride} : 0;
+}
 
 int OBitmap::GetPixel(int x, int y) const {
   if (!HasPixels() || x < 0 || y < 0 || x >= Width() || y >= Height()) return -1;
@@ -351,7 +357,7 @@ void OBitmap::Draw(const OBitmap* source, int x, int y, const RECT* sourceRect) 
       }
     } else if (lvl == 0) {
       if (key == -1) {
-        std::memcpy(dp, sp, 3 * static_cast<std::size_t>(count));
+        std::memmove(dp, sp, 3 * static_cast<std::size_t>(count));  // the source may be this picture
       } else {
         for (int i = 0; i < count; ++i, sp += 3, dp += 3) {
           if (!IsKey(sp, key)) std::memcpy(dp, sp, 3);
@@ -384,7 +390,8 @@ OBitmap* OBitmap::ScaledCopy(int w, int h, DibSection* section) const {
       for (const Tap& wy : down[ty]) {
         const std::uint8_t* row = PixelAt(0, wy.source);
         for (const Tap& wx : across[tx]) {
-          const std::uint32_t weight = static_cast<std::uint32_t>(wy.weight) * static_cast<std::uint32_t>(wx.weight);
+          const std::uint32_t weight =
+              static_cast<std::uint32_t>(wy.weight) * static_cast<std::uint32_t>(wx.weight);
           const std::uint8_t* p = row + 3 * wx.source;
           sum[0] += weight * p[0];
           sum[1] += weight * p[1];
@@ -408,7 +415,8 @@ void OBitmap::MakeSmoothed(const OBitmap* source) {
     std::uint8_t* out = PixelAt(1, y);
     for (int x = 1; x <= w - 1; ++x, above += 3, below += 3, out += 3) {
       for (int c = 0; c < 3; ++c) {
-        out[c] = static_cast<std::uint8_t>((above[c] + above[c + 3] + below[c] + below[c + 3]) >> 2);
+        out[c] =
+            static_cast<std::uint8_t>((above[c] + above[c + 3] + below[c] + below[c + 3]) >> 2);
       }
     }
   }
@@ -416,7 +424,8 @@ void OBitmap::MakeSmoothed(const OBitmap* source) {
 
 bool OBitmap::MakeMaskFromPair(OBitmap* twin) {
   if (twin == nullptr) return false;
-  if (twin->Width() != Width() || twin->Height() != Height() || !HasPixels() || !twin->HasPixels()) {
+  if (twin->Width() != Width() || twin->Height() != Height() || !HasPixels() ||
+      !twin->HasPixels()) {
     if (twin != this) delete twin;
     return false;
   }
@@ -432,7 +441,8 @@ bool OBitmap::MakeMaskFromPair(OBitmap* twin) {
       if (value != 0 && value != 255) {
         // Undo the darkening by the black background; a twin that is darker than this picture
         // would carry a channel past white, which stays white.
-        for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255, p[c] * 255 / (255 - value)));
+        for (int c = 0; c < 3; ++c)
+          p[c] = static_cast<std::uint8_t>(std::min(255, p[c] * 255 / (255 - value)));
       }
     }
   }
@@ -457,7 +467,8 @@ void OBitmap::EndGdi() {
 void OBitmap::SelectTextStyle() {
   DrawingContext& context = Context();
   if (context.owner != this) return;
-  context.font.face.assign(textStyle.faceName, strnlen(textStyle.faceName, sizeof textStyle.faceName));
+  context.font.face.assign(textStyle.faceName,
+                           strnlen(textStyle.faceName, sizeof textStyle.faceName));
   context.font.points = textStyle.size;
   context.font.bold = (textStyle.flags & 1) != 0;
   context.font.italic = (textStyle.flags & 2) != 0;
@@ -474,11 +485,13 @@ void OBitmap::TextOut(const char* text, int x, int y) {
   const DrawingContext& context = Context();
   if (context.owner == this && context.fontSelected) {
     // The text is placed as the platform sees the section: rows counted from its top memory
-    // row, which belongs to no picture, so text at y has its top at picture row y - 1.
+    // row, which belongs to no picture, so text at y has its top at picture row y - 1. The
+    // columns are this picture's own: text never spills onto a neighbour in the section.
     const DibSection* s = data->section;
-    std::uint8_t* top = s->bits + static_cast<std::ptrdiff_t>(s->height) * s->stride + 3 * static_cast<std::ptrdiff_t>(data->sectionX);
-    platform::DrawText(context.font, text, context.textColor, context.backColor, top, -std::ptrdiff_t{s->stride},
-                       Width(), s->height + 1, x, y);
+    std::uint8_t* top = s->bits + static_cast<std::ptrdiff_t>(s->height) * s->stride +
+                        3 * static_cast<std::ptrdiff_t>(data->sectionX);
+    platform::DrawText(context.font, text, context.textColor, context.backColor, top,
+                       -std::ptrdiff_t{s->stride}, Width(), s->height + 1, x, y);
   }
   EndGdi();
 }
@@ -488,7 +501,8 @@ bool OBitmap::GetTextExtent(const char* text, int& w, int& h) {
   BeginGdi();
   SelectTextStyle();
   const DrawingContext& context = Context();
-  const bool measured = context.owner == this && context.fontSelected && platform::MeasureText(context.font, text, w, h);
+  const bool measured = context.owner == this && context.fontSelected &&
+                        platform::MeasureText(context.font, text, w, h);
   EndGdi();
   return measured;
 }

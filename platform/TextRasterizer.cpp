@@ -17,7 +17,9 @@ constexpr int kMaxPixelHeight = 512;
 
 bool SameFace(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           auto lower = [](char c) {
+             return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+           };
            return lower(x) == lower(y);
          });
 }
@@ -116,7 +118,8 @@ std::string ToUtf8(const char* text) {
 }
 
 SDL_Color ToSdl(int rgb) {
-  return SDL_Color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
+  return SDL_Color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                   static_cast<Uint8>(rgb), 255};
 }
 
 }  // namespace
@@ -166,10 +169,13 @@ bool DrawText(const FontSpec& font, const char* text, int textColor, int backCol
       bgr[i][1] = palette->colors[i].g;
       bgr[i][2] = palette->colors[i].r;
     }
-    const long long left = std::max<long long>(0, x), right = std::min<long long>(picW, static_cast<long long>(x) + line->w);
-    const long long top = std::max<long long>(0, y), bottom = std::min<long long>(picH, static_cast<long long>(y) + line->h);
+    const long long left = std::max<long long>(0, x),
+                    right = std::min<long long>(picW, static_cast<long long>(x) + line->w);
+    const long long top = std::max<long long>(0, y),
+                    bottom = std::min<long long>(picH, static_cast<long long>(y) + line->h);
     for (long long row = top; row < bottom; ++row) {
-      const auto* src = static_cast<const std::uint8_t*>(line->pixels) + (row - y) * line->pitch + (left - x);
+      const auto* src =
+          static_cast<const std::uint8_t*>(line->pixels) + (row - y) * line->pitch + (left - x);
       std::uint8_t* dst = topRow + row * stride + 3 * left;
       for (long long col = left; col < right; ++col, ++src, dst += 3) {
         dst[0] = bgr[*src][0];

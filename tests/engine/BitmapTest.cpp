@@ -72,7 +72,8 @@ TEST(BitmapTest, PicturesShareASectionSideBySide) {
 TEST(BitmapTest, BadSizesAreRefusedWithoutMemory) {
   struct Case {
     int w, h;
-  } cases[] = {{0, 5}, {5, 0}, {-1, 5}, {5, -3}, {16385, 1}, {1, 16385}, {16384, 16384}, {-2147483647 - 1, 1}};
+  } cases[] = {{0, 5},     {5, 0},     {-1, 5},        {5, -3},
+               {16385, 1}, {1, 16385}, {16384, 16384}, {-2147483647 - 1, 1}};
   for (const Case& c : cases) {
     OBitmap b(c.w, c.h, nullptr);
     EXPECT_TRUE(b.failed) << c.w << "x" << c.h;
@@ -156,11 +157,11 @@ TEST(BitmapTest, BlendFollowsTheArithmeticShiftFormula) {
       {0, 0, 0x123456, 0xABCDEF, 0x123456},      // t = 0: plain copy
       {255, 0, 0x123456, 0xABCDEF, 0xABCDEF},    // invisible
       {200, 100, 0x123456, 0xABCDEF, 0xABCDEF},  // above 255: unchanged
-      {1, 0, 0x00FF00, 0x0000FF, 0x00FE00},      // 255 + ((1 x -255) >> 8) = 254; 0 + (255 >> 8) = 0
-      {-1, 64, 0xC8C8C8, 0x000000, 0x969696},    // no mask, level 64: 200 + (-12800 >> 8) = 150
-      {-1, 255, 0xC8C8C8, 0x000000, 0x000000},   // 200 + ((255 x -200) >> 8) = 0
-      {-1, 1, 0x00C800, 0x640000, 0x00C700},     // 200 + (-200 >> 8) = 199; 0 + (100 >> 8) = 0
-      {-1, 300, 0x123456, 0xABCDEF, 0xABCDEF},   // levels above 255 leave it alone
+      {1, 0, 0x00FF00, 0x0000FF, 0x00FE00},     // 255 + ((1 x -255) >> 8) = 254; 0 + (255 >> 8) = 0
+      {-1, 64, 0xC8C8C8, 0x000000, 0x969696},   // no mask, level 64: 200 + (-12800 >> 8) = 150
+      {-1, 255, 0xC8C8C8, 0x000000, 0x000000},  // 200 + ((255 x -200) >> 8) = 0
+      {-1, 1, 0x00C800, 0x640000, 0x00C700},    // 200 + (-200 >> 8) = 199; 0 + (100 >> 8) = 0
+      {-1, 300, 0x123456, 0xABCDEF, 0xABCDEF},  // levels above 255 leave it alone
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BlendOnce(c.src, c.dst, c.mask, c.level), c.want)
@@ -196,7 +197,8 @@ TEST(BitmapTest, FillIsClippedToThePicture) {
     }
   }
   b.fillColor = 0x00FF00;
-  for (const RECT& r : {RECT{5, 0, 5, 8}, RECT{6, 0, 2, 8}, RECT{0, 4, 10, 4}, RECT{10, 0, 20, 8}, RECT{-9, -9, 0, 0}}) {
+  for (const RECT& r : {RECT{5, 0, 5, 8}, RECT{6, 0, 2, 8}, RECT{0, 4, 10, 4}, RECT{10, 0, 20, 8},
+                        RECT{-9, -9, 0, 0}}) {
     b.Fill(&r);
   }
   for (int y = 0; y < 8; ++y) {
@@ -274,7 +276,8 @@ TEST(BitmapTest, ScaledCopyHasABorderOfTheFillColourAsKey) {
   source.fillColor = 0x102030;
   // 2 x 2 blocks of one colour each: halving gives each block's colour exactly.
   for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) source.SetPixel(x, y, ((x / 2) * 16) << 16 | ((y / 2) * 16) << 8 | 0x80);
+    for (int x = 0; x < 32; ++x)
+      source.SetPixel(x, y, ((x / 2) * 16) << 16 | ((y / 2) * 16) << 8 | 0x80);
   }
   std::unique_ptr<OBitmap> copy(source.ScaledCopy(16, 16));
   ASSERT_NE(copy, nullptr);
@@ -288,7 +291,8 @@ TEST(BitmapTest, ScaledCopyHasABorderOfTheFillColourAsKey) {
     EXPECT_EQ(copy->GetPixel(17, i), 0x102030);
   }
   for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) ASSERT_EQ(copy->GetPixel(x + 1, y + 1), (x * 16) << 16 | (y * 16) << 8 | 0x80);
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(copy->GetPixel(x + 1, y + 1), (x * 16) << 16 | (y * 16) << 8 | 0x80);
   }
   EXPECT_EQ(source.ScaledCopy(0, 16), nullptr);
   EXPECT_EQ(source.ScaledCopy(16, 0), nullptr);
@@ -373,7 +377,8 @@ TEST(BitmapTest, MaskFromABlackAndWhitePair) {
   EXPECT_EQ(*overBlack.MaskAt(2, 0), 128);
   EXPECT_EQ(overBlack.GetPixel(0, 0), 0x000000);
   EXPECT_EQ(overBlack.GetPixel(1, 0), 0x0A141E);
-  EXPECT_EQ(overBlack.GetPixel(2, 0), (0x40 * 255 / 127) << 16 | (0x20 * 255 / 127) << 8 | (0x10 * 255 / 127));
+  EXPECT_EQ(overBlack.GetPixel(2, 0),
+            (0x40 * 255 / 127) << 16 | (0x20 * 255 / 127) << 8 | (0x10 * 255 / 127));
   // The mask lies bottom-up like the pixels, in a pre-filled buffer with a spare row.
   EXPECT_EQ(overBlack.data->mask[1], 0);
   EXPECT_EQ(overBlack.data->mask[3], 255);
