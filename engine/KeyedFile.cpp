@@ -305,7 +305,7 @@ namespace tilebox {
 std::uint8_t ShuffleBits(std::uint8_t byte) { return kShuffle[byte]; }
 
 std::vector<std::uint8_t> SealText(std::string_view text, const char* key, int keyLength) {
-  if (text.size() > kKeyedFileMaxBytes - 12) return {};  // the loader would refuse it
+  if (text.size() - text.size() % 8 + 12 > kKeyedFileMaxBytes) return {};  // the loader would refuse it
   const int length = static_cast<int>(text.size());
   const unsigned crc = Crc32(text.data(), length, kCrcPolynomial);
   const int cipherLength = length - length % 8 + 8;

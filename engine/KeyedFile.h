@@ -40,7 +40,7 @@ inline constexpr unsigned kCrcPolynomial = 0x04C11DB7u;
 std::uint8_t ShuffleBits(std::uint8_t byte);
 
 // The whole container image of `text`: cipher text then the checksum. Draws seven random bytes when
-// the length of the text is a multiple of 8.
+// the length of the text is a multiple of 8. Empty when the image would be larger than the loader reads.
 std::vector<std::uint8_t> SealText(std::string_view text, const char* key, int keyLength);
 // Opens a container image; true and `text` assigned when it is well formed and its checksum matches.
 bool UnsealBytes(const std::uint8_t* data, std::size_t size, std::string& text, const char* key,
