@@ -1,0 +1,124 @@
+// Clips: sprites of frames or sequences with position, path, life and per-frame actions; the clip file loader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/Bitmap.h"
+
+// A way-point: the target (x, y), its depth z (carried to the notifications only) and the speed
+// in pixels per tick frame.
+struct PointSpeed {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double speed = 0;
+};
+
+// What a frame does when its time is up (stored in the frame's `action`).
+enum class FrameAction : int {
+  Next = 0,         // the next frame, wrapping to 0, unless stopped or fewer than 2 frames
+  Stop = 1,         // set `stopped`
+  Die = 2,          // life 0 and OnDie, both on the parent when there is one
+  GoTo = 3,         // unless stopped: frame p1 (of the parent's sequence p2 when p2 is not -1)
+  GoToAndStop = 4,  // frame p1 (of the parent's sequence p2 when p2 is not 1000), then stopped
+  Event = 5,        // OnFrameEvent(p1, p2) (on the parent when there is one), then as Next
+};
+
+// What one motion step along a clip's path ended with.
+enum class PathEvent { None, Waypoint, PathDone };
+
+class OClip {
+ public:
+  OClip() : OClip(static_cast<DibSection*>(nullptr)) {}
+  explicit OClip(std::nullptr_t) : OClip(static_cast<DibSection*>(nullptr)) {}
+  explicit OClip(DibSection* sharedSection);
+  explicit OClip(const OClip* source);
+  OClip(const OClip&) = delete;
+  OClip& operator=(const OClip&) = delete;
+
+  virtual ~OClip();
+  virtual bool Load(const char* filePath);
+  virtual void CopyFrom(const OClip* source);
+  virtual void OnWaypointReached(PointSpeed point);
+  virtual void OnPathDone(PointSpeed point);
+  virtual void OnFrameEvent(int p1, int p2);
+  virtual void OnDie();
+  virtual void Animate(int elapsedMs);
+  virtual void OnFrameChanged();
+
+  void Reset();
+  void Clear();
+  OClip* AddChild();
+  void AddFrame(OBitmap* frame);
+  void SetFrameAction(int frameAction, int p1, int p2, int frame, int sequence);
+  void SetFrame(int frame, int sequence);
+  void SetColorKey(int color);
+  void SetTransparency(int level);
+  void AddWaypoint(double px, double py, double pz, double speed, bool clearFirst);
+  OClip* MakeScaled(int from, int to, int step);
+
+  // The loader behind Load, for clip files already in memory. On failure `reason` (when given)
+  // says in one line why; the clip then keeps what was complete.
+  bool LoadFromMemory(const std::uint8_t* bytes, std::size_t size, std::string* reason = nullptr);
+
+  // One motion step of `tickFrames` tick frames as the screen applies it: along the path when it
+  // has way-points, else by the velocity. A way-point reached is taken off the path and handed
+  // out in `reached`; the caller then makes the notifications (and, after the last way-point,
+  // sets vx and vy to 0).
+  PathEvent Move(double tickFrames, PointSpeed* reached);
+
+  int width = 0;
+  int height = 0;
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double vx = 0;
+  double vy = 0;
+  double vz = 0;
+  int transparency = -1;
+  int currentFrame = 0;
+  int frameCount = 0;
+  int currentSequence = 0;
+  int sequenceCount = 0;
+  bool visible = true;
+  bool stopped = false;
+  bool moving = true;
+  int tag = 0;
+  std::vector<OBitmap*> frames;
+  std::vector<OClip*> sequences;
+  OClip* parentClip = nullptr;
+  std::vector<OBitmap*> layers;
+  bool forceRedraw = false;
+  int life = -1;
+  bool bounded = false;
+  int boundLeft = -1;
+  int boundRight = -1;
+  int boundTop = -1;
+  int boundBottom = -1;
+  int frameDelay = 100;
+  int drawnX = 0;
+  int drawnY = 0;
+  int drawnWidth = 0;
+  int drawnHeight = 0;
+  int drawnTransparency = 0;
+  bool drawnVisible = false;
+  int drawnFrameId = 0;
+  int frameTime = 0;
+  std::deque<PointSpeed> path;
+  DibSection* section = nullptr;
+
+ private:
+  void SetLayer0(OBitmap* picture);
+  void RunFrameAction(const OBitmap* frame);
+  void StepToNextFrame();
+  void HoldSection(DibSection* made);
+  void ReleaseHeldSection();
+
+  // The section this clip's Load made: the clip counts as one of its users until it loads
+  // again or goes, so the section outlives neither the clip nor any picture placed in it.
+  DibSection* heldSection_ = nullptr;
+};
