@@ -1,0 +1,21 @@
+// The pack's sound effects: the interface sounds and each family's event sounds, synthesized.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/generator/GeneratedFile.h"
+
+namespace tilebox::generator {
+
+inline constexpr int kSoundRate = 44100;
+inline constexpr double kSoundPeakDb = -1.0;
+
+// Every WAV file of the pack ("wav/i0.wav", "wav/tumbletile/g1.wav", ...), the same bytes on
+// every run.
+std::vector<GeneratedFile> MakeSounds();
+
+// Writes them below dataDir. False with `message` naming the file on failure.
+bool WriteSounds(const std::string& dataDir, std::string& message);
+
+}  // namespace tilebox::generator
