@@ -78,7 +78,7 @@ const std::vector<std::vector<int>> kMinorBridge = {{3, 4, 0, 0}, {5, 3, 6, 6}, 
 // General MIDI programs by role. Each song takes one of each through a permutation of its
 // index, so the songs of one mood all sound different.
 const std::vector<int> kSlowLead = {73, 71, 68, 11, 40, 24, 79, 0, 12, 74, 4};
-const std::vector<int> kSlowPad = {48, 89, 52, 49, 88, 92, 91, 50, 19};
+const std::vector<int> kSlowPad = {48, 89, 52, 49, 88, 92, 91, 50, 94};
 const std::vector<int> kSlowArp = {46, 8, 10, 0, 24, 108, 11, 9};
 const std::vector<int> kSlowBass = {32, 35, 42, 33, 43, 32, 35};
 const std::vector<int> kFastLead = {80, 56, 81, 65, 29, 62, 66, 11, 22, 84, 4};
@@ -365,27 +365,40 @@ void Composer::Melody(const Section& s, const Motif& motif, int center, double d
 }
 
 std::vector<int> Composer::Approach(int from, const Chord& chord, int count) const {
-  // Candidate goals: the chord's tones in range (the tonic's for the tonic chord); with the
-  // leading tone in the chord, the root and fifth only, reached without the augmented second.
-  std::vector<std::vector<int>> lines;
-  for (int goal = kLowStep + 1; goal <= kHighStep - 1; ++goal) {
-    if (!IsChordStep(goal, chord)) continue;
-    if (chord.degree == 0 && Mod(goal, 7) != 0) continue;
-    for (int dir : {1, -1}) {
-      std::vector<int> line;
-      for (int i = 0; i < count; ++i) line.push_back(goal + dir * (count - 1 - i));
-      const bool inRange = line.front() >= kLowStep && line.front() <= kHighStep;
-      const bool awkward = chord.raised && std::any_of(line.begin(), line.end(), [](int st) { return Mod(st, 7) == 6; });
-      if (inRange && !awkward) lines.push_back(line);
+  // Candidate goals: the chord's tones in range (the tonic's for the tonic chord). Each line
+  // should start on a chord tone; over the leading tone it must not step between the sixth and
+  // the raised seventh (an augmented second).
+  auto augmentedSecond = [&chord](const std::vector<int>& line) {
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      const int a = Mod(line[i - 1], 7), b = Mod(line[i], 7);
+      if (chord.raised && std::abs(line[i] - line[i - 1]) == 1 && a + b == 11) return true;
     }
+    return false;
+  };
+  for (int strict = 1; strict >= 0; --strict) {
+    std::vector<std::vector<int>> lines;
+    for (int goal = kLowStep + 1; goal <= kHighStep - 1; ++goal) {
+      if (!IsChordStep(goal, chord)) continue;
+      if (chord.degree == 0 && Mod(goal, 7) != 0) continue;
+      for (int dir : {1, -1}) {
+        // By step, or by a third for a two-note line, so that the line starts on a chord tone.
+        const int interval = count == 2 ? 2 : 1;
+        std::vector<int> line;
+        for (int i = 0; i < count; ++i) line.push_back(goal + dir * interval * (count - 1 - i));
+        const bool inRange = line.front() >= kLowStep && line.front() <= kHighStep;
+        if (inRange && !augmentedSecond(line) && (!strict || IsChordStep(line.front(), chord))) lines.push_back(line);
+      }
+    }
+    if (lines.empty()) continue;
+    // The line whose first note lies nearest the note before, preferring to arrive from above.
+    std::sort(lines.begin(), lines.end(), [from](const std::vector<int>& a, const std::vector<int>& b) {
+      const int da = std::abs(a.front() - from), db = std::abs(b.front() - from);
+      if (da != db) return da < db;
+      return a.front() > b.front();
+    });
+    return lines.front();
   }
-  // The line whose first note lies nearest the note before, preferring to arrive from above.
-  std::sort(lines.begin(), lines.end(), [from](const std::vector<int>& a, const std::vector<int>& b) {
-    const int da = std::abs(a.front() - from), db = std::abs(b.front() - from);
-    if (da != db) return da < db;
-    return a.front() > b.front();
-  });
-  return lines.empty() ? std::vector<int>(static_cast<std::size_t>(count), 0) : lines.front();
+  return std::vector<int>(static_cast<std::size_t>(count), 0);
 }
 
 int Composer::ChordToneInRange(int step, const Chord& c, int lean) const {
@@ -464,9 +477,9 @@ void Composer::Arpeggio(const Section& s, double dynamics) {
   for (std::size_t i = 0; i < s.chords.size(); ++i) {
     const Chord& c = s.chords[i];
     const auto pcs = ChordPitchClasses(c, false);
-    std::vector<int> tones;
-    const int start = Fast() ? 64 : 60;
-    for (int k = start; tones.size() < 6; ++k) {
+    std::vector<int> tones;  // five chord tones upward from just below middle C (fast: above)
+    const int start = Fast() ? 62 : 57;
+    for (int k = start; tones.size() < 5; ++k) {
       if (std::find(pcs.begin(), pcs.end(), k % 12) != pcs.end()) tones.push_back(k);
     }
     const int t0 = BarTick(s.firstBar + static_cast<int>(i));

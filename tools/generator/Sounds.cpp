@@ -120,8 +120,8 @@ void Land(Synth& s) {
 
 // 14: a next-row piece appears: a tiny wooden tick, one per piece.
 void Tick(Synth& s) {
-  s.Add(Note(Wave::Triangle, 0.0, 0.018, Hz(91), 0.6, {0.001, 0.015, 0.0, 0.02}));
-  s.Add(Burst(0.0, 0.005, FilterMode::BandPass, 5000.0, 4000.0, 0.4, {0.0005, 0.004, 0.0, 0.005}, 2.0));
+  s.Add(Note(Wave::Triangle, 0.0, 0.018, Hz(91), 0.6, {0.002, 0.015, 0.0, 0.02}));
+  s.Add(Burst(0.0, 0.005, FilterMode::BandPass, 5000.0, 4000.0, 0.4, {0.0015, 0.004, 0.0, 0.005}, 2.0));
 }
 
 // 15: a row is pushed in: a rising mechanical slide with a low thud at its end.
@@ -162,9 +162,9 @@ void ScoreSparkle(Synth& s) {
 void Danger(Synth& s) {
   for (int i = 0; i < 2; ++i) {
     Tone t = Note(Wave::Square, 0.24 * i, 0.16, Hz(57), 0.3, {0.01, 0.05, 0.8, 0.04});
-    t.lowPass = 1800.0;
+    t.lowPass = 1300.0;
     t.tremoloHz = 30.0;
-    t.tremoloDepth = 0.5;
+    t.tremoloDepth = 0.7;
     s.Add(t);
     Tone u = t;
     u.freq = Hz(58);  // a semitone rub gives the alarm its edge
