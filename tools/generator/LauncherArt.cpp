@@ -1,0 +1,70 @@
+// The launcher pictures of the sliding-gem board: a steel plinth holding a lens of the cube's colour and set.
+#include <cstdio>
+
+#include "tools/generator/GameArt.h"
+#include "tools/generator/PieceArt.h"
+
+namespace tilebox::generator {
+
+namespace {
+
+using namespace pieces;
+
+constexpr int kPitch = 38;       // cube pitch: gbh width, gbv height
+constexpr int kThickness = 31;   // gbh height, gbv width
+constexpr std::uint32_t kLauncherKey = 0xFF00FF;
+constexpr std::uint32_t kLauncherEdge = 0x1C202B;
+
+// The launcher along a horizontal side (w > h) or a vertical one (w < h).
+Image LauncherPicture(int set, int colour, int w, int h) {
+  Surface s(w, h);
+  cairo_t* cr = s.cr();
+  RoundedRectPath(cr, 1, 1, w - 2, h - 2, 7);
+  cairo_pattern_t* steel = cairo_pattern_create_linear(0, 0, w * 0.3, h);
+  cairo_pattern_add_color_stop_rgb(steel, 0, 0.55, 0.58, 0.66);
+  cairo_pattern_add_color_stop_rgb(steel, 0.5, 0.25, 0.27, 0.34);
+  cairo_pattern_add_color_stop_rgb(steel, 1, 0.14, 0.16, 0.21);
+  cairo_set_source(cr, steel);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(steel);
+  cairo_set_line_width(cr, 1.5);
+  cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, w, h);
+  cairo_pattern_add_color_stop_rgb(rim, 0, 1.0, 0.9, 0.63);
+  cairo_pattern_add_color_stop_rgb(rim, 0.5, 0.89, 0.66, 0.24);
+  cairo_pattern_add_color_stop_rgb(rim, 1, 0.6, 0.42, 0.12);
+  cairo_set_source(cr, rim);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(rim);
+  // The lens: the cube's own look, so a launcher reads as the colour it shoots.
+  const double inset = 4.5;
+  DrawBlock(cr, set, colour, inset, inset, w - 2 * inset, h - 2 * inset);
+  return KeyedOver(s.ToImage(), kLauncherEdge, kLauncherKey);
+}
+
+ClipSpec KeyedClip(const std::string& path, Image image, std::uint32_t key) {
+  ClipSpec clip;
+  clip.path = path;
+  clip.images.push_back({std::move(image), Encoding::Raw});
+  FrameSpec frame;
+  frame.keyColor = static_cast<int>(key);
+  clip.sequences.push_back({frame});
+  return clip;
+}
+
+}  // namespace
+
+std::vector<ClipSpec> LauncherClips() {
+  std::vector<ClipSpec> clips;
+  for (int colour = 0; colour < kBlockColours; ++colour) {
+    for (int set = 0; set < kSkins; ++set) {
+      char path[48];
+      std::snprintf(path, sizeof path, "clp/FacetRun/gbh%d_%d.clp", colour, set);
+      clips.push_back(KeyedClip(path, LauncherPicture(set, colour, kPitch, kThickness), kLauncherKey));
+      std::snprintf(path, sizeof path, "clp/FacetRun/gbv%d_%d.clp", colour, set);
+      clips.push_back(KeyedClip(path, LauncherPicture(set, colour, kThickness, kPitch), kLauncherKey));
+    }
+  }
+  return clips;
+}
+
+}  // namespace tilebox::generator

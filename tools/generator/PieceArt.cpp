@@ -1,0 +1,812 @@
+// The block pictures of all six skins, the bonus pictures and the row marker of the tile-collapse family.
+#include "tools/generator/PieceArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "tools/generator/GameArt.h"
+
+namespace tilebox::generator::pieces {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Six block colours chosen apart in hue and in lightness, so that they stay apart for
+// red-green colour blindness too; then the two extra spark colours of the rotating rows.
+constexpr std::array<std::uint32_t, kSparkColours> kColours = {
+    0xE02A3C,  // 0 ruby red (dark)
+    0xFFC928,  // 1 amber (light)
+    0x3DBE4E,  // 2 emerald green (middle)
+    0x2B5FE0,  // 3 sapphire blue (dark)
+    0xB050E0,  // 4 amethyst violet (middle)
+    0x3CDCE8,  // 5 turquoise (light)
+    0xECEFF6,  // 6 pearl
+    0xFF7FB8,  // 7 rose
+};
+
+const Rgb kWhite{1, 1, 1};
+
+void Set(cairo_t* cr, Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+void Stop(cairo_pattern_t* p, double at, Rgb c, double alpha = 1.0) {
+  cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
+}
+
+// Owns a pattern and makes it the source.
+class Pattern {
+ public:
+  explicit Pattern(cairo_pattern_t* p) : p_(p) {}
+  ~Pattern() { cairo_pattern_destroy(p_); }
+  Pattern(const Pattern&) = delete;
+  Pattern& operator=(const Pattern&) = delete;
+  Pattern& Add(double at, Rgb c, double alpha = 1.0) {
+    Stop(p_, at, c, alpha);
+    return *this;
+  }
+  void Use(cairo_t* cr) const { cairo_set_source(cr, p_); }
+
+ private:
+  cairo_pattern_t* p_;
+};
+
+Pattern Linear(double x0, double y0, double x1, double y1) {
+  return Pattern(cairo_pattern_create_linear(x0, y0, x1, y1));
+}
+Pattern Radial(double cx0, double cy0, double r0, double cx1, double cy1, double r1) {
+  return Pattern(cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1));
+}
+
+// Small deterministic generator for the marble veins.
+class Veins {
+ public:
+  explicit Veins(std::uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
+  double Next() {  // 0..1
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<double>(state_ % 10000u) / 10000.0;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+void StrokeRim(cairo_t* cr, Rgb base, double size) {
+  cairo_set_line_width(cr, std::max(1.0, size * 0.04));
+  Set(cr, Shade(base, 0.38));
+  cairo_stroke(cr);
+}
+
+void Polygon(cairo_t* cr, const double* xy, int points) {
+  cairo_move_to(cr, xy[0], xy[1]);
+  for (int i = 1; i < points; ++i) cairo_line_to(cr, xy[2 * i], xy[2 * i + 1]);
+  cairo_close_path(cr);
+}
+
+void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn) {
+  for (int i = 0; i < 2 * points; ++i) {
+    double a = turn + kPi * i / points;
+    double r = (i % 2 == 0) ? outer : inner;
+    double px = cx + r * std::cos(a);
+    double py = cy + r * std::sin(a);
+    if (i == 0)
+      cairo_move_to(cr, px, py);
+    else
+      cairo_line_to(cr, px, py);
+  }
+  cairo_close_path(cr);
+}
+
+// A small four-pointed glint.
+void Glint(cairo_t* cr, double cx, double cy, double r, double alpha) {
+  StarPath(cr, cx, cy, r, r * 0.22, 4, -kPi / 2);
+  Set(cr, kWhite, alpha);
+  cairo_fill(cr);
+}
+
+// ---- skins ---------------------------------------------------------------------------------
+
+void GlossyGem(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
+  double s = std::min(w, h);
+  RoundedRectPath(cr, x, y, w, h, s * 0.22);
+  Linear(x, y, x + w * 0.3, y + h)
+      .Add(0, Mix(base, kWhite, 0.35))
+      .Add(0.55, base)
+      .Add(1, Shade(base, 0.55))
+      .Use(cr);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  // Light bouncing back inside the lower right.
+  Radial(x + w * 0.72, y + h * 0.85, 0, x + w * 0.72, y + h * 0.85, s * 0.6)
+      .Add(0, Mix(base, kWhite, 0.45), 0.55)
+      .Add(1, base, 0)
+      .Use(cr);
+  cairo_paint(cr);
+  // Gloss over the upper half.
+  cairo_new_path(cr);
+  RoundedRectPath(cr, x + w * 0.09, y + h * 0.06, w * 0.82, h * 0.42, s * 0.17);
+  Linear(0, y, 0, y + h * 0.5).Add(0, kWhite, 0.75).Add(1, kWhite, 0.06).Use(cr);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  StrokeRim(cr, base, s);
+  Glint(cr, x + w * 0.26, y + h * 0.2, s * 0.1, 0.95);
+}
+
+void FlatEmblem(cairo_t* cr, int colour, Rgb base, double x, double y, double w, double h) {
+  double s = std::min(w, h);
+  RoundedRectPath(cr, x, y, w, h, s * 0.16);
+  Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.12)).Add(1, Shade(base, 0.88)).Use(cr);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  // Bevel: lit edge top-left, shaded edge bottom-right.
+  cairo_set_line_width(cr, s * 0.16);
+  Linear(x, y, x + w, y + h)
+      .Add(0, Mix(base, kWhite, 0.55), 0.95)
+      .Add(0.5, base, 0)
+      .Add(1, Shade(base, 0.55), 0.95)
+      .Use(cr);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  RoundedRectPath(cr, x, y, w, h, s * 0.16);
+  StrokeRim(cr, base, s);
+
+  double cx = x + w / 2;
+  double cy = y + h / 2;
+  double e = s * 0.3;
+  cairo_save(cr);
+  cairo_translate(cr, cx + s * 0.035, cy + s * 0.04);
+  cairo_scale(cr, e, e);
+  EmblemPath(cr, colour);
+  cairo_restore(cr);
+  Set(cr, Shade(base, 0.4), 0.7);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, e, e);
+  EmblemPath(cr, colour);
+  cairo_restore(cr);
+  Linear(0, cy - e, 0, cy + e).Add(0, kWhite).Add(1, Mix(base, kWhite, 0.78)).Use(cr);
+  cairo_fill(cr);
+}
+
+void Marble(cairo_t* cr, int colour, Rgb base, double x, double y, double w, double h) {
+  double s = std::min(w, h);
+  RoundedRectPath(cr, x, y, w, h, s * 0.2);
+  Radial(x + w * 0.25, y + h * 0.2, 0, x + w * 0.25, y + h * 0.2, s * 1.1)
+      .Add(0, Mix(base, kWhite, 0.5))
+      .Add(0.5, Mix(base, kWhite, 0.1))
+      .Add(1, Shade(base, 0.62))
+      .Use(cr);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  cairo_new_path(cr);
+  Veins rng(static_cast<std::uint32_t>(colour * 7 + 3));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int v = 0; v < 6; ++v) {
+    double y0 = y + h * (0.05 + 0.9 * rng.Next());
+    double y3 = y + h * (0.05 + 0.9 * rng.Next());
+    cairo_move_to(cr, x - 2, y0);
+    cairo_curve_to(cr, x + w * 0.33, y0 + h * (rng.Next() - 0.5) * 0.9, x + w * 0.66,
+                   y3 + h * (rng.Next() - 0.5) * 0.9, x + w + 2, y3);
+    bool dark = v % 2 == 0;
+    cairo_set_line_width(cr, s * (dark ? 0.018 + 0.03 * rng.Next() : 0.025 + 0.04 * rng.Next()));
+    if (dark)
+      Set(cr, Shade(base, 0.45), 0.55);
+    else
+      Set(cr, Mix(base, kWhite, 0.8), 0.6);
+    cairo_stroke(cr);
+  }
+  // Polish: a soft sheen across the upper left.
+  Radial(x + w * 0.3, y + h * 0.22, 0, x + w * 0.3, y + h * 0.22, s * 0.55)
+      .Add(0, kWhite, 0.55)
+      .Add(1, kWhite, 0)
+      .Use(cr);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  StrokeRim(cr, base, s);
+  Glint(cr, x + w * 0.24, y + h * 0.2, s * 0.08, 0.9);
+}
+
+void GlassBubble(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
+  double s = std::min(w, h);
+  RoundedRectPath(cr, x, y, w, h, s / 2);
+  Radial(x + w * 0.66, y + h * 0.72, 0, x + w * 0.5, y + h * 0.5, s * 0.62)
+      .Add(0, Mix(base, kWhite, 0.55))
+      .Add(0.55, base)
+      .Add(1, Shade(base, 0.45))
+      .Use(cr);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  cairo_set_line_width(cr, s * 0.14);
+  Set(cr, Mix(base, kWhite, 0.45), 0.35);
+  cairo_stroke(cr);
+  // The window reflection, top left.
+  cairo_save(cr);
+  cairo_translate(cr, x + w * 0.36, y + h * 0.29);
+  cairo_rotate(cr, -kPi / 5);
+  cairo_scale(cr, s * 0.25, s * 0.13);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  Linear(0, y + h * 0.15, 0, y + h * 0.45).Add(0, kWhite, 0.95).Add(1, kWhite, 0.2).Use(cr);
+  cairo_fill(cr);
+  // A thin caustic arc, bottom right.
+  cairo_arc(cr, x + w / 2, y + h / 2, s * 0.36, kPi * 0.1, kPi * 0.4);
+  cairo_set_line_width(cr, s * 0.05);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  Set(cr, kWhite, 0.5);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  RoundedRectPath(cr, x, y, w, h, s / 2);
+  StrokeRim(cr, base, s);
+}
+
+void JewelFacets(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
+  double s = std::min(w, h);
+  auto octagon = [](double ox, double oy, double ow, double oh, double cut, double* xy) {
+    const double pts[16] = {ox + cut, oy,       ox + ow - cut, oy,       ox + ow,  oy + cut,
+                            ox + ow,  oy + oh - cut, ox + ow - cut, oy + oh, ox + cut, oy + oh,
+                            ox,       oy + oh - cut, ox,            oy + cut};
+    std::copy(pts, pts + 16, xy);
+  };
+  double outer[16];
+  double inner[16];
+  octagon(x, y, w, h, s * 0.27, outer);
+  double t = s * 0.22;
+  octagon(x + t, y + t, w - 2 * t, h - 2 * t, s * 0.15, inner);
+  // Each facet is lit by how much its outward side faces the top-left.
+  const double lx = -std::sqrt(0.5);
+  const double ly = -std::sqrt(0.5);
+  for (int i = 0; i < 8; ++i) {
+    int j = (i + 1) % 8;
+    double ex = outer[2 * j] - outer[2 * i];
+    double ey = outer[2 * j + 1] - outer[2 * i + 1];
+    double len = std::hypot(ex, ey);
+    double nx = ey / len;  // outward normal of a clockwise outline
+    double ny = -ex / len;
+    double lit = 0.5 + 0.5 * (nx * lx + ny * ly);
+    Rgb c = lit > 0.5 ? Mix(base, kWhite, (lit - 0.5) * 0.95) : Shade(base, 0.45 + lit * 1.1);
+    const double quad[8] = {outer[2 * i], outer[2 * i + 1], outer[2 * j], outer[2 * j + 1],
+                            inner[2 * j], inner[2 * j + 1], inner[2 * i], inner[2 * i + 1]};
+    Polygon(cr, quad, 4);
+    Set(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, std::max(0.6, s * 0.012));
+    Set(cr, Mix(base, kWhite, 0.6), 0.5);
+    cairo_stroke(cr);
+  }
+  Polygon(cr, inner, 8);
+  Linear(inner[0], inner[1], inner[8], inner[9])
+      .Add(0, Mix(base, kWhite, 0.4))
+      .Add(0.6, base)
+      .Add(1, Shade(base, 0.75))
+      .Use(cr);
+  cairo_fill(cr);
+  // Inner reflections of the table.
+  cairo_save(cr);
+  Polygon(cr, inner, 8);
+  cairo_clip(cr);
+  const double sheen[8] = {x + t, y + t, x + w * 0.62, y + t, x + t, y + h * 0.62, x + t, y + t};
+  Polygon(cr, sheen, 4);
+  Set(cr, kWhite, 0.22);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  Polygon(cr, outer, 8);
+  StrokeRim(cr, base, s);
+  Glint(cr, x + w * 0.32, y + h * 0.3, s * 0.13, 0.95);
+}
+
+void Candy(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
+  double s = std::min(w, h);
+  RoundedRectPath(cr, x, y, w, h, s * 0.32);
+  Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.25)).Add(1, Shade(base, 0.72)).Use(cr);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  cairo_new_path(cr);
+  // Diagonal sugar stripes.
+  cairo_save(cr);
+  cairo_translate(cr, x + w / 2, y + h / 2);
+  cairo_rotate(cr, -kPi / 4);
+  double span = std::max(w, h);
+  for (double u = -span; u < span; u += s * 0.3) cairo_rectangle(cr, u, -span, s * 0.13, 2 * span);
+  cairo_restore(cr);
+  Set(cr, Mix(base, kWhite, 0.6), 0.7);
+  cairo_fill(cr);
+  // Jelly glow from below and a pillow highlight on top.
+  Radial(x + w / 2, y + h * 1.05, 0, x + w / 2, y + h * 1.05, s * 0.6)
+      .Add(0, Mix(base, kWhite, 0.5), 0.6)
+      .Add(1, base, 0)
+      .Use(cr);
+  cairo_paint(cr);
+  RoundedRectPath(cr, x + w * 0.12, y + h * 0.07, w * 0.76, h * 0.36, s * 0.18);
+  Linear(0, y, 0, y + h * 0.45).Add(0, kWhite, 0.8).Add(1, kWhite, 0.05).Use(cr);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  RoundedRectPath(cr, x, y, w, h, s * 0.32);
+  StrokeRim(cr, base, s);
+  Glint(cr, x + w * 0.24, y + h * 0.22, s * 0.09, 0.95);
+}
+
+// ---- bonus icons ---------------------------------------------------------------------------
+
+const Rgb kIcon = FromHex(0xFFF3D2);
+const Rgb kIconEdge = FromHex(0x1E2233);
+const Rgb kGold = FromHex(0xF2C14E);
+
+// Fills the current path in the icon colour over a dark outline; `unit` is the icon's scale.
+void IconFill(cairo_t* cr, double unit, Rgb fill = kIcon) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 0.22);
+  (void)unit;
+  Set(cr, kIconEdge, 0.85);
+  cairo_stroke_preserve(cr);
+  Set(cr, fill);
+  cairo_fill(cr);
+}
+
+// Strokes the current path thick in the icon colour over a dark outline.
+void IconLine(cairo_t* cr, double width) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, width + 0.22);
+  Set(cr, kIconEdge, 0.85);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, width);
+  Set(cr, kIcon);
+  cairo_stroke(cr);
+}
+
+void Square(cairo_t* cr, double cx, double cy, double side) {
+  RoundedRectPath(cr, cx - side / 2, cy - side / 2, side, side, side * 0.2);
+}
+
+void Arrowhead(cairo_t* cr, double tipX, double tipY, double dirX, double dirY, double size) {
+  double px = -dirY;
+  double py = dirX;
+  const double tri[6] = {tipX,
+                         tipY,
+                         tipX - dirX * size + px * size * 0.8,
+                         tipY - dirY * size + py * size * 0.8,
+                         tipX - dirX * size - px * size * 0.8,
+                         tipY - dirY * size - py * size * 0.8};
+  Polygon(cr, tri, 3);
+}
+
+void Rays(cairo_t* cr, int count, double from, double to, double width, double turn, Rgb c, double alpha) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, width);
+  for (int i = 0; i < count; ++i) {
+    double a = turn + 2 * kPi * i / count;
+    cairo_move_to(cr, from * std::cos(a), from * std::sin(a));
+    cairo_line_to(cr, to * std::cos(a), to * std::sin(a));
+  }
+  Set(cr, c, alpha);
+  cairo_stroke(cr);
+}
+
+// Row (b0) and column (b1): three blocks with arrows out of both ends.
+void IconLineClear(cairo_t* cr) {
+  for (int i = -1; i <= 1; ++i) Square(cr, i * 0.46, 0, 0.38);
+  IconFill(cr, 1);
+  Arrowhead(cr, -1.08, 0, -1, 0, 0.36);
+  Arrowhead(cr, 1.08, 0, 1, 0, 0.36);
+  IconFill(cr, 1, kGold);
+}
+
+void IconBomb(cairo_t* cr) {
+  // Fuse.
+  cairo_move_to(cr, 0.32, -0.42);
+  cairo_curve_to(cr, 0.45, -0.75, 0.7, -0.7, 0.72, -0.9);
+  IconLine(cr, 0.1);
+  // Body.
+  cairo_arc(cr, -0.12, 0.16, 0.7, 0, 2 * kPi);
+  Radial(-0.35, -0.1, 0, -0.12, 0.16, 0.75)
+      .Add(0, FromHex(0x5A6478))
+      .Add(0.6, FromHex(0x2A303E))
+      .Add(1, FromHex(0x181C26))
+      .Use(cr);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 0.1);
+  Set(cr, kIcon);
+  cairo_stroke(cr);
+  // Collar.
+  cairo_save(cr);
+  cairo_translate(cr, 0.3, -0.38);
+  cairo_rotate(cr, kPi / 4);
+  cairo_rectangle(cr, -0.17, -0.12, 0.34, 0.24);
+  cairo_restore(cr);
+  IconFill(cr, 1, FromHex(0xB9C0CF));
+  cairo_arc(cr, -0.38, -0.1, 0.14, 0, 2 * kPi);
+  Set(cr, kWhite, 0.8);
+  cairo_fill(cr);
+  // Spark.
+  StarPath(cr, 0.74, -0.92, 0.34, 0.12, 6, 0);
+  Set(cr, FromHex(0xFFD23C));
+  cairo_fill(cr);
+  StarPath(cr, 0.74, -0.92, 0.16, 0.07, 6, 0.3);
+  Set(cr, kWhite);
+  cairo_fill(cr);
+}
+
+void IconTurnOver(cairo_t* cr) {
+  for (int half = 0; half < 2; ++half) {
+    double a0 = kPi * (half == 0 ? 1.12 : 0.12);
+    double a1 = a0 + kPi * 0.72;
+    cairo_arc(cr, 0, 0, 0.74, a0, a1);
+    IconLine(cr, 0.2);
+    double tx = 0.74 * std::cos(a1);
+    double ty = 0.74 * std::sin(a1);
+    Arrowhead(cr, tx - 0.12 * std::sin(a1), ty + 0.12 * std::cos(a1), -std::sin(a1), std::cos(a1), 0.34);
+    IconFill(cr, 1, kGold);
+  }
+  cairo_save(cr);
+  cairo_rotate(cr, kPi / 4);
+  Square(cr, 0, 0, 0.42);
+  cairo_restore(cr);
+  IconFill(cr, 1);
+}
+
+void IconLone(cairo_t* cr) {
+  Rays(cr, 8, 0.5, 0.95, 0.3, kPi / 8, kIconEdge, 0.85);
+  Rays(cr, 8, 0.5, 0.95, 0.12, kPi / 8, kGold, 1);
+  Square(cr, 0, 0, 0.56);
+  IconFill(cr, 1);
+}
+
+void IconNeighbours(cairo_t* cr) {
+  for (int d = 0; d < 4; ++d) {
+    double a = kPi / 2 * d;
+    Square(cr, 0.6 * std::cos(a), 0.6 * std::sin(a), 0.38);
+  }
+  IconFill(cr, 1);
+  Square(cr, 0, 0, 0.42);
+  IconFill(cr, 1, kGold);
+  Rays(cr, 4, 0.58, 0.96, 0.1, kPi / 4, kGold, 1);
+}
+
+void IconAllGroups(cairo_t* cr) {
+  Radial(0, 0, 0, 0, 0, 1.1).Add(0, FromHex(0xFFE48A), 0.9).Add(1, FromHex(0xFFE48A), 0).Use(cr);
+  cairo_paint(cr);
+  for (int r = -1; r <= 1; ++r)
+    for (int c = -1; c <= 1; ++c) Square(cr, c * 0.56, r * 0.56, 0.4);
+  IconFill(cr, 1);
+}
+
+void IconRecolour(cairo_t* cr) {
+  for (int k = 0; k < kBlockColours; ++k) {
+    double a0 = -kPi / 2 + 2 * kPi * k / kBlockColours;
+    cairo_move_to(cr, 0, 0);
+    cairo_arc(cr, 0, 0, 0.82, a0, a0 + 2 * kPi / kBlockColours);
+    cairo_close_path(cr);
+    Set(cr, BlockColour(k));
+    cairo_fill(cr);
+  }
+  cairo_arc(cr, 0, 0, 0.82, 0, 2 * kPi);
+  cairo_set_line_width(cr, 0.14);
+  Set(cr, kIcon);
+  cairo_stroke(cr);
+  cairo_arc(cr, 0, 0, 0.28, 0, 2 * kPi);
+  Radial(-0.08, -0.08, 0, 0, 0, 0.3).Add(0, kWhite).Add(1, FromHex(0xD8DCE6)).Use(cr);
+  cairo_fill(cr);
+}
+
+void IconColourClear(cairo_t* cr, int colour) {
+  Rgb c = BlockColour(colour);
+  Rays(cr, 12, 0.55, 1.0, 0.16, 0, Mix(c, kWhite, 0.45), 1);
+  cairo_save(cr);
+  GlossyGem(cr, c, -0.56, -0.56, 1.12, 1.12);
+  cairo_restore(cr);
+}
+
+void BonusToken(cairo_t* cr, double x, double y, double w, double h) {
+  double s = std::min(w, h);
+  RoundedRectPath(cr, x, y, w, h, s * 0.24);
+  Linear(0, y, 0, y + h)
+      .Add(0, FromHex(0x7C8498))
+      .Add(0.5, FromHex(0x3C4254))
+      .Add(1, FromHex(0x262A36))
+      .Use(cr);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  cairo_new_path(cr);
+  RoundedRectPath(cr, x + w * 0.1, y + h * 0.06, w * 0.8, h * 0.38, s * 0.16);
+  Linear(0, y, 0, y + h * 0.45).Add(0, kWhite, 0.35).Add(1, kWhite, 0.02).Use(cr);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_set_line_width(cr, s * 0.06);
+  Linear(x, y, x + w, y + h)
+      .Add(0, FromHex(0xFFE6A0))
+      .Add(0.5, FromHex(0xE2A83C))
+      .Add(1, FromHex(0x9A6A1E))
+      .Use(cr);
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
+// ---- colours -------------------------------------------------------------------------------
+
+Rgb Mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgb Shade(Rgb c, double factor) {
+  auto ch = [factor](double v) { return std::clamp(v * factor, 0.05, 1.0); };
+  return {ch(c.r), ch(c.g), ch(c.b)};
+}
+
+Rgb FromHex(std::uint32_t rgb) {
+  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
+}
+
+std::uint32_t ToHex(Rgb c) {
+  auto ch = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+  return ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
+}
+
+Rgb SparkColour(int k) { return FromHex(kColours[static_cast<std::size_t>(std::clamp(k, 0, kSparkColours - 1))]); }
+
+int ColourClearedBy(int index) {
+  constexpr int kCleared[5] = {2, 0, 1, 3, 4};
+  return kCleared[std::clamp(index, 0, 4)];
+}
+
+// ---- surfaces and frames -------------------------------------------------------------------
+
+Surface::Surface(int width, int height)
+    : width_(width),
+      height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      cr_(cairo_create(surface_)) {}
+
+Surface::~Surface() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+Image Surface::ToImage() {
+  cairo_surface_flush(surface_);
+  Image image;
+  image.width = width_;
+  image.height = height_;
+  image.argb.resize(static_cast<std::size_t>(width_) * height_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  int stride = cairo_image_surface_get_stride(surface_);
+  for (int row = 0; row < height_; ++row) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+    std::copy(src, src + width_, image.argb.begin() + static_cast<std::ptrdiff_t>(row) * width_);
+  }
+  return image;
+}
+
+Image OverColour(const Image& picture, std::uint32_t rgb) {
+  Image out = picture;
+  for (std::uint32_t& p : out.argb) {
+    std::uint32_t a = p >> 24;
+    std::uint32_t pixel = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      std::uint32_t src = (p >> shift) & 0xFF;
+      std::uint32_t bg = (rgb >> shift) & 0xFF;
+      std::uint32_t v = src + (bg * (255 - a) + 127) / 255;
+      pixel |= std::min(v, 255u) << shift;
+    }
+    p = pixel;
+  }
+  return out;
+}
+
+Image KeyedOver(const Image& picture, std::uint32_t edge, std::uint32_t key) {
+  Image out = OverColour(picture, edge);
+  for (std::size_t i = 0; i < out.argb.size(); ++i) {
+    if ((picture.argb[i] >> 24) < 128) out.argb[i] = 0xFF000000u | key;
+  }
+  return out;
+}
+
+ClipSpec FramePairClip(const std::string& path, const Image& picture) {
+  ClipSpec clip;
+  clip.path = path;
+  clip.images.push_back({OverColour(picture, 0x000000), Encoding::Raw});
+  clip.images.push_back({OverColour(picture, 0xFFFFFF), Encoding::Raw});
+  // Both frames stop: the pair is read by the scaler, never played as an animation.
+  FrameSpec black;
+  black.image = 0;
+  black.action = 1;
+  FrameSpec white = black;
+  white.image = 1;
+  clip.sequences.push_back({black, white});
+  return clip;
+}
+
+// ---- shapes --------------------------------------------------------------------------------
+
+void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+void EmblemPath(cairo_t* cr, int colour) {
+  cairo_new_sub_path(cr);
+  switch (colour) {
+    case 0:  // heart
+      cairo_move_to(cr, 0, 0.92);
+      cairo_curve_to(cr, -0.4, 0.55, -1.0, 0.12, -1.0, -0.36);
+      cairo_curve_to(cr, -1.0, -0.86, -0.38, -1.06, 0, -0.56);
+      cairo_curve_to(cr, 0.38, -1.06, 1.0, -0.86, 1.0, -0.36);
+      cairo_curve_to(cr, 1.0, 0.12, 0.4, 0.55, 0, 0.92);
+      cairo_close_path(cr);
+      break;
+    case 1:  // five-pointed star
+      StarPath(cr, 0, 0.08, 1.05, 0.46, 5, -kPi / 2);
+      break;
+    case 2: {  // triangle
+      const double tri[6] = {0, -0.95, 0.98, 0.8, -0.98, 0.8};
+      Polygon(cr, tri, 3);
+      break;
+    }
+    case 3: {  // diamond
+      const double dia[8] = {0, -1.02, 0.78, 0, 0, 1.02, -0.78, 0};
+      Polygon(cr, dia, 4);
+      break;
+    }
+    case 4: {  // crescent: the outer circle less a second one shifted up-right
+      const double r1 = 0.95;
+      const double cx2 = 0.42;
+      const double cy2 = -0.3;
+      const double r2 = 0.78;
+      double d = std::hypot(cx2, cy2);
+      double a = (r1 * r1 - r2 * r2 + d * d) / (2 * d);
+      double hh = std::sqrt(r1 * r1 - a * a);
+      double mx = a * cx2 / d;
+      double my = a * cy2 / d;
+      double p1x = mx + hh * cy2 / d;
+      double p1y = my - hh * cx2 / d;
+      double p2x = mx - hh * cy2 / d;
+      double p2y = my + hh * cx2 / d;
+      double a1 = std::atan2(p1y, p1x);
+      double a2 = std::atan2(p2y, p2x);
+      cairo_arc(cr, 0, 0, r1, a2, a1 + (a1 < a2 ? 2 * kPi : 0));
+      cairo_arc_negative(cr, cx2, cy2, r2, std::atan2(p1y - cy2, p1x - cx2), std::atan2(p2y - cy2, p2x - cx2));
+      cairo_close_path(cr);
+      break;
+    }
+    case 5:  // disc
+      cairo_arc(cr, 0, 0, 0.82, 0, 2 * kPi);
+      cairo_close_path(cr);
+      break;
+    case 6: {  // plus
+      const double plus[24] = {-0.3, -0.9, 0.3, -0.9, 0.3, -0.3, 0.9, -0.3, 0.9, 0.3, 0.3, 0.3,
+                               0.3,  0.9,  -0.3, 0.9, -0.3, 0.3, -0.9, 0.3, -0.9, -0.3, -0.3, -0.3};
+      Polygon(cr, plus, 12);
+      break;
+    }
+    default:  // four-pointed sparkle
+      StarPath(cr, 0, 0, 1.05, 0.34, 4, -kPi / 2);
+      break;
+  }
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+void DrawBlock(cairo_t* cr, int skin, int colour, double x, double y, double w, double h) {
+  Rgb base = BlockColour(colour);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  switch (skin) {
+    case 0: GlossyGem(cr, base, x, y, w, h); break;
+    case 1: FlatEmblem(cr, colour, base, x, y, w, h); break;
+    case 2: Marble(cr, colour, base, x, y, w, h); break;
+    case 3: GlassBubble(cr, base, x, y, w, h); break;
+    case 4: JewelFacets(cr, base, x, y, w, h); break;
+    default: Candy(cr, base, x, y, w, h); break;
+  }
+  cairo_restore(cr);
+}
+
+Image BlockPicture(int skin, int colour, int size) {
+  Surface s(size, size);
+  double m = std::max(1.0, size * 0.03);
+  DrawBlock(s.cr(), skin, colour, m, m, size - 2 * m, size - 2 * m);
+  return s.ToImage();
+}
+
+Image BonusPicture(int kind, int size) {
+  Surface s(size, size);
+  cairo_t* cr = s.cr();
+  double m = std::max(1.0, size * 0.03);
+  BonusToken(cr, m, m, size - 2 * m, size - 2 * m);
+  cairo_save(cr);
+  cairo_translate(cr, size / 2.0, size / 2.0 + size * 0.01);
+  cairo_scale(cr, size * 0.33, size * 0.33);
+  switch (kind) {
+    case 0: IconLineClear(cr); break;
+    case 1:
+      cairo_rotate(cr, kPi / 2);
+      IconLineClear(cr);
+      break;
+    case 2: IconLone(cr); break;
+    case 3: IconTurnOver(cr); break;
+    case 4: IconBomb(cr); break;
+    case 5: IconNeighbours(cr); break;
+    case 6: IconAllGroups(cr); break;
+    case 7: IconRecolour(cr); break;
+    default: IconColourClear(cr, ColourClearedBy(kind - 8)); break;
+  }
+  cairo_restore(cr);
+  return s.ToImage();
+}
+
+Image EmblemMask(int colour, int size) {
+  Surface s(size, size);
+  cairo_translate(s.cr(), size / 2.0, size / 2.0);
+  cairo_scale(s.cr(), size / 2.0, size / 2.0);
+  EmblemPath(s.cr(), colour);
+  cairo_set_source_rgb(s.cr(), 1, 1, 1);
+  cairo_fill(s.cr());
+  return s.ToImage();
+}
+
+}  // namespace tilebox::generator::pieces
+
+namespace tilebox::generator {
+
+std::vector<ClipSpec> PieceClips() {
+  using namespace pieces;
+  std::vector<ClipSpec> clips;
+  for (int skin = 0; skin < kSkins; ++skin) {
+    for (int colour = 0; colour < kBlockColours; ++colour) {
+      char path[40];
+      std::snprintf(path, sizeof path, "clp/tumbletile/%d%d.clp", skin, colour + 1);
+      clips.push_back(FramePairClip(path, BlockPicture(skin, colour)));
+    }
+  }
+  // The row marker: a thin gold rule fading out at both ends.
+  constexpr int kMarkerWidth = 580;
+  constexpr int kMarkerHeight = 5;
+  Surface marker(kMarkerWidth, kMarkerHeight);
+  cairo_t* cr = marker.cr();
+  cairo_rectangle(cr, 0, 0, kMarkerWidth, kMarkerHeight);
+  Pattern across(cairo_pattern_create_linear(0, 0, kMarkerWidth, 0));
+  Rgb gold = FromHex(0xF2C14E);
+  across.Add(0, gold, 0).Add(0.08, gold, 0.95).Add(0.92, gold, 0.95).Add(1, gold, 0).Use(cr);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 0, 1.5, kMarkerWidth, 1.5);
+  Pattern shine(cairo_pattern_create_linear(0, 0, kMarkerWidth, 0));
+  shine.Add(0, kWhite, 0).Add(0.3, kWhite, 0.8).Add(0.7, kWhite, 0.8).Add(1, kWhite, 0).Use(cr);
+  cairo_fill(cr);
+  ClipSpec markerClip;
+  markerClip.path = "clp/tumbletile/p1.clp";
+  markerClip.images.push_back({marker.ToImage(), Encoding::RawMasked});
+  markerClip.sequences.push_back({FrameSpec{}});
+  clips.push_back(std::move(markerClip));
+  return clips;
+}
+
+std::vector<ClipSpec> BonusClips() {
+  using namespace pieces;
+  std::vector<ClipSpec> clips;
+  for (int kind = 0; kind < kBonusKinds; ++kind) {
+    char path[40];
+    if (kind < 8)
+      std::snprintf(path, sizeof path, "clp/tumbletile/b%d.clp", kind);
+    else
+      std::snprintf(path, sizeof path, "clp/tumbletile/cb%d.clp", kind - 8);
+    clips.push_back(FramePairClip(path, BonusPicture(kind)));
+  }
+  return clips;
+}
+
+}  // namespace tilebox::generator
