@@ -54,7 +54,7 @@ Image Keyed(const Image& image, int key) {
 
 // The frame as drawn: pairs through their mask, keyed frames without their key colour.
 Image Shown(const ClipSpec& clip, std::size_t sequence = 0, std::size_t frame = 0) {
-  if (clip.images.size() == 2 && clip.sequences.size() == 1 && clip.sequences[0].size() == 2) return FromPair(clip);
+  if (clip.images.size() == 2 && clip.sequences.empty()) return FromPair(clip);
   const auto& spec = clip.sequences[sequence][frame];
   const Image& image = clip.images[static_cast<std::size_t>(spec.image)].image;
   if (clip.images[static_cast<std::size_t>(spec.image)].encoding == Encoding::RawMasked) return image;
@@ -200,7 +200,7 @@ int Run(const Args& args) {
   for (std::size_t s = 0; s < spark.sequences.size(); ++s)
     for (std::size_t f = 0; f < spark.sequences[s].size(); ++f) {
       Image im = Shown(spark, s, f);
-      Draw(cr, im, 450 + f * 42, 920 + s * 30.0 - (s >= 4 ? 120 : 0) + 0, im.width * 2, im.height * 2);
+      Draw(cr, im, 900 + 30 * static_cast<double>(f), 860 + 30 * static_cast<double>(s), im.width * 2, im.height * 2);
     }
   Label(cr, 760, 1170, "right: skins 0-5 under deuteranopia | bottom row: protanopia");
   cairo_destroy(cr);

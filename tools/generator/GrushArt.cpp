@@ -16,7 +16,7 @@ using namespace pieces;
 
 constexpr int kCell = 42;
 constexpr int kHalf = 22;
-constexpr std::uint32_t kQuarterKey = 0xFF00FF;
+constexpr std::uint32_t kQuarterKey = palette::kKeyMagenta;
 // Picture set s of the quarters is tinted like spark sequence kQuarterSpark[s].
 constexpr std::array<int, 8> kQuarterSpark = {0, 1, 2, 5, 4, 3, 6, 7};
 
@@ -35,11 +35,11 @@ bool InQuarter(int q, double px, double py) {
 Image QuarterCell(int quarter, int colour) {
   const double c = kCell;
   const double corners[4][4] = {{0, 0, c, 0}, {c, 0, c, c}, {c, c, 0, c}, {0, c, 0, 0}};
-  const double light[4] = {0.45, -0.35, -0.6, 0.2};  // towards white when positive
+  const double light[4] = {0.35, -0.15, -0.3, 0.15};  // towards white when positive
   Rgb base = SparkColour(colour);
   auto lit = [&](double amount) { return amount > 0 ? Mix(base, {1, 1, 1}, amount) : Shade(base, 1 + amount); };
-  Surface s(kCell, kCell);
-  cairo_t* cr = s.cr();
+  Canvas s(kCell, kCell);
+  cairo_t* cr = s.Cr();
   const double* e = corners[quarter];
   double midX = (e[0] + e[2]) / 2;
   double midY = (e[1] + e[3]) / 2;
@@ -54,7 +54,7 @@ Image QuarterCell(int quarter, int colour) {
   cairo_close_path(cr);
   cairo_pattern_t* p = cairo_pattern_create_linear(midX, midY, c / 2, c / 2);
   Rgb outer = lit(light[quarter] + 0.1);
-  Rgb inner = lit(light[quarter] - 0.25);
+  Rgb inner = lit(light[quarter] - 0.15);
   cairo_pattern_add_color_stop_rgb(p, 0, outer.r, outer.g, outer.b);
   cairo_pattern_add_color_stop_rgb(p, 1, inner.r, inner.g, inner.b);
   cairo_set_source(cr, p);
@@ -99,7 +99,7 @@ Image CutQuarter(const Image& cell, int quarter) {
   const int y0 = quarter == 2 ? kCell - kHalf : 0;
   const int w = quarter % 2 == 0 ? kCell : kHalf;
   const int h = quarter % 2 == 0 ? kHalf : kCell;
-  Image opaque = OverColour(cell, 0x202430);
+  Image opaque = OverColour(cell, palette::kInk);
   Image out;
   out.width = w;
   out.height = h;
@@ -118,16 +118,16 @@ Image CutQuarter(const Image& cell, int quarter) {
 
 Image CursorPicture() {
   constexpr int kSize = 52;
-  Surface s(kSize, kSize);
-  cairo_t* cr = s.cr();
+  Canvas s(kSize, kSize);
+  cairo_t* cr = s.Cr();
   // Soft outer glow, then the gold frame with a bright inner line.
   for (int i = 3; i >= 1; --i) {
-    RoundedRectPath(cr, 2.5, 2.5, kSize - 5, kSize - 5, 8);
+    s.RoundedRect(2.5, 2.5, kSize - 5, kSize - 5, 8);
     cairo_set_line_width(cr, 3.0 + 2.0 * i);
     cairo_set_source_rgba(cr, 1.0, 0.85, 0.4, 0.12);
     cairo_stroke(cr);
   }
-  RoundedRectPath(cr, 3, 3, kSize - 6, kSize - 6, 7);
+  s.RoundedRect(3, 3, kSize - 6, kSize - 6, 7);
   cairo_set_line_width(cr, 3.5);
   cairo_pattern_t* gold = cairo_pattern_create_linear(0, 0, kSize, kSize);
   cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.95, 0.72);
@@ -136,7 +136,7 @@ Image CursorPicture() {
   cairo_set_source(cr, gold);
   cairo_stroke(cr);
   cairo_pattern_destroy(gold);
-  RoundedRectPath(cr, 3.5, 3.5, kSize - 7, kSize - 7, 6.5);
+  s.RoundedRect(3.5, 3.5, kSize - 7, kSize - 7, 6.5);
   cairo_set_line_width(cr, 1.0);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
   cairo_stroke(cr);
@@ -179,8 +179,8 @@ std::vector<ClipSpec> SparkClip() {
     Rgb tint = SparkColour(colour);
     std::vector<FrameSpec> frames;
     for (std::size_t f = 0; f < kScale.size(); ++f) {
-      Surface s(kSize, kSize);
-      cairo_t* cr = s.cr();
+      Canvas s(kSize, kSize);
+      cairo_t* cr = s.Cr();
       double c = kSize / 2.0;
       double r = c * kScale[f];
       cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, 0, c, c, r);

@@ -12,14 +12,14 @@ using namespace pieces;
 
 constexpr int kPitch = 38;       // cube pitch: gbh width, gbv height
 constexpr int kThickness = 31;   // gbh height, gbv width
-constexpr std::uint32_t kLauncherKey = 0xFF00FF;
+constexpr std::uint32_t kLauncherKey = palette::kKeyMagenta;
 constexpr std::uint32_t kLauncherEdge = 0x1C202B;
 
 // The launcher along a horizontal side (w > h) or a vertical one (w < h).
 Image LauncherPicture(int set, int colour, int w, int h) {
-  Surface s(w, h);
-  cairo_t* cr = s.cr();
-  RoundedRectPath(cr, 1, 1, w - 2, h - 2, 7);
+  Canvas s(w, h);
+  cairo_t* cr = s.Cr();
+  s.RoundedRect(1, 1, w - 2, h - 2, 7);
   cairo_pattern_t* steel = cairo_pattern_create_linear(0, 0, w * 0.3, h);
   cairo_pattern_add_color_stop_rgb(steel, 0, 0.55, 0.58, 0.66);
   cairo_pattern_add_color_stop_rgb(steel, 0.5, 0.25, 0.27, 0.34);
@@ -37,8 +37,8 @@ Image LauncherPicture(int set, int colour, int w, int h) {
   cairo_pattern_destroy(rim);
   // The lens: the cube's own look, so a launcher reads as the colour it shoots.
   const double inset = 4.5;
-  DrawBlock(cr, set, colour, inset, inset, w - 2 * inset, h - 2 * inset);
-  return KeyedOver(s.ToImage(), kLauncherEdge, kLauncherKey);
+  DrawBlock(s, set, colour, inset, inset, w - 2 * inset, h - 2 * inset);
+  return KeyedOn(s.ToImage(), Hex(kLauncherEdge), kLauncherKey, 128);
 }
 
 ClipSpec KeyedClip(const std::string& path, Image image, std::uint32_t key) {

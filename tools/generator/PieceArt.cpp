@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "tools/generator/FramePair.h"
 #include "tools/generator/GameArt.h"
 
 namespace tilebox::generator::pieces {
@@ -13,19 +14,6 @@ namespace tilebox::generator::pieces {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// Six block colours chosen apart in hue and in lightness, so that they stay apart for
-// red-green colour blindness too; then the two extra spark colours of the rotating rows.
-constexpr std::array<std::uint32_t, kSparkColours> kColours = {
-    0xE02A3C,  // 0 ruby red (dark)
-    0xFFC928,  // 1 amber (light)
-    0x3DBE4E,  // 2 emerald green (middle)
-    0x2B5FE0,  // 3 sapphire blue (dark)
-    0xB050E0,  // 4 amethyst violet (middle)
-    0x3CDCE8,  // 5 turquoise (light)
-    0xECEFF6,  // 6 pearl
-    0xFF7FB8,  // 7 rose
-};
 
 const Rgb kWhite{1, 1, 1};
 
@@ -75,7 +63,10 @@ class Veins {
 };
 
 void StrokeRim(cairo_t* cr, Rgb base, double size) {
-  cairo_set_line_width(cr, std::max(1.0, size * 0.04));
+  double px = 1;  // one device pixel in user units: the rim never gets thinner
+  double py = 0;
+  cairo_device_to_user_distance(cr, &px, &py);
+  cairo_set_line_width(cr, std::max(std::hypot(px, py), size * 0.04));
   Set(cr, Shade(base, 0.38));
   cairo_stroke(cr);
 }
@@ -109,9 +100,10 @@ void Glint(cairo_t* cr, double cx, double cy, double r, double alpha) {
 
 // ---- skins ---------------------------------------------------------------------------------
 
-void GlossyGem(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
+void GlossyGem(Canvas& cv, Rgb base, double x, double y, double w, double h) {
+  cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  RoundedRectPath(cr, x, y, w, h, s * 0.22);
+  cv.RoundedRect(x, y, w, h, s * 0.22);
   Linear(x, y, x + w * 0.3, y + h)
       .Add(0, Mix(base, kWhite, 0.35))
       .Add(0.55, base)
@@ -128,7 +120,7 @@ void GlossyGem(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
   cairo_paint(cr);
   // Gloss over the upper half.
   cairo_new_path(cr);
-  RoundedRectPath(cr, x + w * 0.09, y + h * 0.06, w * 0.82, h * 0.42, s * 0.17);
+  cv.RoundedRect(x + w * 0.09, y + h * 0.06, w * 0.82, h * 0.42, s * 0.17);
   Linear(0, y, 0, y + h * 0.5).Add(0, kWhite, 0.75).Add(1, kWhite, 0.06).Use(cr);
   cairo_fill(cr);
   cairo_restore(cr);
@@ -136,9 +128,10 @@ void GlossyGem(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
   Glint(cr, x + w * 0.26, y + h * 0.2, s * 0.1, 0.95);
 }
 
-void FlatEmblem(cairo_t* cr, int colour, Rgb base, double x, double y, double w, double h) {
+void FlatEmblem(Canvas& cv, int colour, Rgb base, double x, double y, double w, double h) {
+  cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  RoundedRectPath(cr, x, y, w, h, s * 0.16);
+  cv.RoundedRect(x, y, w, h, s * 0.16);
   Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.12)).Add(1, Shade(base, 0.88)).Use(cr);
   cairo_fill_preserve(cr);
   cairo_save(cr);
@@ -153,7 +146,7 @@ void FlatEmblem(cairo_t* cr, int colour, Rgb base, double x, double y, double w,
   cairo_stroke(cr);
   cairo_restore(cr);
   cairo_new_path(cr);
-  RoundedRectPath(cr, x, y, w, h, s * 0.16);
+  cv.RoundedRect(x, y, w, h, s * 0.16);
   StrokeRim(cr, base, s);
 
   double cx = x + w / 2;
@@ -175,9 +168,10 @@ void FlatEmblem(cairo_t* cr, int colour, Rgb base, double x, double y, double w,
   cairo_fill(cr);
 }
 
-void Marble(cairo_t* cr, int colour, Rgb base, double x, double y, double w, double h) {
+void Marble(Canvas& cv, int colour, Rgb base, double x, double y, double w, double h) {
+  cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  RoundedRectPath(cr, x, y, w, h, s * 0.2);
+  cv.RoundedRect(x, y, w, h, s * 0.2);
   Radial(x + w * 0.25, y + h * 0.2, 0, x + w * 0.25, y + h * 0.2, s * 1.1)
       .Add(0, Mix(base, kWhite, 0.5))
       .Add(0.5, Mix(base, kWhite, 0.1))
@@ -188,19 +182,45 @@ void Marble(cairo_t* cr, int colour, Rgb base, double x, double y, double w, dou
   cairo_clip_preserve(cr);
   cairo_new_path(cr);
   Veins rng(static_cast<std::uint32_t>(colour * 7 + 3));
+  // Clouds in the stone.
+  for (int blob = 0; blob < 6; ++blob) {
+    double bx = x + w * rng.Next();
+    double by = y + h * rng.Next();
+    double br = s * (0.25 + 0.3 * rng.Next());
+    bool light = blob % 2 == 0;
+    Radial(bx, by, 0, bx, by, br)
+        .Add(0, light ? Mix(base, kWhite, 0.6) : Shade(base, 0.6), light ? 0.35 : 0.25)
+        .Add(1, base, 0)
+        .Use(cr);
+    cairo_paint(cr);
+  }
+  // Veins: wandering lines, each a soft halo under a fine core.
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (int v = 0; v < 6; ++v) {
-    double y0 = y + h * (0.05 + 0.9 * rng.Next());
-    double y3 = y + h * (0.05 + 0.9 * rng.Next());
-    cairo_move_to(cr, x - 2, y0);
-    cairo_curve_to(cr, x + w * 0.33, y0 + h * (rng.Next() - 0.5) * 0.9, x + w * 0.66,
-                   y3 + h * (rng.Next() - 0.5) * 0.9, x + w + 2, y3);
-    bool dark = v % 2 == 0;
-    cairo_set_line_width(cr, s * (dark ? 0.018 + 0.03 * rng.Next() : 0.025 + 0.04 * rng.Next()));
-    if (dark)
-      Set(cr, Shade(base, 0.45), 0.55);
-    else
-      Set(cr, Mix(base, kWhite, 0.8), 0.6);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (int v = 0; v < 5; ++v) {
+    bool dark = v % 2 == 1;
+    double px = x - s * 0.05;
+    double py = y + h * (0.1 + 0.8 * rng.Next());
+    double slope = (rng.Next() - 0.5) * 1.4;
+    cairo_new_path(cr);
+    cairo_move_to(cr, px, py);
+    const int steps = 3;
+    for (int k = 1; k <= steps; ++k) {
+      double nx = x + w * (k / static_cast<double>(steps)) + s * 0.05;
+      double ny = py + (nx - px) * slope + s * (rng.Next() - 0.5) * 0.3;
+      // Control points along the previous direction keep the vein smooth through each joint.
+      cairo_curve_to(cr, px + (nx - px) * 0.45, py + (ny - py) * 0.2, nx - (nx - px) * 0.45,
+                     ny - (ny - py) * 0.2, nx, ny);
+      px = nx;
+      py = ny;
+    }
+    double width = s * (dark ? 0.012 : 0.018) * (1 + rng.Next());
+    Rgb vein = dark ? Shade(base, 0.42) : Mix(base, kWhite, 0.85);
+    cairo_set_line_width(cr, width * 3.5);
+    Set(cr, vein, dark ? 0.12 : 0.2);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, width);
+    Set(cr, vein, dark ? 0.6 : 0.8);
     cairo_stroke(cr);
   }
   // Polish: a soft sheen across the upper left.
@@ -214,9 +234,10 @@ void Marble(cairo_t* cr, int colour, Rgb base, double x, double y, double w, dou
   Glint(cr, x + w * 0.24, y + h * 0.2, s * 0.08, 0.9);
 }
 
-void GlassBubble(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
+void GlassBubble(Canvas& cv, Rgb base, double x, double y, double w, double h) {
+  cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  RoundedRectPath(cr, x, y, w, h, s / 2);
+  cv.RoundedRect(x, y, w, h, s / 2);
   Radial(x + w * 0.66, y + h * 0.72, 0, x + w * 0.5, y + h * 0.5, s * 0.62)
       .Add(0, Mix(base, kWhite, 0.55))
       .Add(0.55, base)
@@ -244,11 +265,12 @@ void GlassBubble(cairo_t* cr, Rgb base, double x, double y, double w, double h) 
   Set(cr, kWhite, 0.5);
   cairo_stroke(cr);
   cairo_restore(cr);
-  RoundedRectPath(cr, x, y, w, h, s / 2);
+  cv.RoundedRect(x, y, w, h, s / 2);
   StrokeRim(cr, base, s);
 }
 
-void JewelFacets(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
+void JewelFacets(Canvas& cv, Rgb base, double x, double y, double w, double h) {
+  cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
   auto octagon = [](double ox, double oy, double ow, double oh, double cut, double* xy) {
     const double pts[16] = {ox + cut, oy,       ox + ow - cut, oy,       ox + ow,  oy + cut,
@@ -303,9 +325,10 @@ void JewelFacets(cairo_t* cr, Rgb base, double x, double y, double w, double h) 
   Glint(cr, x + w * 0.32, y + h * 0.3, s * 0.13, 0.95);
 }
 
-void Candy(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
+void Candy(Canvas& cv, Rgb base, double x, double y, double w, double h) {
+  cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  RoundedRectPath(cr, x, y, w, h, s * 0.32);
+  cv.RoundedRect(x, y, w, h, s * 0.32);
   Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.25)).Add(1, Shade(base, 0.72)).Use(cr);
   cairo_fill_preserve(cr);
   cairo_save(cr);
@@ -326,20 +349,20 @@ void Candy(cairo_t* cr, Rgb base, double x, double y, double w, double h) {
       .Add(1, base, 0)
       .Use(cr);
   cairo_paint(cr);
-  RoundedRectPath(cr, x + w * 0.12, y + h * 0.07, w * 0.76, h * 0.36, s * 0.18);
+  cv.RoundedRect(x + w * 0.12, y + h * 0.07, w * 0.76, h * 0.36, s * 0.18);
   Linear(0, y, 0, y + h * 0.45).Add(0, kWhite, 0.8).Add(1, kWhite, 0.05).Use(cr);
   cairo_fill(cr);
   cairo_restore(cr);
-  RoundedRectPath(cr, x, y, w, h, s * 0.32);
+  cv.RoundedRect(x, y, w, h, s * 0.32);
   StrokeRim(cr, base, s);
   Glint(cr, x + w * 0.24, y + h * 0.22, s * 0.09, 0.95);
 }
 
 // ---- bonus icons ---------------------------------------------------------------------------
 
-const Rgb kIcon = FromHex(0xFFF3D2);
-const Rgb kIconEdge = FromHex(0x1E2233);
-const Rgb kGold = FromHex(0xF2C14E);
+const Rgb kIcon = palette::kCream;
+const Rgb kIconEdge = palette::kInk;
+const Rgb kGold = palette::kGold;
 
 // Fills the current path in the icon colour over a dark outline; `unit` is the icon's scale.
 void IconFill(cairo_t* cr, double unit, Rgb fill = kIcon) {
@@ -363,8 +386,8 @@ void IconLine(cairo_t* cr, double width) {
   cairo_stroke(cr);
 }
 
-void Square(cairo_t* cr, double cx, double cy, double side) {
-  RoundedRectPath(cr, cx - side / 2, cy - side / 2, side, side, side * 0.2);
+void Square(Canvas& cv, double cx, double cy, double side) {
+  cv.RoundedRect(cx - side / 2, cy - side / 2, side, side, side * 0.2);
 }
 
 void Arrowhead(cairo_t* cr, double tipX, double tipY, double dirX, double dirY, double size) {
@@ -392,15 +415,17 @@ void Rays(cairo_t* cr, int count, double from, double to, double width, double t
 }
 
 // Row (b0) and column (b1): three blocks with arrows out of both ends.
-void IconLineClear(cairo_t* cr) {
-  for (int i = -1; i <= 1; ++i) Square(cr, i * 0.46, 0, 0.38);
+void IconLineClear(Canvas& cv) {
+  cairo_t* cr = cv.Cr();
+  for (int i = -1; i <= 1; ++i) Square(cv, i * 0.46, 0, 0.38);
   IconFill(cr, 1);
   Arrowhead(cr, -1.08, 0, -1, 0, 0.36);
   Arrowhead(cr, 1.08, 0, 1, 0, 0.36);
   IconFill(cr, 1, kGold);
 }
 
-void IconBomb(cairo_t* cr) {
+void IconBomb(Canvas& cv) {
+  cairo_t* cr = cv.Cr();
   // Fuse.
   cairo_move_to(cr, 0.32, -0.42);
   cairo_curve_to(cr, 0.45, -0.75, 0.7, -0.7, 0.72, -0.9);
@@ -408,9 +433,9 @@ void IconBomb(cairo_t* cr) {
   // Body.
   cairo_arc(cr, -0.12, 0.16, 0.7, 0, 2 * kPi);
   Radial(-0.35, -0.1, 0, -0.12, 0.16, 0.75)
-      .Add(0, FromHex(0x5A6478))
-      .Add(0.6, FromHex(0x2A303E))
-      .Add(1, FromHex(0x181C26))
+      .Add(0, Hex(0x5A6478))
+      .Add(0.6, Hex(0x2A303E))
+      .Add(1, Hex(0x181C26))
       .Use(cr);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 0.1);
@@ -422,20 +447,21 @@ void IconBomb(cairo_t* cr) {
   cairo_rotate(cr, kPi / 4);
   cairo_rectangle(cr, -0.17, -0.12, 0.34, 0.24);
   cairo_restore(cr);
-  IconFill(cr, 1, FromHex(0xB9C0CF));
+  IconFill(cr, 1, Hex(0xB9C0CF));
   cairo_arc(cr, -0.38, -0.1, 0.14, 0, 2 * kPi);
   Set(cr, kWhite, 0.8);
   cairo_fill(cr);
   // Spark.
   StarPath(cr, 0.74, -0.92, 0.34, 0.12, 6, 0);
-  Set(cr, FromHex(0xFFD23C));
+  Set(cr, Hex(0xFFD23C));
   cairo_fill(cr);
   StarPath(cr, 0.74, -0.92, 0.16, 0.07, 6, 0.3);
   Set(cr, kWhite);
   cairo_fill(cr);
 }
 
-void IconTurnOver(cairo_t* cr) {
+void IconTurnOver(Canvas& cv) {
+  cairo_t* cr = cv.Cr();
   for (int half = 0; half < 2; ++half) {
     double a0 = kPi * (half == 0 ? 1.12 : 0.12);
     double a1 = a0 + kPi * 0.72;
@@ -448,38 +474,42 @@ void IconTurnOver(cairo_t* cr) {
   }
   cairo_save(cr);
   cairo_rotate(cr, kPi / 4);
-  Square(cr, 0, 0, 0.42);
+  Square(cv, 0, 0, 0.42);
   cairo_restore(cr);
   IconFill(cr, 1);
 }
 
-void IconLone(cairo_t* cr) {
+void IconLone(Canvas& cv) {
+  cairo_t* cr = cv.Cr();
   Rays(cr, 8, 0.5, 0.95, 0.3, kPi / 8, kIconEdge, 0.85);
   Rays(cr, 8, 0.5, 0.95, 0.12, kPi / 8, kGold, 1);
-  Square(cr, 0, 0, 0.56);
+  Square(cv, 0, 0, 0.56);
   IconFill(cr, 1);
 }
 
-void IconNeighbours(cairo_t* cr) {
+void IconNeighbours(Canvas& cv) {
+  cairo_t* cr = cv.Cr();
   for (int d = 0; d < 4; ++d) {
     double a = kPi / 2 * d;
-    Square(cr, 0.6 * std::cos(a), 0.6 * std::sin(a), 0.38);
+    Square(cv, 0.6 * std::cos(a), 0.6 * std::sin(a), 0.38);
   }
   IconFill(cr, 1);
-  Square(cr, 0, 0, 0.42);
+  Square(cv, 0, 0, 0.42);
   IconFill(cr, 1, kGold);
   Rays(cr, 4, 0.58, 0.96, 0.1, kPi / 4, kGold, 1);
 }
 
-void IconAllGroups(cairo_t* cr) {
-  Radial(0, 0, 0, 0, 0, 1.1).Add(0, FromHex(0xFFE48A), 0.9).Add(1, FromHex(0xFFE48A), 0).Use(cr);
+void IconAllGroups(Canvas& cv) {
+  cairo_t* cr = cv.Cr();
+  Radial(0, 0, 0, 0, 0, 1.1).Add(0, Hex(0xFFE48A), 0.9).Add(1, Hex(0xFFE48A), 0).Use(cr);
   cairo_paint(cr);
   for (int r = -1; r <= 1; ++r)
-    for (int c = -1; c <= 1; ++c) Square(cr, c * 0.56, r * 0.56, 0.4);
+    for (int c = -1; c <= 1; ++c) Square(cv, c * 0.56, r * 0.56, 0.4);
   IconFill(cr, 1);
 }
 
-void IconRecolour(cairo_t* cr) {
+void IconRecolour(Canvas& cv) {
+  cairo_t* cr = cv.Cr();
   for (int k = 0; k < kBlockColours; ++k) {
     double a0 = -kPi / 2 + 2 * kPi * k / kBlockColours;
     cairo_move_to(cr, 0, 0);
@@ -493,150 +523,67 @@ void IconRecolour(cairo_t* cr) {
   Set(cr, kIcon);
   cairo_stroke(cr);
   cairo_arc(cr, 0, 0, 0.28, 0, 2 * kPi);
-  Radial(-0.08, -0.08, 0, 0, 0, 0.3).Add(0, kWhite).Add(1, FromHex(0xD8DCE6)).Use(cr);
+  Radial(-0.08, -0.08, 0, 0, 0, 0.3).Add(0, kWhite).Add(1, Hex(0xD8DCE6)).Use(cr);
   cairo_fill(cr);
 }
 
-void IconColourClear(cairo_t* cr, int colour) {
+void IconColourClear(Canvas& cv, int colour) {
+  cairo_t* cr = cv.Cr();
   Rgb c = BlockColour(colour);
   Rays(cr, 12, 0.55, 1.0, 0.16, 0, Mix(c, kWhite, 0.45), 1);
-  cairo_save(cr);
-  GlossyGem(cr, c, -0.56, -0.56, 1.12, 1.12);
-  cairo_restore(cr);
+  // The block in the emblem skin: its colour and its shape.
+  FlatEmblem(cv, colour, c, -0.56, -0.56, 1.12, 1.12);
 }
 
-void BonusToken(cairo_t* cr, double x, double y, double w, double h) {
+void BonusToken(Canvas& cv, double x, double y, double w, double h) {
+  cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  RoundedRectPath(cr, x, y, w, h, s * 0.24);
+  cv.RoundedRect(x, y, w, h, s * 0.24);
   Linear(0, y, 0, y + h)
-      .Add(0, FromHex(0x7C8498))
-      .Add(0.5, FromHex(0x3C4254))
-      .Add(1, FromHex(0x262A36))
+      .Add(0, Hex(0x7C8498))
+      .Add(0.5, Hex(0x3C4254))
+      .Add(1, Hex(0x262A36))
       .Use(cr);
   cairo_fill_preserve(cr);
   cairo_save(cr);
   cairo_clip_preserve(cr);
   cairo_new_path(cr);
-  RoundedRectPath(cr, x + w * 0.1, y + h * 0.06, w * 0.8, h * 0.38, s * 0.16);
+  cv.RoundedRect(x + w * 0.1, y + h * 0.06, w * 0.8, h * 0.38, s * 0.16);
   Linear(0, y, 0, y + h * 0.45).Add(0, kWhite, 0.35).Add(1, kWhite, 0.02).Use(cr);
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_set_line_width(cr, s * 0.06);
   Linear(x, y, x + w, y + h)
-      .Add(0, FromHex(0xFFE6A0))
-      .Add(0.5, FromHex(0xE2A83C))
-      .Add(1, FromHex(0x9A6A1E))
+      .Add(0, Hex(0xFFE6A0))
+      .Add(0.5, Hex(0xE2A83C))
+      .Add(1, Hex(0x9A6A1E))
       .Use(cr);
   cairo_stroke(cr);
 }
 
 }  // namespace
 
-// ---- colours -------------------------------------------------------------------------------
-
-Rgb Mix(Rgb a, Rgb b, double t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
 Rgb Shade(Rgb c, double factor) {
-  auto ch = [factor](double v) { return std::clamp(v * factor, 0.05, 1.0); };
+  auto ch = [factor](double v) { return std::clamp(v * factor, 0.04, 1.0); };
   return {ch(c.r), ch(c.g), ch(c.b)};
 }
 
-Rgb FromHex(std::uint32_t rgb) {
-  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
+Rgb SparkColour(int k) {
+  // The palette's colours in the tones the blocks use: red, green and blue a shade deeper and the
+  // violet lighter, so that the pairs colour blindness brings together (red / green with the
+  // red-green kinds, blue / violet and green / yellow) still differ in lightness.
+  constexpr double kTone[kSparkColours] = {-0.2, -0.15, -0.3, 0, 0.1, 0, 0, 0};
+  k = std::clamp(k, 0, kSparkColours - 1);
+  Rgb c = palette::kPieces[k];
+  return kTone[k] < 0 ? Darker(c, -kTone[k]) : Lighter(c, kTone[k]);
 }
-
-std::uint32_t ToHex(Rgb c) {
-  auto ch = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-  return ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
-}
-
-Rgb SparkColour(int k) { return FromHex(kColours[static_cast<std::size_t>(std::clamp(k, 0, kSparkColours - 1))]); }
 
 int ColourClearedBy(int index) {
   constexpr int kCleared[5] = {2, 0, 1, 3, 4};
   return kCleared[std::clamp(index, 0, 4)];
 }
 
-// ---- surfaces and frames -------------------------------------------------------------------
-
-Surface::Surface(int width, int height)
-    : width_(width),
-      height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr_(cairo_create(surface_)) {}
-
-Surface::~Surface() {
-  cairo_destroy(cr_);
-  cairo_surface_destroy(surface_);
-}
-
-Image Surface::ToImage() {
-  cairo_surface_flush(surface_);
-  Image image;
-  image.width = width_;
-  image.height = height_;
-  image.argb.resize(static_cast<std::size_t>(width_) * height_);
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  int stride = cairo_image_surface_get_stride(surface_);
-  for (int row = 0; row < height_; ++row) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-    std::copy(src, src + width_, image.argb.begin() + static_cast<std::ptrdiff_t>(row) * width_);
-  }
-  return image;
-}
-
-Image OverColour(const Image& picture, std::uint32_t rgb) {
-  Image out = picture;
-  for (std::uint32_t& p : out.argb) {
-    std::uint32_t a = p >> 24;
-    std::uint32_t pixel = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      std::uint32_t src = (p >> shift) & 0xFF;
-      std::uint32_t bg = (rgb >> shift) & 0xFF;
-      std::uint32_t v = src + (bg * (255 - a) + 127) / 255;
-      pixel |= std::min(v, 255u) << shift;
-    }
-    p = pixel;
-  }
-  return out;
-}
-
-Image KeyedOver(const Image& picture, std::uint32_t edge, std::uint32_t key) {
-  Image out = OverColour(picture, edge);
-  for (std::size_t i = 0; i < out.argb.size(); ++i) {
-    if ((picture.argb[i] >> 24) < 128) out.argb[i] = 0xFF000000u | key;
-  }
-  return out;
-}
-
-ClipSpec FramePairClip(const std::string& path, const Image& picture) {
-  ClipSpec clip;
-  clip.path = path;
-  clip.images.push_back({OverColour(picture, 0x000000), Encoding::Raw});
-  clip.images.push_back({OverColour(picture, 0xFFFFFF), Encoding::Raw});
-  // Both frames stop: the pair is read by the scaler, never played as an animation.
-  FrameSpec black;
-  black.image = 0;
-  black.action = 1;
-  FrameSpec white = black;
-  white.image = 1;
-  clip.sequences.push_back({black, white});
-  return clip;
-}
-
 // ---- shapes --------------------------------------------------------------------------------
-
-void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
 
 void EmblemPath(cairo_t* cr, int colour) {
   cairo_new_sub_path(cr);
@@ -649,15 +596,15 @@ void EmblemPath(cairo_t* cr, int colour) {
       cairo_curve_to(cr, 1.0, 0.12, 0.4, 0.55, 0, 0.92);
       cairo_close_path(cr);
       break;
-    case 1:  // five-pointed star
+    case 3:  // five-pointed star
       StarPath(cr, 0, 0.08, 1.05, 0.46, 5, -kPi / 2);
       break;
-    case 2: {  // triangle
+    case 1: {  // triangle
       const double tri[6] = {0, -0.95, 0.98, 0.8, -0.98, 0.8};
       Polygon(cr, tri, 3);
       break;
     }
-    case 3: {  // diamond
+    case 2: {  // diamond
       const double dia[8] = {0, -1.02, 0.78, 0, 0, 1.02, -0.78, 0};
       Polygon(cr, dia, 4);
       break;
@@ -701,62 +648,63 @@ void EmblemPath(cairo_t* cr, int colour) {
 
 // ---- pictures ------------------------------------------------------------------------------
 
-void DrawBlock(cairo_t* cr, int skin, int colour, double x, double y, double w, double h) {
+void DrawBlock(Canvas& cv, int skin, int colour, double x, double y, double w, double h) {
+  cairo_t* cr = cv.Cr();
   Rgb base = BlockColour(colour);
   cairo_save(cr);
   cairo_new_path(cr);
   switch (skin) {
-    case 0: GlossyGem(cr, base, x, y, w, h); break;
-    case 1: FlatEmblem(cr, colour, base, x, y, w, h); break;
-    case 2: Marble(cr, colour, base, x, y, w, h); break;
-    case 3: GlassBubble(cr, base, x, y, w, h); break;
-    case 4: JewelFacets(cr, base, x, y, w, h); break;
-    default: Candy(cr, base, x, y, w, h); break;
+    case 0: GlossyGem(cv, base, x, y, w, h); break;
+    case 1: FlatEmblem(cv, colour, base, x, y, w, h); break;
+    case 2: Marble(cv, colour, base, x, y, w, h); break;
+    case 3: GlassBubble(cv, base, x, y, w, h); break;
+    case 4: JewelFacets(cv, base, x, y, w, h); break;
+    default: Candy(cv, base, x, y, w, h); break;
   }
   cairo_restore(cr);
 }
 
 Image BlockPicture(int skin, int colour, int size) {
-  Surface s(size, size);
+  Canvas cv(size, size);
   double m = std::max(1.0, size * 0.03);
-  DrawBlock(s.cr(), skin, colour, m, m, size - 2 * m, size - 2 * m);
-  return s.ToImage();
+  DrawBlock(cv, skin, colour, m, m, size - 2 * m, size - 2 * m);
+  return cv.ToImage();
 }
 
 Image BonusPicture(int kind, int size) {
-  Surface s(size, size);
-  cairo_t* cr = s.cr();
+  Canvas cv(size, size);
+  cairo_t* cr = cv.Cr();
   double m = std::max(1.0, size * 0.03);
-  BonusToken(cr, m, m, size - 2 * m, size - 2 * m);
+  BonusToken(cv, m, m, size - 2 * m, size - 2 * m);
   cairo_save(cr);
   cairo_translate(cr, size / 2.0, size / 2.0 + size * 0.01);
   cairo_scale(cr, size * 0.33, size * 0.33);
   switch (kind) {
-    case 0: IconLineClear(cr); break;
+    case 0: IconLineClear(cv); break;
     case 1:
       cairo_rotate(cr, kPi / 2);
-      IconLineClear(cr);
+      IconLineClear(cv);
       break;
-    case 2: IconLone(cr); break;
-    case 3: IconTurnOver(cr); break;
-    case 4: IconBomb(cr); break;
-    case 5: IconNeighbours(cr); break;
-    case 6: IconAllGroups(cr); break;
-    case 7: IconRecolour(cr); break;
-    default: IconColourClear(cr, ColourClearedBy(kind - 8)); break;
+    case 2: IconLone(cv); break;
+    case 3: IconTurnOver(cv); break;
+    case 4: IconBomb(cv); break;
+    case 5: IconNeighbours(cv); break;
+    case 6: IconAllGroups(cv); break;
+    case 7: IconRecolour(cv); break;
+    default: IconColourClear(cv, ColourClearedBy(kind - 8)); break;
   }
   cairo_restore(cr);
-  return s.ToImage();
+  return cv.ToImage();
 }
 
 Image EmblemMask(int colour, int size) {
-  Surface s(size, size);
-  cairo_translate(s.cr(), size / 2.0, size / 2.0);
-  cairo_scale(s.cr(), size / 2.0, size / 2.0);
-  EmblemPath(s.cr(), colour);
-  cairo_set_source_rgb(s.cr(), 1, 1, 1);
-  cairo_fill(s.cr());
-  return s.ToImage();
+  Canvas cv(size, size);
+  cairo_translate(cv.Cr(), size / 2.0, size / 2.0);
+  cairo_scale(cv.Cr(), size / 2.0, size / 2.0);
+  EmblemPath(cv.Cr(), colour);
+  cairo_set_source_rgb(cv.Cr(), 1, 1, 1);
+  cairo_fill(cv.Cr());
+  return cv.ToImage();
 }
 
 }  // namespace tilebox::generator::pieces
@@ -776,11 +724,11 @@ std::vector<ClipSpec> PieceClips() {
   // The row marker: a thin gold rule fading out at both ends.
   constexpr int kMarkerWidth = 580;
   constexpr int kMarkerHeight = 5;
-  Surface marker(kMarkerWidth, kMarkerHeight);
-  cairo_t* cr = marker.cr();
+  Canvas marker(kMarkerWidth, kMarkerHeight);
+  cairo_t* cr = marker.Cr();
   cairo_rectangle(cr, 0, 0, kMarkerWidth, kMarkerHeight);
   Pattern across(cairo_pattern_create_linear(0, 0, kMarkerWidth, 0));
-  Rgb gold = FromHex(0xF2C14E);
+  Rgb gold = palette::kGold;
   across.Add(0, gold, 0).Add(0.08, gold, 0.95).Add(0.92, gold, 0.95).Add(1, gold, 0).Use(cr);
   cairo_fill(cr);
   cairo_rectangle(cr, 0, 1.5, kMarkerWidth, 1.5);
