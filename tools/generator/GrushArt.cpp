@@ -129,13 +129,8 @@ Image CursorPicture() {
   }
   s.RoundedRect(3, 3, kSize - 6, kSize - 6, 7);
   cairo_set_line_width(cr, 3.5);
-  cairo_pattern_t* gold = cairo_pattern_create_linear(0, 0, kSize, kSize);
-  cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.95, 0.72);
-  cairo_pattern_add_color_stop_rgb(gold, 0.5, 0.95, 0.74, 0.28);
-  cairo_pattern_add_color_stop_rgb(gold, 1, 0.72, 0.5, 0.16);
-  cairo_set_source(cr, gold);
+  UseGold(cr, 0, 0, kSize, kSize);
   cairo_stroke(cr);
-  cairo_pattern_destroy(gold);
   s.RoundedRect(3.5, 3.5, kSize - 7, kSize - 7, 6.5);
   cairo_set_line_width(cr, 1.0);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.75);

@@ -18,23 +18,7 @@ constexpr std::uint32_t kLauncherEdge = 0x1C202B;
 // The launcher along a horizontal side (w > h) or a vertical one (w < h).
 Image LauncherPicture(int set, int colour, int w, int h) {
   Canvas s(w, h);
-  cairo_t* cr = s.Cr();
-  s.RoundedRect(1, 1, w - 2, h - 2, 7);
-  cairo_pattern_t* steel = cairo_pattern_create_linear(0, 0, w * 0.3, h);
-  cairo_pattern_add_color_stop_rgb(steel, 0, 0.55, 0.58, 0.66);
-  cairo_pattern_add_color_stop_rgb(steel, 0.5, 0.25, 0.27, 0.34);
-  cairo_pattern_add_color_stop_rgb(steel, 1, 0.14, 0.16, 0.21);
-  cairo_set_source(cr, steel);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(steel);
-  cairo_set_line_width(cr, 1.5);
-  cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, w, h);
-  cairo_pattern_add_color_stop_rgb(rim, 0, 1.0, 0.9, 0.63);
-  cairo_pattern_add_color_stop_rgb(rim, 0.5, 0.89, 0.66, 0.24);
-  cairo_pattern_add_color_stop_rgb(rim, 1, 0.6, 0.42, 0.12);
-  cairo_set_source(cr, rim);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(rim);
+  SteelPlate(s, 1, 1, w - 2, h - 2, 7, 1.5);
   // The lens: the cube's own look, so a launcher reads as the colour it shoots.
   const double inset = 4.5;
   DrawBlock(s, set, colour, inset, inset, w - 2 * inset, h - 2 * inset);

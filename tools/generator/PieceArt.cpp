@@ -98,31 +98,46 @@ void Glint(cairo_t* cr, double cx, double cy, double r, double alpha) {
   cairo_fill(cr);
 }
 
+// Fills a rounded body with a gradient, saves the state and clips to the body (the
+// outline stays the current path); the caller restores.
+void FillAndClip(Canvas& cv, double x, double y, double w, double h, double radius, const Pattern& fill) {
+  cairo_t* cr = cv.Cr();
+  cv.RoundedRect(x, y, w, h, radius);
+  fill.Use(cr);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+}
+
+// The gloss over the upper part of a body: a soft white pillow `height` (of h) tall, from
+// `strong` opacity at its top to `faint` at its bottom.
+void TopGloss(Canvas& cv, double x, double y, double w, double h, double height, double strong, double faint) {
+  cairo_t* cr = cv.Cr();
+  cairo_new_path(cr);
+  cv.RoundedRect(x + w * 0.1, y + h * 0.06, w * 0.8, h * height, std::min(w, h) * 0.17);
+  Linear(0, y, 0, y + h * (height + 0.07)).Add(0, kWhite, strong).Add(1, kWhite, faint).Use(cr);
+  cairo_fill(cr);
+}
+
+// Paints a soft round glow of `colour`, `alpha` at its centre fading out at `radius`.
+void Glow(cairo_t* cr, double cx, double cy, double radius, Rgb colour, double alpha) {
+  Radial(cx, cy, 0, cx, cy, radius).Add(0, colour, alpha).Add(1, colour, 0).Use(cr);
+  cairo_paint(cr);
+}
+
 // ---- skins ---------------------------------------------------------------------------------
 
 void GlossyGem(Canvas& cv, Rgb base, double x, double y, double w, double h) {
   cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  cv.RoundedRect(x, y, w, h, s * 0.22);
-  Linear(x, y, x + w * 0.3, y + h)
+  FillAndClip(cv, x, y, w, h, s * 0.22,
+              Linear(x, y, x + w * 0.3, y + h)
       .Add(0, Mix(base, kWhite, 0.35))
       .Add(0.55, base)
-      .Add(1, Shade(base, 0.55))
-      .Use(cr);
-  cairo_fill_preserve(cr);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
+      .Add(1, Shade(base, 0.55)));
   // Light bouncing back inside the lower right.
-  Radial(x + w * 0.72, y + h * 0.85, 0, x + w * 0.72, y + h * 0.85, s * 0.6)
-      .Add(0, Mix(base, kWhite, 0.45), 0.55)
-      .Add(1, base, 0)
-      .Use(cr);
-  cairo_paint(cr);
-  // Gloss over the upper half.
-  cairo_new_path(cr);
-  cv.RoundedRect(x + w * 0.09, y + h * 0.06, w * 0.82, h * 0.42, s * 0.17);
-  Linear(0, y, 0, y + h * 0.5).Add(0, kWhite, 0.75).Add(1, kWhite, 0.06).Use(cr);
-  cairo_fill(cr);
+  Glow(cr, x + w * 0.72, y + h * 0.85, s * 0.6, Mix(base, kWhite, 0.45), 0.55);
+  TopGloss(cv, x, y, w, h, 0.42, 0.75, 0.06);
   cairo_restore(cr);
   StrokeRim(cr, base, s);
   Glint(cr, x + w * 0.26, y + h * 0.2, s * 0.1, 0.95);
@@ -131,11 +146,7 @@ void GlossyGem(Canvas& cv, Rgb base, double x, double y, double w, double h) {
 void FlatEmblem(Canvas& cv, int colour, Rgb base, double x, double y, double w, double h) {
   cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  cv.RoundedRect(x, y, w, h, s * 0.16);
-  Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.12)).Add(1, Shade(base, 0.88)).Use(cr);
-  cairo_fill_preserve(cr);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
+  FillAndClip(cv, x, y, w, h, s * 0.16, Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.12)).Add(1, Shade(base, 0.88)));
   // Bevel: lit edge top-left, shaded edge bottom-right.
   cairo_set_line_width(cr, s * 0.16);
   Linear(x, y, x + w, y + h)
@@ -171,15 +182,11 @@ void FlatEmblem(Canvas& cv, int colour, Rgb base, double x, double y, double w, 
 void Marble(Canvas& cv, int colour, Rgb base, double x, double y, double w, double h) {
   cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  cv.RoundedRect(x, y, w, h, s * 0.2);
-  Radial(x + w * 0.25, y + h * 0.2, 0, x + w * 0.25, y + h * 0.2, s * 1.1)
-      .Add(0, Mix(base, kWhite, 0.5))
+  FillAndClip(cv, x, y, w, h, s * 0.2,
+              Radial(x + w * 0.25, y + h * 0.2, 0, x + w * 0.25, y + h * 0.2, s * 1.1)
+      .Add(0, Mix(base, kWhite, 0.35))
       .Add(0.5, Mix(base, kWhite, 0.1))
-      .Add(1, Shade(base, 0.62))
-      .Use(cr);
-  cairo_fill_preserve(cr);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
+      .Add(1, Shade(base, 0.62)));
   cairo_new_path(cr);
   Veins rng(static_cast<std::uint32_t>(colour * 7 + 3));
   // Clouds in the stone.
@@ -188,11 +195,7 @@ void Marble(Canvas& cv, int colour, Rgb base, double x, double y, double w, doub
     double by = y + h * rng.Next();
     double br = s * (0.25 + 0.3 * rng.Next());
     bool light = blob % 2 == 0;
-    Radial(bx, by, 0, bx, by, br)
-        .Add(0, light ? Mix(base, kWhite, 0.6) : Shade(base, 0.6), light ? 0.35 : 0.25)
-        .Add(1, base, 0)
-        .Use(cr);
-    cairo_paint(cr);
+    Glow(cr, bx, by, br, light ? Mix(base, kWhite, 0.6) : Shade(base, 0.6), light ? 0.35 : 0.25);
   }
   // Veins: wandering lines, each a soft halo under a fine core.
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -224,11 +227,7 @@ void Marble(Canvas& cv, int colour, Rgb base, double x, double y, double w, doub
     cairo_stroke(cr);
   }
   // Polish: a soft sheen across the upper left.
-  Radial(x + w * 0.3, y + h * 0.22, 0, x + w * 0.3, y + h * 0.22, s * 0.55)
-      .Add(0, kWhite, 0.55)
-      .Add(1, kWhite, 0)
-      .Use(cr);
-  cairo_paint(cr);
+  Glow(cr, x + w * 0.3, y + h * 0.22, s * 0.55, kWhite, 0.4);
   cairo_restore(cr);
   StrokeRim(cr, base, s);
   Glint(cr, x + w * 0.24, y + h * 0.2, s * 0.08, 0.9);
@@ -237,15 +236,11 @@ void Marble(Canvas& cv, int colour, Rgb base, double x, double y, double w, doub
 void GlassBubble(Canvas& cv, Rgb base, double x, double y, double w, double h) {
   cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  cv.RoundedRect(x, y, w, h, s / 2);
-  Radial(x + w * 0.66, y + h * 0.72, 0, x + w * 0.5, y + h * 0.5, s * 0.62)
+  FillAndClip(cv, x, y, w, h, s / 2,
+              Radial(x + w * 0.66, y + h * 0.72, 0, x + w * 0.5, y + h * 0.5, s * 0.62)
       .Add(0, Mix(base, kWhite, 0.55))
       .Add(0.55, base)
-      .Add(1, Shade(base, 0.45))
-      .Use(cr);
-  cairo_fill_preserve(cr);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
+      .Add(1, Shade(base, 0.45)));
   cairo_set_line_width(cr, s * 0.14);
   Set(cr, Mix(base, kWhite, 0.45), 0.35);
   cairo_stroke(cr);
@@ -328,11 +323,7 @@ void JewelFacets(Canvas& cv, Rgb base, double x, double y, double w, double h) {
 void Candy(Canvas& cv, Rgb base, double x, double y, double w, double h) {
   cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  cv.RoundedRect(x, y, w, h, s * 0.32);
-  Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.25)).Add(1, Shade(base, 0.72)).Use(cr);
-  cairo_fill_preserve(cr);
-  cairo_save(cr);
-  cairo_clip_preserve(cr);
+  FillAndClip(cv, x, y, w, h, s * 0.32, Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.25)).Add(1, Shade(base, 0.72)));
   cairo_new_path(cr);
   // Diagonal sugar stripes.
   cairo_save(cr);
@@ -344,14 +335,8 @@ void Candy(Canvas& cv, Rgb base, double x, double y, double w, double h) {
   Set(cr, Mix(base, kWhite, 0.6), 0.7);
   cairo_fill(cr);
   // Jelly glow from below and a pillow highlight on top.
-  Radial(x + w / 2, y + h * 1.05, 0, x + w / 2, y + h * 1.05, s * 0.6)
-      .Add(0, Mix(base, kWhite, 0.5), 0.6)
-      .Add(1, base, 0)
-      .Use(cr);
-  cairo_paint(cr);
-  cv.RoundedRect(x + w * 0.12, y + h * 0.07, w * 0.76, h * 0.36, s * 0.18);
-  Linear(0, y, 0, y + h * 0.45).Add(0, kWhite, 0.8).Add(1, kWhite, 0.05).Use(cr);
-  cairo_fill(cr);
+  Glow(cr, x + w / 2, y + h * 1.05, s * 0.6, Mix(base, kWhite, 0.5), 0.6);
+  TopGloss(cv, x, y, w, h, 0.36, 0.8, 0.05);
   cairo_restore(cr);
   cv.RoundedRect(x, y, w, h, s * 0.32);
   StrokeRim(cr, base, s);
@@ -535,33 +520,28 @@ void IconColourClear(Canvas& cv, int colour) {
   FlatEmblem(cv, colour, c, -0.56, -0.56, 1.12, 1.12);
 }
 
-void BonusToken(Canvas& cv, double x, double y, double w, double h) {
+}  // namespace
+
+void UseGold(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  Linear(x0, y0, x1, y1).Add(0, palette::kGoldLight).Add(0.5, palette::kGold).Add(1, palette::kGoldDeep).Use(cr);
+}
+
+void SteelPlate(Canvas& cv, double x, double y, double w, double h, double radius, double rim) {
   cairo_t* cr = cv.Cr();
-  double s = std::min(w, h);
-  cv.RoundedRect(x, y, w, h, s * 0.24);
-  Linear(0, y, 0, y + h)
-      .Add(0, Hex(0x7C8498))
-      .Add(0.5, Hex(0x3C4254))
-      .Add(1, Hex(0x262A36))
-      .Use(cr);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cv.RoundedRect(x, y, w, h, radius);
+  Linear(0, y, 0, y + h).Add(0, Hex(0x7C8498)).Add(0.5, Hex(0x3C4254)).Add(1, Hex(0x262A36)).Use(cr);
   cairo_fill_preserve(cr);
   cairo_save(cr);
   cairo_clip_preserve(cr);
-  cairo_new_path(cr);
-  cv.RoundedRect(x + w * 0.1, y + h * 0.06, w * 0.8, h * 0.38, s * 0.16);
-  Linear(0, y, 0, y + h * 0.45).Add(0, kWhite, 0.35).Add(1, kWhite, 0.02).Use(cr);
-  cairo_fill(cr);
+  TopGloss(cv, x, y, w, h, 0.38, 0.35, 0.02);
   cairo_restore(cr);
-  cairo_set_line_width(cr, s * 0.06);
-  Linear(x, y, x + w, y + h)
-      .Add(0, Hex(0xFFE6A0))
-      .Add(0.5, Hex(0xE2A83C))
-      .Add(1, Hex(0x9A6A1E))
-      .Use(cr);
+  cairo_set_line_width(cr, rim);
+  UseGold(cr, x, y, x + w, y + h);
   cairo_stroke(cr);
+  cairo_restore(cr);
 }
-
-}  // namespace
 
 Rgb Shade(Rgb c, double factor) {
   auto ch = [factor](double v) { return std::clamp(v * factor, 0.04, 1.0); };
@@ -675,7 +655,7 @@ Image BonusPicture(int kind, int size) {
   Canvas cv(size, size);
   cairo_t* cr = cv.Cr();
   double m = std::max(1.0, size * 0.03);
-  BonusToken(cv, m, m, size - 2 * m, size - 2 * m);
+  SteelPlate(cv, m, m, size - 2 * m, size - 2 * m, (size - 2 * m) * 0.24, (size - 2 * m) * 0.06);
   cairo_save(cr);
   cairo_translate(cr, size / 2.0, size / 2.0 + size * 0.01);
   cairo_scale(cr, size * 0.33, size * 0.33);

@@ -32,6 +32,11 @@ int ColourClearedBy(int index);
 void EmblemPath(cairo_t* cr, int colour);  // colour 0-7: heart, triangle, diamond,
                                            // star, crescent, disc, plus, sparkle
 
+// Sets a gold gradient from (x0, y0) to (x1, y1) as the source: rims and frames.
+void UseGold(cairo_t* cr, double x0, double y0, double x1, double y1);
+// A steel plate with a gloss and a gold rim: the body of bonus pictures and launchers.
+void SteelPlate(Canvas& canvas, double x, double y, double w, double h, double radius, double rim);
+
 // Draws the block of `colour` in `skin` filling the box (x, y, w, h); boxes need not be square.
 void DrawBlock(Canvas& canvas, int skin, int colour, double x, double y, double w, double h);
 
