@@ -73,9 +73,10 @@ TEST(Sounds, ShortAudibleUnclippedAndWithoutClicks) {
       sum += v;
       squares += double(v) * v;
     }
-    // Peak normalised to about -1 dBFS: loud, never at full scale.
+    // Normalised: loud, never at full scale.
     const double peakDb = 20.0 * std::log10(peak / fullScale);
-    EXPECT_NEAR(peakDb, kSoundPeakDb, 0.2);
+    EXPECT_LE(peakDb, kSoundPeakDb + 0.05);
+    EXPECT_GE(peakDb, kQuietestPeakDb - 0.05);
     const double rmsDb = 20.0 * std::log10(std::sqrt(squares / double(s.size())) / fullScale);
     EXPECT_GT(rmsDb, -30.0) << "too quiet";
     EXPECT_LT(std::abs(sum / double(s.size())), 0.002 * fullScale) << "DC offset";

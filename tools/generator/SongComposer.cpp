@@ -625,9 +625,9 @@ Song Composer::Compose() {
     const bool lastSection = i + 1 == sections_.size();
     switch (s.kind) {
       case 'I':
-        Pad(s, 0.8);
-        Arpeggio(s, 0.85);
-        if (fast) Bass(s, 0.85);
+        Pad(s, fast ? 0.8 : 1.0);
+        Arpeggio(s, fast ? 0.85 : 1.0);
+        Bass(s, fast ? 0.85 : 0.75);
         break;
       case 'A':
         Melody(s, verse, 2, 0.92);

@@ -273,29 +273,30 @@ void Double(Synth& s) {
 struct Design {
   const char* path;
   void (*make)(Synth&);
+  double peakDb;  // the loudest sample; the small sounds heard many times a second sit lower
 };
 
 constexpr Design kDesigns[] = {
-    {"wav/i0.wav", Click},
-    {"wav/i1.wav", Win},
-    {"wav/i2.wav", Lose},
-    {"wav/tumbletile/g1.wav", GroupBurst},
-    {"wav/tumbletile/g2.wav", HoverBlip},
-    {"wav/tumbletile/g3.wav", Land},
-    {"wav/tumbletile/g4.wav", Tick},
-    {"wav/tumbletile/g5.wav", RowPush},
-    {"wav/tumbletile/g6.wav", ThreeLeft},
-    {"wav/tumbletile/g7.wav", ScoreSparkle},
-    {"wav/tumbletile/g8.wav", Danger},
-    {"wav/tumbletile/g9.wav", Bomb},
-    {"wav/FacetRun/g0.wav", Launch},
-    {"wav/FacetRun/g1.wav", NewCubes},
-    {"wav/FacetRun/g2.wav", GroupRemoved},
-    {"wav/FacetRun/g3.wav", ColourCleared},
-    {"wav/GRush/g0.wav", Swish},
-    {"wav/GRush/g1.wav", Fade},
-    {"wav/GRush/g2.wav", RowShove},
-    {"wav/GRush/g3.wav", Double},
+    {"wav/i0.wav", Click, -2.0},
+    {"wav/i1.wav", Win, kSoundPeakDb},
+    {"wav/i2.wav", Lose, kSoundPeakDb},
+    {"wav/tumbletile/g1.wav", GroupBurst, kSoundPeakDb},
+    {"wav/tumbletile/g2.wav", HoverBlip, -7.0},
+    {"wav/tumbletile/g3.wav", Land, -4.0},
+    {"wav/tumbletile/g4.wav", Tick, -7.0},
+    {"wav/tumbletile/g5.wav", RowPush, kSoundPeakDb},
+    {"wav/tumbletile/g6.wav", ThreeLeft, kSoundPeakDb},
+    {"wav/tumbletile/g7.wav", ScoreSparkle, -2.0},
+    {"wav/tumbletile/g8.wav", Danger, -2.0},
+    {"wav/tumbletile/g9.wav", Bomb, kSoundPeakDb},
+    {"wav/FacetRun/g0.wav", Launch, -2.0},
+    {"wav/FacetRun/g1.wav", NewCubes, kSoundPeakDb},
+    {"wav/FacetRun/g2.wav", GroupRemoved, kSoundPeakDb},
+    {"wav/FacetRun/g3.wav", ColourCleared, kSoundPeakDb},
+    {"wav/GRush/g0.wav", Swish, -3.0},
+    {"wav/GRush/g1.wav", Fade, kSoundPeakDb},
+    {"wav/GRush/g2.wav", RowShove, kSoundPeakDb},
+    {"wav/GRush/g3.wav", Double, kSoundPeakDb},
 };
 
 }  // namespace
@@ -306,7 +307,7 @@ std::vector<GeneratedFile> MakeSounds() {
   for (const Design& d : kDesigns) {
     Synth synth(kSoundRate, seed++);
     d.make(synth);
-    synth.Finish(kSoundPeakDb);
+    synth.Finish(d.peakDb);
     files.push_back({d.path, EncodeWav16(synth.Pcm16(), kSoundRate)});
   }
   return files;
