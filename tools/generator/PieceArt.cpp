@@ -537,6 +537,7 @@ void SteelPlate(Canvas& cv, double x, double y, double w, double h, double radiu
   cairo_clip_preserve(cr);
   TopGloss(cv, x, y, w, h, 0.38, 0.35, 0.02);
   cairo_restore(cr);
+  cv.RoundedRect(x, y, w, h, radius);
   cairo_set_line_width(cr, rim);
   UseGold(cr, x, y, x + w, y + h);
   cairo_stroke(cr);
