@@ -1,0 +1,49 @@
+// The installed audio device: the SDL device by default, the headless recorder in tests.
+#include "platform/Audio.h"
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+#include "platform/HeadlessAudio.h"
+
+namespace platform {
+namespace {
+std::mutex installLock;
+std::atomic<AudioDevice*> current{nullptr};
+
+// Owns the installed device. Built on first use, which happens while the first of the global
+// players is constructed, so it outlives both.
+std::unique_ptr<AudioDevice>& Owned() {
+  static std::unique_ptr<AudioDevice> owned;
+  return owned;
+}
+}  // namespace
+
+AudioDevice& audio() {
+  if (AudioDevice* d = current.load(std::memory_order_acquire)) return *d;
+  std::lock_guard lk(installLock);
+  auto& owned = Owned();
+  if (!owned) {
+    owned = MakeSdlAudio();
+    current.store(owned.get(), std::memory_order_release);
+  }
+  return *owned;
+}
+
+std::unique_ptr<AudioDevice> InstallAudio(std::unique_ptr<AudioDevice> device) {
+  std::lock_guard lk(installLock);
+  auto& owned = Owned();
+  auto previous = std::exchange(owned, std::move(device));
+  current.store(owned.get(), std::memory_order_release);
+  return previous;
+}
+
+HeadlessAudio& InstallHeadlessAudio() {
+  auto device = std::make_unique<HeadlessAudio>();
+  HeadlessAudio& ref = *device;
+  InstallAudio(std::move(device));
+  return ref;
+}
+
+}  // namespace platform

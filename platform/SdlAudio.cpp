@@ -1,0 +1,290 @@
+// The SDL audio device: effects as mixer chunks on channels of their own, MIDI through FluidSynth.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Files.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMemoryChannel = 0;  // the play-from-memory slot; effect voices use the others
+constexpr int kMixMaximum = MIX_MAX_VOLUME;
+// An effect larger than this once converted to the output format is not made.
+constexpr std::size_t kMaxEffectBytes = std::size_t(256) << 20;
+
+int MixVolume(int hundredthsDb, unsigned line) {
+  double gain = std::pow(10.0, hundredthsDb / 2000.0) * line / double(kLineMaximum);
+  return std::clamp(static_cast<int>(std::lround(gain * kMixMaximum)), 0, kMixMaximum);
+}
+
+class SdlAudio final : public AudioDevice {
+ public:
+  SdlAudio() {
+    for (auto& l : lines_) l.store(kLineMaximum);
+  }
+  ~SdlAudio() override;
+
+  bool Open() override;
+  int CreateEffect(const PcmFormat& format, const std::uint8_t* samples, std::size_t size) override;
+  void DestroyEffect(int effect) override;
+  void PlayEffect(int effect) override;
+  bool EffectPlaying(int effect) override;
+  void SetEffectAttenuation(int effect, int hundredthsDb) override;
+  void PlayFromMemory(const std::uint8_t* wavFile, std::size_t size) override;
+  bool MemorySoundPlaying() override;
+  unsigned LineVolume(AudioLine line) override { return lines_[Index(line)].load(); }
+  void SetLineVolume(AudioLine line, unsigned volume) override;
+  Sequencer& Songs() override { return songs_; }
+
+ private:
+  class SongPlayer final : public Sequencer {
+   public:
+    explicit SongPlayer(SdlAudio& owner) : owner_(owner) {}
+    bool Open(const std::string& path) override;
+    bool Play() override;
+    SongStatus Status() override;
+    void Close() override;
+    void CloseLocked();
+
+   private:
+    SdlAudio& owner_;
+    std::mutex lock_;
+    Mix_Music* music_ = nullptr;
+  };
+
+  struct Voice {
+    std::vector<std::uint8_t> pcm;  // in the output format; the chunk points into it
+    Mix_Chunk* chunk = nullptr;
+    int channel = 0;
+    int attenuation = 0;
+  };
+
+  static std::size_t Index(AudioLine line) { return static_cast<std::size_t>(line); }
+  int FreeChannel();
+  void ApplyEffectVolumes();
+
+  std::mutex openLock_;
+  int openState_ = 0;  // 0 not tried, 1 open, -1 no device
+  bool soundFont_ = false;
+  int outRate_ = 0, outChannels_ = 0;
+  SDL_AudioFormat outFormat_ = 0;
+
+  std::mutex effectsLock_;
+  std::map<int, Voice> voices_;
+  std::vector<bool> channelUsed_;
+  int nextEffect_ = 1;
+  Mix_Chunk* memoryChunk_ = nullptr;
+
+  std::array<std::atomic<unsigned>, 2> lines_;
+  SongPlayer songs_{*this};
+};
+
+SdlAudio::~SdlAudio() {
+  songs_.Close();
+  std::lock_guard lk(openLock_);
+  if (openState_ != 1) return;
+  Mix_HaltChannel(-1);
+  for (auto& [id, v] : voices_) Mix_FreeChunk(v.chunk);
+  voices_.clear();
+  if (memoryChunk_) Mix_FreeChunk(memoryChunk_);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::Open() {
+  std::lock_guard lk(openLock_);
+  if (openState_ != 0) return openState_ == 1;
+  openState_ = -1;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  int channels = 0;
+  Mix_QuerySpec(&outRate_, &outFormat_, &channels);
+  outChannels_ = channels;
+  Mix_AllocateChannels(16);
+  channelUsed_.assign(16, false);
+  channelUsed_[kMemoryChannel] = true;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(TILEBOX_SOUNDFONT, ec)) {
+    soundFont_ = Mix_SetSoundFonts(TILEBOX_SOUNDFONT) != 0;
+  }
+  Mix_VolumeMusic(MixVolume(0, LineVolume(AudioLine::Music)));
+  openState_ = 1;
+  return true;
+}
+
+int SdlAudio::FreeChannel() {
+  for (std::size_t c = 0; c < channelUsed_.size(); ++c) {
+    if (!channelUsed_[c]) {
+      channelUsed_[c] = true;
+      return static_cast<int>(c);
+    }
+  }
+  int c = static_cast<int>(channelUsed_.size());
+  channelUsed_.resize(channelUsed_.size() + 16, false);
+  Mix_AllocateChannels(static_cast<int>(channelUsed_.size()));
+  channelUsed_[static_cast<std::size_t>(c)] = true;
+  return c;
+}
+
+int SdlAudio::CreateEffect(const PcmFormat& format, const std::uint8_t* samples, std::size_t size) {
+  if (!Open()) return 0;
+  SDL_AudioFormat from = 0;
+  if (format.bitsPerSample == 8) {
+    from = AUDIO_U8;
+  } else if (format.bitsPerSample == 16) {
+    from = AUDIO_S16LSB;
+  } else {
+    return 0;
+  }
+  if (format.channels < 1 || format.channels > 2 || format.samplesPerSecond <= 0) return 0;
+  std::size_t frame = static_cast<std::size_t>(format.channels * format.bitsPerSample / 8);
+  size -= size % frame;
+  SDL_AudioCVT cvt;
+  int built = SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(format.channels), format.samplesPerSecond,
+                                outFormat_, static_cast<Uint8>(outChannels_), outRate_);
+  if (built < 0 || size > INT_MAX || size * static_cast<std::size_t>(cvt.len_mult) > kMaxEffectBytes) {
+    return 0;
+  }
+  Voice v;
+  v.pcm.resize(std::max<std::size_t>(size * static_cast<std::size_t>(cvt.len_mult), 1));
+  if (size > 0) std::memcpy(v.pcm.data(), samples, size);
+  std::size_t outSize = size;
+  if (built == 1 && size > 0) {
+    cvt.buf = v.pcm.data();
+    cvt.len = static_cast<int>(size);
+    if (SDL_ConvertAudio(&cvt) != 0) return 0;
+    outSize = static_cast<std::size_t>(cvt.len_cvt);
+  }
+  v.pcm.resize(std::max<std::size_t>(outSize, 1));
+  std::lock_guard lk(effectsLock_);
+  v.chunk = Mix_QuickLoad_RAW(v.pcm.data(), static_cast<Uint32>(outSize));
+  if (!v.chunk) return 0;
+  v.channel = FreeChannel();
+  int id = nextEffect_++;
+  voices_.emplace(id, std::move(v));
+  return id;
+}
+
+void SdlAudio::DestroyEffect(int effect) {
+  std::lock_guard lk(effectsLock_);
+  auto it = voices_.find(effect);
+  if (it == voices_.end()) return;
+  Mix_HaltChannel(it->second.channel);
+  Mix_FreeChunk(it->second.chunk);
+  channelUsed_[static_cast<std::size_t>(it->second.channel)] = false;
+  voices_.erase(it);
+}
+
+void SdlAudio::PlayEffect(int effect) {
+  std::lock_guard lk(effectsLock_);
+  auto it = voices_.find(effect);
+  if (it == voices_.end()) return;
+  const Voice& v = it->second;
+  Mix_Volume(v.channel, MixVolume(v.attenuation, LineVolume(AudioLine::Effects)));
+  Mix_PlayChannel(v.channel, v.chunk, 0);
+}
+
+bool SdlAudio::EffectPlaying(int effect) {
+  std::lock_guard lk(effectsLock_);
+  auto it = voices_.find(effect);
+  return it != voices_.end() && Mix_Playing(it->second.channel) != 0;
+}
+
+void SdlAudio::SetEffectAttenuation(int effect, int hundredthsDb) {
+  std::lock_guard lk(effectsLock_);
+  auto it = voices_.find(effect);
+  if (it == voices_.end()) return;
+  it->second.attenuation = std::clamp(hundredthsDb, -10000, 0);
+  Mix_Volume(it->second.channel, MixVolume(it->second.attenuation, LineVolume(AudioLine::Effects)));
+}
+
+void SdlAudio::PlayFromMemory(const std::uint8_t* wavFile, std::size_t size) {
+  if (!Open() || size > INT_MAX) return;
+  std::lock_guard lk(effectsLock_);
+  Mix_HaltChannel(kMemoryChannel);
+  if (memoryChunk_) Mix_FreeChunk(memoryChunk_);
+  memoryChunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wavFile, static_cast<int>(size)), 1);
+  if (!memoryChunk_) return;
+  Mix_Volume(kMemoryChannel, MixVolume(0, LineVolume(AudioLine::Effects)));
+  Mix_PlayChannel(kMemoryChannel, memoryChunk_, 0);
+}
+
+bool SdlAudio::MemorySoundPlaying() {
+  std::lock_guard lk(effectsLock_);
+  return memoryChunk_ != nullptr && Mix_Playing(kMemoryChannel) != 0;
+}
+
+void SdlAudio::ApplyEffectVolumes() {
+  std::lock_guard lk(effectsLock_);
+  unsigned line = LineVolume(AudioLine::Effects);
+  for (auto& [id, v] : voices_) Mix_Volume(v.channel, MixVolume(v.attenuation, line));
+  if (memoryChunk_) Mix_Volume(kMemoryChannel, MixVolume(0, line));
+}
+
+void SdlAudio::SetLineVolume(AudioLine line, unsigned volume) {
+  lines_[Index(line)].store(std::min(volume, kLineMaximum));
+  {
+    std::lock_guard lk(openLock_);
+    if (openState_ != 1) return;
+  }
+  if (line == AudioLine::Effects) {
+    ApplyEffectVolumes();
+  } else {
+    Mix_VolumeMusic(MixVolume(0, LineVolume(AudioLine::Music)));
+  }
+}
+
+bool SdlAudio::SongPlayer::Open(const std::string& path) {
+  std::lock_guard lk(lock_);
+  CloseLocked();
+  if (!owner_.Open() || !owner_.soundFont_) return false;
+  music_ = Mix_LoadMUS(ResolvePath(path).c_str());
+  return music_ != nullptr;
+}
+
+bool SdlAudio::SongPlayer::Play() {
+  std::lock_guard lk(lock_);
+  if (!music_) return false;
+  Mix_VolumeMusic(MixVolume(0, owner_.LineVolume(AudioLine::Music)));
+  return Mix_PlayMusic(music_, 0) == 0;
+}
+
+SongStatus SdlAudio::SongPlayer::Status() {
+  std::lock_guard lk(lock_);
+  if (!music_) return SongStatus::Closed;
+  if (Mix_PausedMusic()) return SongStatus::Paused;
+  return Mix_PlayingMusic() ? SongStatus::Playing : SongStatus::Stopped;
+}
+
+void SdlAudio::SongPlayer::Close() {
+  std::lock_guard lk(lock_);
+  CloseLocked();
+}
+
+void SdlAudio::SongPlayer::CloseLocked() {
+  if (!music_) return;
+  Mix_HaltMusic();
+  Mix_FreeMusic(music_);
+  music_ = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> MakeSdlAudio() { return std::make_unique<SdlAudio>(); }
+
+}  // namespace platform
