@@ -40,6 +40,12 @@ std::unique_ptr<AudioDevice> InstallAudio(std::unique_ptr<AudioDevice> device) {
 }
 
 HeadlessAudio& InstallHeadlessAudio() {
+  // A recorder already installed is reset rather than replaced: the music thread may be inside
+  // one of its calls, so it must stay alive.
+  if (auto* installed = dynamic_cast<HeadlessAudio*>(current.load(std::memory_order_acquire))) {
+    installed->Reset();
+    return *installed;
+  }
   auto device = std::make_unique<HeadlessAudio>();
   HeadlessAudio& ref = *device;
   InstallAudio(std::move(device));

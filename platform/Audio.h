@@ -85,7 +85,7 @@ std::unique_ptr<AudioDevice> InstallAudio(std::unique_ptr<AudioDevice> device);
 std::unique_ptr<AudioDevice> MakeSdlAudio();
 
 class HeadlessAudio;
-// Installs a fresh headless recorder and returns it.
+// Installs a headless recorder and returns it; one already installed is reset and kept.
 HeadlessAudio& InstallHeadlessAudio();
 
 }  // namespace platform

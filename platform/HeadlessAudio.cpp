@@ -6,6 +6,20 @@
 
 namespace platform {
 
+void HeadlessAudio::Reset() {
+  std::lock_guard lk(lock_);
+  calls_.clear();
+  effects_.clear();
+  deviceAvailable_ = true;
+  effectsAvailable_ = true;
+  memoryPlaying_ = false;
+  lines_.fill(kLineMaximum);
+  song_.clear();
+  songStatus_ = SongStatus::Closed;
+  failing_.clear();
+  openHook_ = {};
+}
+
 void HeadlessAudio::Record(AudioCall call) { calls_.push_back(std::move(call)); }
 
 bool HeadlessAudio::Open() {

@@ -34,7 +34,10 @@ struct AudioCall {
 
 class HeadlessAudio : public AudioDevice, private Sequencer {
  public:
-  HeadlessAudio() { lines_.fill(kLineMaximum); }
+  HeadlessAudio() { Reset(); }
+
+  // Back to the state of a fresh device: no calls, no effects, no song, lines at their maximum.
+  void Reset();
 
   // --- AudioDevice ---
   bool Open() override;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Audio.h"
+
 namespace platform {
 
 bool HeadlessHost::CreateWindow(const WindowParams& params) {
@@ -172,6 +174,7 @@ void HeadlessHost::MoveMouse(int x, int y) {
 }
 
 HeadlessHost& InstallHeadless() {
+  InstallHeadlessAudio();
   auto fresh = std::make_unique<HeadlessHost>();
   HeadlessHost& ref = *fresh;
   InstallHost(std::move(fresh));

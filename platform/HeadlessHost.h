@@ -124,7 +124,7 @@ class HeadlessHost : public Host {
   std::string clipboard_;
 };
 
-// Installs a fresh headless host and returns it.
+// Installs a fresh headless host, and the headless audio recorder beside it, and returns the host.
 HeadlessHost& InstallHeadless();
 
 }  // namespace platform
