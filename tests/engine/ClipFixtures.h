@@ -1,10 +1,7 @@
-// Pictures and scratch files shared by the clip and JPEG tests and the clip benchmarks.
+// Pictures and files shared by the clip and JPEG tests and the clip benchmarks.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -60,22 +57,9 @@ inline int PictureDistance(const OBitmap& a, const OBitmap& b) {
   return most;
 }
 
-// A file in the working folder, named after the test and the process, removed when it goes.
-class ScratchFile {
- public:
-  explicit ScratchFile(const std::string& name)
-      : path_("scratch_" + std::to_string(::getpid()) + "_" + name) {}
-  ~ScratchFile() { std::remove(path_.c_str()); }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  const std::string& path() const { return path_; }
-  bool Write(const std::vector<std::uint8_t>& bytes) const {
-    return platform::WriteFileAtomic(path_, bytes.data(), bytes.size());
-  }
-
- private:
-  std::string path_;
-};
+// Writes the bytes as a file (in the working folder, usually a ScratchFolder's).
+inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  return platform::WriteFileAtomic(path, bytes.data(), bytes.size());
+}
 
 }  // namespace tilebox::testing

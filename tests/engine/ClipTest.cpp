@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Clip.h"
+#include "support/ScratchFolder.h"
 #include "tests/engine/ClipFixtures.h"
 #include "tools/clipwriter/ClipWriter.h"
 
@@ -239,15 +240,39 @@ TEST(ClipFileTest, WithoutSharedSectionEveryImageHasItsOwn) {
 TEST(ClipFileTest, LoadReadsThroughTheFileLayer) {
   ClipFileWriter writer;
   writer.AddImage(*PatternPicture(5, 5));
-  tilebox::testing::ScratchFile scratch("load.clp");
-  ASSERT_TRUE(writer.Write(scratch.path()));
+  tilebox::test::ScratchFolder folder;
+  ASSERT_TRUE(writer.Write("load.clp"));
   OClip clip;
-  ASSERT_TRUE(clip.Load(scratch.path().c_str()));
+  ASSERT_TRUE(clip.Load("\\LOAD.clp"));  // through the file layer: separators and letter case
   EXPECT_EQ(clip.frameCount, 1);
   EXPECT_FALSE(clip.Load("no_such_file.clp"));
   EXPECT_EQ(clip.frameCount, 0);
   EXPECT_TRUE(clip.frames.empty());
   EXPECT_FALSE(clip.Load(nullptr));
+}
+
+TEST(ClipWriterTest, RefusesWhatCannotBeStoredOrLoaded) {
+  ClipFileWriter empty;
+  OBitmap none;
+  EXPECT_EQ(empty.AddImage(none), -1);
+  EXPECT_TRUE(empty.Bytes().empty());
+  EXPECT_FALSE(empty.Error().empty());
+
+  ClipFileWriter index;
+  index.AddImage(*PatternPicture(4, 4));
+  index.AddSequence({{1}});
+  EXPECT_TRUE(index.Bytes().empty());
+  EXPECT_NE(index.Error().find("image index 1"), std::string::npos) << index.Error();
+
+  // Five pictures of 4000 pixels side by side are wider than one section can be.
+  ClipFileWriter wide;
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(wide.AddImage(*PatternPicture(4000, 1)), i);
+  EXPECT_TRUE(wide.Bytes().empty());
+  EXPECT_NE(wide.Error().find("does not load"), std::string::npos) << wide.Error();
+  ClipFileWriter apart;
+  apart.SetSharedSection(false);
+  for (int i = 0; i < 5; ++i) apart.AddImage(*PatternPicture(4000, 1));
+  EXPECT_FALSE(apart.Bytes().empty()) << apart.Error();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Jpeg.h"
+#include "support/ScratchFolder.h"
 #include "tests/engine/ClipFixtures.h"
 #include "tools/clipwriter/ClipWriter.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using tilebox::testing::BlockPicture;
 using tilebox::testing::PictureDistance;
-using tilebox::testing::ScratchFile;
+using tilebox::testing::WriteBytes;
 
 std::vector<std::uint8_t> EncodedBlocks(int w, int h, int quality = 95) {
   std::vector<std::uint8_t> jpeg;
@@ -70,9 +71,9 @@ FillLog RunSource(std::FILE* file, const void* data, int length) {
 
 TEST(JpegSourceTest, HandsOutBlocksIn4096BytePiecesThenAFakeEndMarker) {
   const std::vector<std::uint8_t> block(10000, 0x5A);
-  ScratchFile scratch("source.bin");
-  ASSERT_TRUE(scratch.Write(block));
-  std::FILE* file = std::fopen(scratch.path().c_str(), "rb");
+  tilebox::test::ScratchFolder folder;
+  ASSERT_TRUE(WriteBytes("source.bin", block));
+  std::FILE* file = std::fopen("source.bin", "rb");
   ASSERT_NE(file, nullptr);
 
   for (bool fromFile : {false, true}) {
@@ -87,9 +88,9 @@ TEST(JpegSourceTest, HandsOutBlocksIn4096BytePiecesThenAFakeEndMarker) {
 }
 
 TEST(JpegSourceTest, EmptyInputIsFatalError42) {
-  ScratchFile scratch("empty.jpg");
-  ASSERT_TRUE(scratch.Write({}));
-  std::FILE* file = std::fopen(scratch.path().c_str(), "rb");
+  tilebox::test::ScratchFolder folder;
+  ASSERT_TRUE(WriteBytes("empty.jpg", {}));
+  std::FILE* file = std::fopen("empty.jpg", "rb");
   ASSERT_NE(file, nullptr);
   const std::uint8_t byte = 0;
   EXPECT_EQ(RunSource(file, nullptr, 0).errorCode, JERR_INPUT_EMPTY);
@@ -101,7 +102,7 @@ TEST(JpegSourceTest, EmptyInputIsFatalError42) {
 
   OBitmap b;
   EXPECT_FALSE(b.LoadJpegFromMemory(&byte, 0));
-  EXPECT_FALSE(b.LoadJpegFile(scratch.path().c_str()));
+  EXPECT_FALSE(b.LoadJpegFile("empty.jpg"));
   EXPECT_FALSE(b.LoadJpegFile("no_such_picture.jpg"));
   EXPECT_FALSE(b.HasPixels());
 }
@@ -110,13 +111,13 @@ TEST(JpegLoadTest, FileAndMemoryDecodeTheSamePictureInBlueGreenRedOrder) {
   const auto original = BlockPicture(80, 48);
   std::vector<std::uint8_t> jpeg;
   ASSERT_TRUE(tilebox::EncodeJpeg(*original, 100, jpeg));
-  ScratchFile scratch("picture.jpg");
-  ASSERT_TRUE(scratch.Write(jpeg));
+  tilebox::test::ScratchFolder folder;
+  ASSERT_TRUE(WriteBytes("Picture.jpg", jpeg));
 
   OBitmap fromMemory;
   OBitmap fromFile;
   ASSERT_TRUE(fromMemory.LoadJpegFromMemory(jpeg.data(), static_cast<int>(jpeg.size())));
-  ASSERT_TRUE(fromFile.LoadJpegFile(scratch.path().c_str()));
+  ASSERT_TRUE(fromFile.LoadJpegFile("picture.JPG"));  // through the file layer's letter-case fallback
   EXPECT_EQ(PictureDistance(fromMemory, fromFile), 0);
   EXPECT_LE(PictureDistance(fromMemory, *original), 3);
   // Channel order: a pure red block stays red (0xRRGGBB read from blue, green, red bytes).

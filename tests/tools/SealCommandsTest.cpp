@@ -1,36 +1,25 @@
 // tilebox-data seal, unseal and keys, run as the built program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "engine/KeyedFile.h"
 #include "support/ScratchFolder.h"
+#include "support/ToolRun.h"
 #include "tilebox/BuildConfig.h"
 
 namespace {
 
+using tilebox::test::OneLine;
+using tilebox::test::RunTool;
 using tilebox::test::ScratchFolder;
-
-struct ToolRun {
-  int code;
-  std::string out, err;
-};
+using tilebox::test::ToolRun;
 
 class SealCommandsTest : public ::testing::Test {
  protected:
-  // Runs tilebox-data with the arguments (single-quoted for the shell) in the scratch folder.
-  ToolRun Tool(const std::vector<std::string>& args) {
-    std::string command = "'" TILEBOX_DATA_TOOL "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ScratchFolder::Read("stdout.txt"),
-            ScratchFolder::Read("stderr.txt")};
-    return run;
-  }
-  static bool OneLine(const std::string& s) { return !s.empty() && s.find('\n') == s.size() - 1; }
+  // Runs tilebox-data with the arguments in the scratch folder.
+  static ToolRun Tool(const std::vector<std::string>& args) { return RunTool(TILEBOX_DATA_TOOL, args); }
 
   ScratchFolder folder_;
 };

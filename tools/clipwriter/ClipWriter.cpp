@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include "engine/Clip.h"
 #include "engine/Jpeg.h"
 #include "engine/KeyedFile.h"
 #include "platform/Files.h"
@@ -195,6 +196,13 @@ std::vector<std::uint8_t> ClipFileWriter::Bytes() const {
         PutInt(out, v);
       }
     }
+  }
+  // The file must load as the game loads it (this also finds a shared section too large to make).
+  OClip check;
+  std::string reason;
+  if (!check.LoadFromMemory(out.data(), out.size(), &reason)) {
+    Fail(error_, "the written file does not load: " + reason);
+    return {};
   }
   return out;
 }

@@ -51,7 +51,8 @@ class ClipFileWriter {
 
   int ImageCount() const { return static_cast<int>(images_.size()); }
 
-  // The whole file; empty when an image failed or a record does not fit the format (see Error).
+  // The whole file, checked by loading it; empty when an image failed, a record does not fit the
+  // format or the file does not load (see Error).
   std::vector<std::uint8_t> Bytes() const;
   // Writes the file through a temporary file and a rename; false (see Error) when it cannot.
   bool Write(const std::string& path) const;

@@ -13,16 +13,6 @@
 namespace tilebox::datatool {
 namespace {
 
-// The file layer reads program paths relative to the working folder; an absolute path of this
-// system is turned into one relative to it.
-std::string ProgramPath(const std::string& path) {
-  const std::filesystem::path given(path);
-  if (!given.is_absolute()) return path;
-  std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? path : given.lexically_proximate(here).string();
-}
-
 const KeyGroupInfo* GroupOrComplain(const std::string& kind) {
   const KeyGroupInfo* group = FindKeyGroup(kind);
   if (group == nullptr) {
