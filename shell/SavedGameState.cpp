@@ -1,0 +1,100 @@
+// The two save files of a game family: paths, common keys, options and keyed reads and writes.
+#include "shell/SavedGameState.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Config.h"
+#include "engine/KeyedFile.h"
+#include "platform/Files.h"
+#include "shell/ScoresTable.h"
+#include "tilebox/BuildConfig.h"
+
+namespace tilebox {
+
+namespace {
+
+constexpr int kLevelMax = 2;
+
+int KeyLength() { return static_cast<int>(std::strlen(config::kKeySettings)); }
+
+std::string SkinKey(std::size_t i) { return "Game.Options.Skin_" + std::to_string(i); }
+
+}  // namespace
+
+std::string StateFilePath(const std::string& gameName, int kind) {
+  return "save/" + gameName + "_" + std::to_string(kind) + ".sav";
+}
+
+std::string OptionsFilePath(const std::string& gameName) { return "save/" + gameName + ".sav"; }
+
+void WriteCommonKeys(OConfig& store, const SavedCommonState& state, TScoresTable& table) {
+  store.SetInt("Game.Options.Autosave", state.autosave ? 1 : 0);
+  store.SetInt("Game.Options.Level", state.level);
+  store.SetInt("Game.Options.Score", state.score);
+  store.SetInt("Game.Options.NewGameNeeded", state.newGameNeeded ? 1 : 0);
+  std::string text;
+  table.ToText(text);
+  store.SetString("Game.Scores.Table", text);
+}
+
+bool ReadCommonKeys(OConfig& store, SavedCommonState& state, TScoresTable& table) {
+  bool complete = true;
+  state.level = store.GetInt("Game.Options.Level", 0);
+  if (store.error) complete = false;
+  if (state.level < 0 || state.level > kLevelMax) {
+    state.level = 0;
+    complete = false;
+  }
+  state.score = store.GetInt("Game.Options.Score", 0);
+  if (store.error) complete = false;
+  if (state.score < 0) {
+    state.score = 0;
+    complete = false;
+  }
+  state.newGameNeeded = store.GetInt("Game.Options.NewGameNeeded", 1) != 0;
+  state.autosave = store.GetInt("Game.Options.Autosave", 0) != 0;
+  if (store.error) complete = false;
+  table.Clear();
+  table.FromText(store.GetString("Game.Scores.Table", ""));
+  return complete;
+}
+
+void WriteOptions(OConfig& store, const SavedOptions& options) {
+  store = OConfig();
+  store.SetInt("Game.Options.SkinsQuantity", static_cast<int>(options.skinSlots.size()));
+  for (std::size_t i = 0; i < options.skinSlots.size(); ++i) {
+    store.SetInt(SkinKey(i).c_str(), options.skinSlots[i]);
+  }
+  store.SetInt("Game.Options.Speed", options.speed);
+  store.SetInt("Game.Options.ExplodeEffect", options.explodeEffect ? 1 : 0);
+}
+
+void ReadOptions(OConfig& store, SavedOptions& options, const OptionLimits& limits) {
+  const int slots = static_cast<int>(options.skinSlots.size());
+  int count = store.GetInt("Game.Options.SkinsQuantity", options.skinCount);
+  if (count > slots) count = slots;
+  if (count < 0) count = 0;
+  options.skinCount = count;
+  for (int i = 0; i < count; ++i) {
+    const int skin = store.GetInt(SkinKey(static_cast<std::size_t>(i)).c_str(), 0);
+    options.skinSlots[static_cast<std::size_t>(i)] = skin < 0 || skin > limits.maxSkin ? 0 : skin;
+  }
+  const int speed = store.GetInt("Game.Options.Speed", 3);
+  options.speed = speed < 0 || speed > limits.maxSpeed ? 3 : speed;
+  options.explodeEffect = store.GetInt("Game.Options.ExplodeEffect", 1) != 0;
+}
+
+bool LoadSaveFile(const std::string& path, OConfig& store) {
+  std::string text;
+  const bool read = LoadKeyedFile(path.c_str(), text, config::kKeySettings, KeyLength());
+  const bool parsed = store.Parse(read ? text : std::string()) == 0;
+  return read && parsed;
+}
+
+bool SaveSaveFile(const std::string& path, OConfig& store) {
+  platform::MakeFolder("save");
+  return SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength());
+}
+
+}  // namespace tilebox
