@@ -41,6 +41,36 @@ class DiskRenderTest : public AudioTest {
     return peak;
   }
 
+  // The loudest sample of a 200 ms effect played at the volume, on its voice or from memory.
+  int RenderEffect(bool voices, int volume) {
+    audiotest::WriteFile("beep.wav", audiotest::WavImage(1, 22050, 16, 22050 / 5));
+    StartDevice();
+    {
+      OSound sound;
+      EXPECT_TRUE(sound.SetDirectSound(nullptr, voices));
+      EXPECT_TRUE(sound.Load(1, "beep.wav"));
+      sound.SetVolume(volume);
+      sound.Play(1, true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return Peak();
+  }
+  // The loudest sample of half a second of a one-note song at the music volume.
+  int RenderSong(int volume) {
+    audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
+    StartDevice();
+    {
+      OMusic music;
+      music.SetVolume(volume);
+      EXPECT_TRUE(music.AddSong(1, "tune.mid"));
+      music.Play(1);
+      platform::Sequencer& songs = platform::audio().Songs();
+      EXPECT_TRUE(WaitFor([&] { return songs.Status() == platform::SongStatus::Playing; }, 5000));
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return Peak();
+  }
+
   struct Tried {
     bool device, loaded;
   };
@@ -61,32 +91,20 @@ class DiskRenderTest : public AudioTest {
 };
 
 TEST_F(DiskRenderTest, EffectRendersThroughItsVoiceAndThroughTheMemorySlot) {
-  audiotest::WriteFile("beep.wav", audiotest::WavImage(1, 22050, 16, 22050 / 5));
-  for (bool voices : {true, false}) {
-    StartDevice();
-    {
-      OSound sound;
-      ASSERT_TRUE(sound.SetDirectSound(nullptr, voices));
-      ASSERT_TRUE(sound.Load(1, "beep.wav"));
-      sound.Play(1, true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    EXPECT_GT(Peak(), 1000) << (voices ? "voice" : "memory slot");
-  }
+  EXPECT_GT(RenderEffect(true, 0x8000), 1000) << "voice";
+  EXPECT_GT(RenderEffect(false, 65535), 1000) << "memory slot";
 }
 
-TEST_F(DiskRenderTest, MidiSongRendersThroughTheSynthesizer) {
-  audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
-  StartDevice();
-  {
-    OMusic music;
-    ASSERT_TRUE(music.AddSong(1, "tune.mid"));
-    music.Play(1);
-    platform::Sequencer& songs = platform::audio().Songs();
-    ASSERT_TRUE(WaitFor([&] { return songs.Status() == platform::SongStatus::Playing; }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  EXPECT_GT(Peak(), 300);
+TEST_F(DiskRenderTest, MidiSongRendersThroughTheSynthesizer) { EXPECT_GT(RenderSong(65535), 300); }
+
+TEST_F(DiskRenderTest, VolumesScaleWhatIsRendered) {
+  // 0 is 30 dB down on an effect's voice, about 3 % of full scale; the music line is linear.
+  double effect = double(RenderEffect(true, 0)) / RenderEffect(true, 65535);
+  EXPECT_GT(effect, 0.015);
+  EXPECT_LT(effect, 0.06);
+  double song = double(RenderSong(16384)) / RenderSong(65535);
+  EXPECT_GT(song, 0.15);
+  EXPECT_LT(song, 0.35);
 }
 
 TEST_F(DiskRenderTest, DamagedFilesStaySilent) {
