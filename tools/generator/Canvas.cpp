@@ -62,6 +62,16 @@ std::uint8_t Channel(double v) { return std::uint8_t(std::lround(std::clamp(v, 0
 
 void SetSource(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
+// Appends the outline of `text` with its baseline starting at (x, y), squeezed across by scaleX.
+void TextPathAt(cairo_t* cr, double x, double y, const std::string& text, double scaleX) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scaleX, 1.0);
+  cairo_move_to(cr, 0, 0);
+  cairo_text_path(cr, text.c_str());
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void SetFontFolder(const std::string& folder) { FontFolderRef() = folder; }
@@ -296,8 +306,8 @@ void Canvas::Lettering(double x, double y, const std::string& text, Face face, d
   if (style.shadow > 0) {
     Canvas shadow(width_, height_);
     shadow.SetFont(face, size);
-    cairo_move_to(shadow.cr_, x + style.shadowOffset * kLightX, y + style.shadowOffset * kLightY);
-    cairo_text_path(shadow.cr_, text.c_str());
+    TextPathAt(shadow.cr_, x + style.shadowOffset * kLightX, y + style.shadowOffset * kLightY, text,
+               style.scaleX);
     shadow.SetColor(palette::kInk);
     cairo_fill_preserve(shadow.cr_);
     cairo_set_line_width(shadow.cr_, style.outline);
@@ -306,8 +316,7 @@ void Canvas::Lettering(double x, double y, const std::string& text, Face face, d
   }
 
   cairo_new_path(cr_);
-  cairo_move_to(cr_, x, y);
-  cairo_text_path(cr_, text.c_str());
+  TextPathAt(cr_, x, y, text, style.scaleX);
   if (style.outline > 0) {
     SetSource(cr_, style.outlineColor, 1.0);
     cairo_set_line_width(cr_, style.outline * 2);
@@ -319,7 +328,8 @@ void Canvas::Lettering(double x, double y, const std::string& text, Face face, d
   if (style.shine > 0) {
     cairo_save(cr_);
     cairo_clip(cr_);
-    cairo_rectangle(cr_, x + e.x_bearing - 2, top - 2, e.width + 4, (bottom - top) * 0.45 + 2);
+    cairo_rectangle(cr_, x + e.x_bearing * style.scaleX - 2, top - 2, e.width * style.scaleX + 4,
+                    (bottom - top) * 0.45 + 2);
     SetSource(cr_, Rgb{1, 1, 1}, style.shine);
     cairo_fill(cr_);
     cairo_restore(cr_);
@@ -330,7 +340,8 @@ void Canvas::Lettering(double x, double y, const std::string& text, Face face, d
 void Canvas::LetteringCentred(double cx, double cy, const std::string& text, Face face, double size,
                               const LetterStyle& style) {
   TextSize t = Measure(text, face, size);
-  Lettering(cx - t.width / 2 - t.left, cy - t.height / 2 - t.top, text, face, size, style);
+  Lettering(cx - (t.width / 2 + t.left) * style.scaleX, cy - t.height / 2 - t.top, text, face, size,
+            style);
 }
 
 Image Blur(const Image& image, int radius) {
@@ -379,6 +390,34 @@ Image Blur(const Image& image, int radius) {
                   std::min(p[3], alpha);
   }
   return out;
+}
+
+Image Clouds(int width, int height, std::uint32_t seed, int grain) {
+  // Random coverage on a coarse grid, smoothly enlarged, at two scales.
+  Canvas canvas(width, height);
+  std::uint32_t state = seed * 2654435761u + 12345u;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7FFF;
+  };
+  for (int octave = 0; octave < 2; ++octave) {
+    int cell = std::max(2, grain >> octave);
+    int w = width / cell + 3, h = height / cell + 3;
+    Image coarse{w, h, std::vector<std::uint32_t>(std::size_t(w) * std::size_t(h))};
+    for (auto& p : coarse.argb) {
+      std::uint32_t a = next() % 256;
+      p = (a << 24) | (a << 16) | (a << 8) | a;
+    }
+    Canvas small(coarse);
+    cairo_t* cr = canvas.Cr();
+    cairo_save(cr);
+    cairo_scale(cr, cell, cell);
+    cairo_set_source_surface(cr, cairo_get_target(small.Cr()), -1, -1);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint_with_alpha(cr, octave == 0 ? 0.7 : 0.3);
+    cairo_restore(cr);
+  }
+  return Blur(canvas.ToImage(), std::max(1, grain / 3));
 }
 
 Image Silhouette(const Image& image, Rgb colour, double alpha) {

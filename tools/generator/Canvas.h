@@ -45,6 +45,7 @@ struct LetterStyle {
   double shadowOffset = 2.0;
   double shadowBlur = 1.5;
   double shine = 0.35;               // opacity of the highlight on the upper part of each letter
+  double scaleX = 1.0;               // squeezes the letters across (wide glyphs in narrow cells)
 };
 
 struct TextSize {
@@ -111,6 +112,8 @@ class Canvas {
 
 // A blur of about `radius` pixels (three box passes) of a premultiplied image.
 Image Blur(const Image& image, int radius);
+// Soft clouds: coverage that varies smoothly at about `grain` pixels, the same for the same seed.
+Image Clouds(int width, int height, std::uint32_t seed, int grain);
 // The image's coverage painted in one colour at `alpha`.
 Image Silhouette(const Image& image, Rgb colour, double alpha);
 // The image composited over an opaque colour.

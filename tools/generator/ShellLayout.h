@@ -1,0 +1,19 @@
+// Measures the shell pictures agree on: the title bar under the buttons and the intro's key colour.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/generator/Palette.h"
+
+namespace tilebox::generator {
+
+// Six buttons with 5-pixel gaps, the right-most 10 pixels from the edge, all right of x 600.
+inline constexpr int kTitleButtonWidth = 27;
+inline constexpr int kTitleButtonHeight = 28;
+// The title bar's flat colour, the same in every background: the keyed buttons' edges blend into it.
+inline constexpr Rgb kTitleBarColour = Hex(0x111B36);
+inline constexpr double kTitleBarLeft = 598;
+// The colour the program makes transparent in the intro picture.
+inline constexpr std::uint32_t kIntroKey = 0x004129;
+
+}  // namespace tilebox::generator
