@@ -5,10 +5,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace tilebox::generator {
@@ -46,7 +46,9 @@ const cairo_user_data_key_t kFaceKey{};
 
 void DoneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
+// Shared by the art modules' threads.
 struct FaceCache {
+  std::mutex lock;
   std::map<std::string, cairo_font_face_t*> faces;  // by file path
   ~FaceCache() {
     for (auto& [path, face] : faces) cairo_font_face_destroy(face);
@@ -78,6 +80,7 @@ void SetFontFolder(const std::string& folder) { FontFolderRef() = folder; }
 const std::string& FontFolder() { return FontFolderRef(); }
 
 cairo_font_face_t* FontFace(Face face) {
+  std::lock_guard<std::mutex> hold(Faces().lock);
   std::string path = FontFolder() + "/" + FontFile(face);
   auto& cache = Faces().faces;
   if (auto it = cache.find(path); it != cache.end()) return it->second;
@@ -199,12 +202,19 @@ void Canvas::LitShape(const std::function<void(cairo_t*)>& path, const Look& loo
   const Rgb dark = Darker(look.base, look.relief * 1.4);
 
   if (look.shadow > 0 && !look.sunken) {
-    Canvas shape(width_, height_);
-    cairo_translate(shape.cr_, look.shadowOffset * kLightX, look.shadowOffset * kLightY);
+    // Drawn on a canvas just large enough for the blurred shape.
+    const int blur = int(std::lround(look.shadowBlur));
+    const double dx = look.shadowOffset * kLightX, dy = look.shadowOffset * kLightY;
+    const int left = int(std::floor(x0 + std::min(0.0, dx))) - blur * 3 - 1;
+    const int top = int(std::floor(y0 + std::min(0.0, dy))) - blur * 3 - 1;
+    const int right = int(std::ceil(x1 + std::max(0.0, dx))) + blur * 3 + 1;
+    const int bottom = int(std::ceil(y1 + std::max(0.0, dy))) + blur * 3 + 1;
+    Canvas shape(right - left, bottom - top);
+    cairo_translate(shape.cr_, dx - left, dy - top);
     path(shape.cr_);
     shape.SetColor(palette::kInk, 1.0);
     cairo_fill(shape.cr_);
-    DrawImage(Blur(shape.ToImage(), int(std::lround(look.shadowBlur))), 0, 0, look.shadow);
+    DrawImage(Blur(shape.ToImage(), blur), left, top, look.shadow);
   }
 
   // Body, shaded from the top left to the bottom right (the other way for a recess).
@@ -304,15 +314,20 @@ void Canvas::Lettering(double x, double y, const std::string& text, Face face, d
   const double bottom = y + e.y_bearing + e.height;
 
   if (style.shadow > 0) {
-    Canvas shadow(width_, height_);
+    const int blur = int(std::lround(style.shadowBlur));
+    const int margin = blur * 3 + int(std::ceil(style.outline + style.shadowOffset)) + 2;
+    const int left = int(std::floor(x + e.x_bearing * style.scaleX)) - margin;
+    const int topEdge = int(std::floor(top)) - margin;
+    Canvas shadow(int(std::ceil(e.width * style.scaleX)) + 2 * margin,
+                  int(std::ceil(e.height)) + 2 * margin);
     shadow.SetFont(face, size);
-    TextPathAt(shadow.cr_, x + style.shadowOffset * kLightX, y + style.shadowOffset * kLightY, text,
-               style.scaleX);
+    TextPathAt(shadow.cr_, x - left + style.shadowOffset * kLightX, y - topEdge + style.shadowOffset * kLightY,
+               text, style.scaleX);
     shadow.SetColor(palette::kInk);
     cairo_fill_preserve(shadow.cr_);
     cairo_set_line_width(shadow.cr_, style.outline);
     cairo_stroke(shadow.cr_);
-    DrawImage(Blur(shadow.ToImage(), int(std::lround(style.shadowBlur))), 0, 0, style.shadow);
+    DrawImage(Blur(shadow.ToImage(), blur), left, topEdge, style.shadow);
   }
 
   cairo_new_path(cr_);
@@ -345,79 +360,80 @@ void Canvas::LetteringCentred(double cx, double cy, const std::string& text, Fac
 }
 
 Image Blur(const Image& image, int radius) {
-  if (radius <= 0) return image;
+  if (radius <= 0 || image.width <= 0 || image.height <= 0) return image;
   const int w = image.width, h = image.height;
-  std::vector<std::array<std::uint32_t, 4>> a(std::size_t(w) * std::size_t(h));
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    std::uint32_t p = image.argb[i];
-    a[i] = {p >> 24, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+  // Four channel planes; three box passes each way approach a Gaussian.
+  std::vector<std::uint32_t> planes[4], scratch(std::size_t(std::max(w, h)));
+  for (int ch = 0; ch < 4; ++ch) {
+    planes[ch].resize(image.argb.size());
+    for (std::size_t i = 0; i < image.argb.size(); ++i) planes[ch][i] = (image.argb[i] >> (24 - 8 * ch)) & 0xFF;
   }
-  std::vector<std::array<std::uint32_t, 4>> b(a.size());
   const std::uint32_t span = std::uint32_t(2 * radius + 1);
-  // One box pass along rows (dx = 1) or columns; out-of-range pixels count as transparent.
-  auto pass = [&](bool rows) {
-    const int lines = rows ? h : w, length = rows ? w : h;
-    for (int line = 0; line < lines; ++line) {
-      auto at = [&](int i) -> std::array<std::uint32_t, 4>& {
-        return rows ? a[std::size_t(line) * std::size_t(w) + std::size_t(i)]
-                    : a[std::size_t(i) * std::size_t(w) + std::size_t(line)];
-      };
-      std::array<std::uint32_t, 4> sum{};
-      for (int i = 0; i <= radius && i < length; ++i)
-        for (int c = 0; c < 4; ++c) sum[std::size_t(c)] += at(i)[std::size_t(c)];
+  // One box pass over `count` lines of `length` values, `step` apart, lines `pitch` apart; values
+  // outside count as 0.
+  auto pass = [&](std::uint32_t* data, int count, int length, std::size_t step, std::size_t pitch) {
+    for (int line = 0; line < count; ++line) {
+      std::uint32_t* v = data + std::size_t(line) * pitch;
+      std::uint32_t sum = 0;
+      for (int i = 0; i < radius && i < length; ++i) sum += v[std::size_t(i) * step];
       for (int i = 0; i < length; ++i) {
-        auto& out = rows ? b[std::size_t(line) * std::size_t(w) + std::size_t(i)]
-                         : b[std::size_t(i) * std::size_t(w) + std::size_t(line)];
-        for (int c = 0; c < 4; ++c) out[std::size_t(c)] = (sum[std::size_t(c)] + span / 2) / span;
-        int add = i + radius + 1, drop = i - radius;
-        if (add < length)
-          for (int c = 0; c < 4; ++c) sum[std::size_t(c)] += at(add)[std::size_t(c)];
-        if (drop >= 0)
-          for (int c = 0; c < 4; ++c) sum[std::size_t(c)] -= at(drop)[std::size_t(c)];
+        if (i + radius < length) sum += v[std::size_t(i + radius) * step];
+        scratch[std::size_t(i)] = (sum + span / 2) / span;
+        if (i - radius >= 0) sum -= v[std::size_t(i - radius) * step];
       }
+      for (int i = 0; i < length; ++i) v[std::size_t(i) * step] = scratch[std::size_t(i)];
     }
-    a.swap(b);
   };
-  for (int i = 0; i < 3; ++i) {
-    pass(true);
-    pass(false);
+  for (auto& plane : planes) {
+    for (int i = 0; i < 3; ++i) {
+      pass(plane.data(), h, w, 1, std::size_t(w));
+      pass(plane.data(), w, h, std::size_t(w), 1);
+    }
   }
-  Image out{w, h, std::vector<std::uint32_t>(a.size())};
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto& p = a[i];
-    std::uint32_t alpha = std::min<std::uint32_t>(p[0], 255);
-    out.argb[i] = (alpha << 24) | (std::min(p[1], alpha) << 16) | (std::min(p[2], alpha) << 8) |
-                  std::min(p[3], alpha);
+  Image out{w, h, std::vector<std::uint32_t>(image.argb.size())};
+  for (std::size_t i = 0; i < out.argb.size(); ++i) {
+    std::uint32_t alpha = std::min<std::uint32_t>(planes[0][i], 255);
+    out.argb[i] = (alpha << 24) | (std::min(planes[1][i], alpha) << 16) | (std::min(planes[2][i], alpha) << 8) |
+                  std::min(planes[3][i], alpha);
   }
   return out;
 }
 
 Image Clouds(int width, int height, std::uint32_t seed, int grain) {
-  // Random coverage on a coarse grid, smoothly enlarged, at two scales.
-  Canvas canvas(width, height);
+  // Random coverage on a coarse grid at two scales, smoothed at a quarter of the size and enlarged.
+  const int sw = std::max(1, width / 4), sh = std::max(1, height / 4);
+  Canvas small(sw, sh);
   std::uint32_t state = seed * 2654435761u + 12345u;
   auto next = [&state] {
     state = state * 1103515245u + 12345u;
     return (state >> 16) & 0x7FFF;
   };
   for (int octave = 0; octave < 2; ++octave) {
-    int cell = std::max(2, grain >> octave);
-    int w = width / cell + 3, h = height / cell + 3;
+    double cell = std::max(1.0, grain / 4.0 / (1 << octave));
+    int w = int(sw / cell) + 3, h = int(sh / cell) + 3;
     Image coarse{w, h, std::vector<std::uint32_t>(std::size_t(w) * std::size_t(h))};
     for (auto& p : coarse.argb) {
       std::uint32_t a = next() % 256;
       p = (a << 24) | (a << 16) | (a << 8) | a;
     }
-    Canvas small(coarse);
-    cairo_t* cr = canvas.Cr();
+    Canvas grid(coarse);
+    cairo_t* cr = small.Cr();
     cairo_save(cr);
     cairo_scale(cr, cell, cell);
-    cairo_set_source_surface(cr, cairo_get_target(small.Cr()), -1, -1);
+    cairo_set_source_surface(cr, cairo_get_target(grid.Cr()), -1, -1);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_paint_with_alpha(cr, octave == 0 ? 0.7 : 0.3);
     cairo_restore(cr);
   }
-  return Blur(canvas.ToImage(), std::max(1, grain / 3));
+  Canvas smooth(Blur(small.ToImage(), std::max(1, grain / 12)));
+  Canvas full(width, height);
+  cairo_t* cr = full.Cr();
+  cairo_scale(cr, double(width) / sw, double(height) / sh);
+  cairo_set_source_surface(cr, cairo_get_target(smooth.Cr()), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  return full.ToImage();
 }
 
 Image Silhouette(const Image& image, Rgb colour, double alpha) {

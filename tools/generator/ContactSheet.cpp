@@ -110,38 +110,6 @@ void DrawFrame(Canvas& canvas, const Image& image, double x, double y) {
 
 }  // namespace
 
-Image WithoutKey(const Image& image, std::uint32_t rgb) {
-  Image out = image;
-  for (auto& p : out.argb) p = (p & 0xFFFFFF) == rgb ? 0 : (p | 0xFF000000u);
-  return out;
-}
-
-SheetClip SheetClipOf(const ClipSpec& clip) {
-  SheetClip sheet;
-  sheet.name = clip.path;
-  auto shown = [&](int index, int key) {
-    const ImageSpec& spec = clip.images[std::size_t(index)];
-    const Image& image = spec.image;
-    bool masked = spec.encoding == Encoding::RawMasked || spec.encoding == Encoding::JpegMasked;
-    if (masked) return image;
-    Image opaque = OverColour(image, Rgb{0, 0, 0});
-    if (key == kKeyTopLeft || key > 0xFFFFFF) return WithoutKey(opaque, opaque.argb[0] & 0xFFFFFF);
-    if (key >= 0) return WithoutKey(opaque, std::uint32_t(key));
-    return opaque;
-  };
-  if (clip.sequences.empty()) {
-    std::vector<Image> frames;
-    for (int i = 0; i < int(clip.images.size()); ++i) frames.push_back(shown(i, kKeyTopLeft));
-    sheet.sequences.push_back(std::move(frames));
-  }
-  for (const auto& sequence : clip.sequences) {
-    std::vector<Image> frames;
-    for (const FrameSpec& f : sequence) frames.push_back(shown(f.image, f.keyColor));
-    sheet.sequences.push_back(std::move(frames));
-  }
-  return sheet;
-}
-
 Image ContactSheet(const std::vector<SheetClip>& clips) {
   Canvas measure(1, 1);
   std::vector<Card> cards;

@@ -14,12 +14,6 @@ struct SheetClip {
   std::vector<std::vector<Image>> sequences;
 };
 
-// The frames of a clip description, keyed and masked the way the loader treats them.
-SheetClip SheetClipOf(const ClipSpec& clip);
-
-// The image with pixels of exactly `rgb` made transparent (the others kept, made opaque).
-Image WithoutKey(const Image& image, std::uint32_t rgb);
-
 // All clips on one picture: a card per clip with its name and one row per sequence.
 Image ContactSheet(const std::vector<SheetClip>& clips);
 

@@ -240,15 +240,16 @@ Image HelpCorner() {
   return c.ToImage();
 }
 
-// The outline of a tab hanging under the help frame: straight top, slanted sides.
+// The outline of a tab hanging under the help frame: a parallelogram leaning right, so that
+// neighbours overlapping by 20 pixels meet along one slanted edge and never cover each other.
 void TabPath(cairo_t* cr, double w, double h) {
-  const double slant = 16, r = 9;
-  cairo_move_to(cr, 0.5, 0);
-  cairo_line_to(cr, w - 0.5, 0);
-  cairo_line_to(cr, w - slant + r * 0.35, h - r);
-  cairo_curve_to(cr, w - slant, h - 1, w - slant - r * 0.4, h - 1, w - slant - r, h - 1);
-  cairo_line_to(cr, slant + r, h - 1);
-  cairo_curve_to(cr, slant + r * 0.4, h - 1, slant, h - 1, slant - r * 0.35, h - r);
+  const double slant = 20, r = 6;
+  cairo_move_to(cr, slant, 0);
+  cairo_line_to(cr, w, 0);
+  cairo_line_to(cr, w - slant + r * 0.45, h - r);
+  cairo_curve_to(cr, w - slant, h, w - slant - r * 0.5, h, w - slant - r, h);
+  cairo_line_to(cr, r, h);
+  cairo_curve_to(cr, r * 0.4, h, -r * 0.2, h - r * 0.3, r * 0.3, h - r * 0.9);
   cairo_close_path(cr);
 }
 
@@ -260,10 +261,10 @@ Image Tab(const char* caption, Rgb accent, bool selected, ButtonLook look) {
   body.shadowBlur = 2;
   body.shadowOffset = 2;
   body.gloss = selected ? 0.4 : 0.18;
-  c.LitShape([&](cairo_t* cr) { TabPath(cr, 168, 46); }, body);
+  c.LitShape([&](cairo_t* cr) { TabPath(cr, 169, 46); }, body);
   cairo_t* cr = c.Cr();
   // The rim: gold on the selected tab.
-  TabPath(cr, 168, 46);
+  TabPath(cr, 169, 46);
   c.SetColor(selected ? palette::kGold : Mix(palette::kMist, palette::kDusk, 0.4), selected ? 1.0 : 0.7);
   cairo_set_line_width(cr, selected ? 2 : 1.2);
   cairo_stroke(cr);
@@ -277,7 +278,7 @@ Image Tab(const char* caption, Rgb accent, bool selected, ButtonLook look) {
     text.top = palette::kFrost;
     text.bottom = palette::kMist;
   }
-  c.LetteringCentred(84, 22, caption, Face::SansBold, 16, text);
+  c.LetteringCentred(94, 22, caption, Face::SansBold, 16, text);
   return c.ToImage();
 }
 

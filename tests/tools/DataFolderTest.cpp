@@ -1,0 +1,384 @@
+// The generated data folder against the inventory: every file there, loaded by the game's readers, in shape.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/Clip.h"
+#include "engine/KeyedFile.h"
+#include "platform/Files.h"
+#include "tools/generator/Build.h"
+#include "tools/generator/Canvas.h"
+#include "tools/generator/SealedSources.h"
+
+namespace fs = std::filesystem;
+
+namespace tilebox::generator {
+namespace {
+
+std::string Piece(int skin, int colour) { return "clp/tumbletile/" + std::to_string(skin) + std::to_string(colour) + ".clp"; }
+
+// The inventory's clip files of the shell, the dialogs and the fonts, as the program spells them.
+std::vector<std::string> InterfaceClips() {
+  std::vector<std::string> paths = {
+      "clp/i1.clp", "clp/lc.clp", "clp/alph.clp", "clp/alph2.clp", "clp/alph3.clp", "clp/alph4.clp",
+      "clp/jp9.clp", "clp/jp8.clp", "clp/grush/bgnet.clp", "clp/facetrun/bg.clp", "clp/clp0.clp",
+      "clp/clp1.clp", "clp/hlp5.clp", "clp/hlp6.clp", "clp/hlp4.clp", "clp/bck.clp", "clp/bd.clp",
+      "clp/ba.clp", "clp/bc.clp"};
+  for (int i = 0; i <= 5; ++i) paths.push_back("clp/bt" + std::to_string(i) + ".clp");
+  for (int i = 7; i <= 12; ++i) paths.push_back("clp/but" + std::to_string(i) + ".clp");
+  for (int i = 0; i <= 3; ++i) paths.push_back("clp/hlp" + std::to_string(i) + ".clp");
+  return paths;
+}
+
+// The inventory's clip files of the game pictures.
+std::vector<std::string> GameClips() {
+  std::vector<std::string> paths = {"clp/facetrun/gst.clp", "clp/FacetRun/gst.clp", "clp/tumbletile/p1.clp",
+                                    "clp/GRush/cursor.clp"};
+  for (int s = 0; s <= 5; ++s)
+    for (int c = 1; c <= 6; ++c) paths.push_back(Piece(s, c));
+  for (int i = 0; i <= 7; ++i) paths.push_back("clp/tumbletile/b" + std::to_string(i) + ".clp");
+  for (int i = 0; i <= 4; ++i) paths.push_back("clp/tumbletile/cb" + std::to_string(i) + ".clp");
+  for (int c = 0; c <= 5; ++c)
+    for (int s = 0; s <= 5; ++s)
+      for (const char* d : {"gbh", "gbv"})
+        paths.push_back("clp/FacetRun/" + std::string(d) + std::to_string(c) + "_" + std::to_string(s) + ".clp");
+  for (int i = 7; i <= 10; ++i) paths.push_back("clp/GRush/bg" + std::to_string(i) + ".clp");
+  return paths;
+}
+
+std::vector<std::string> SoundAndMusicFiles() {
+  std::vector<std::string> paths = {"wav/i0.wav", "wav/i1.wav", "wav/i2.wav"};
+  for (int i = 1; i <= 9; ++i) paths.push_back("wav/tumbletile/g" + std::to_string(i) + ".wav");
+  for (int i = 0; i <= 3; ++i) paths.push_back("wav/FacetRun/g" + std::to_string(i) + ".wav");
+  for (int i = 0; i <= 3; ++i) paths.push_back("wav/GRush/g" + std::to_string(i) + ".wav");
+  for (int i = 0; i <= 6; ++i) paths.push_back("music/slow" + std::to_string(i) + ".mid");
+  for (int i = 0; i <= 7; ++i) paths.push_back("music/fast" + std::to_string(i) + ".mid");
+  return paths;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), folder).generic_string()] =
+        std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+fs::path FreshFolder(const char* name) {
+  fs::path dir = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  return dir;
+}
+
+// The generated folder, made once for the whole suite; each test works inside it, as the game does.
+class DataFolder : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = FreshFolder("tilebox-data-folder");
+    BuildDataFolder(folder_.string(), DefaultSourceFolder());
+  }
+  static void TearDownTestSuite() { fs::remove_all(folder_); }
+  void SetUp() override {
+    saved_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override { fs::current_path(saved_); }
+
+  // A clip loaded as the program loads it: by its program path from the working folder.
+  std::unique_ptr<OClip> Load(const std::string& path) {
+    auto clip = std::make_unique<OClip>();
+    EXPECT_TRUE(clip->Load(path.c_str())) << path;
+    return clip;
+  }
+  // The looks of a clip: its sequences, or the clip itself when its frames are its own.
+  static std::vector<const OClip*> Looks(const OClip& clip) {
+    if (clip.sequences.empty()) return {&clip};
+    return {clip.sequences.begin(), clip.sequences.end()};
+  }
+  static const OBitmap& First(const OClip* look) { return *look->frames.at(0); }
+
+  static fs::path folder_;
+  fs::path saved_;
+};
+fs::path DataFolder::folder_;
+
+TEST_F(DataFolder, EveryInventoryFileIsThereAndLoads) {
+  for (const std::string& path : InterfaceClips()) {
+    auto clip = Load(path);
+    EXPECT_GT(clip->frameCount + clip->sequenceCount, 0) << path;
+  }
+  for (const std::string& path : SoundAndMusicFiles()) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
+    const bool wav = path.ends_with(".wav");
+    ASSERT_GE(bytes.size(), 44u) << path;
+    EXPECT_EQ(std::memcmp(bytes.data(), wav ? "RIFF" : "MThd", 4), 0) << path;
+    if (wav) {
+      EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVEfmt ", 8), 0) << path;
+    }
+  }
+  std::string text;
+  ASSERT_TRUE(LoadKeyedFile("help/help0.dat", text, KeyOf(KeyGroup::kHelp), 8));
+  std::vector<std::string> made;
+  for (const auto& [path, bytes] : Snapshot(".")) made.push_back(path);
+  EXPECT_EQ(CheckMarkup(text, made), "");
+  EXPECT_NE(text.find("Pick"), std::string::npos);
+}
+
+TEST_F(DataFolder, OpaquePicturesHaveTheirSizeAndNoTransparency) {
+  const struct {
+    const char* path;
+    int width, height;
+  } pictures[] = {{"clp/jp8.clp", 800, 600}, {"clp/grush/bgnet.clp", 800, 600}, {"clp/facetrun/bg.clp", 800, 600},
+                  {"clp/jp9.clp", 200, 600}, {"clp/bck.clp", 780, 580},        {"clp/i1.clp", 400, 400}};
+  for (const auto& p : pictures) {
+    auto clip = Load(p.path);
+    ASSERT_EQ(clip->frameCount, 1) << p.path;
+    const OBitmap& frame = *clip->frames[0];
+    EXPECT_EQ(frame.Width(), p.width) << p.path;
+    EXPECT_EQ(frame.Height(), p.height) << p.path;
+    EXPECT_EQ(frame.keyColor, -1) << p.path;
+    EXPECT_EQ(frame.data->mask, nullptr) << p.path;
+  }
+  // The intro is keyed on one dark green afterwards: no pixel of it may have that colour.
+  auto intro = Load("clp/i1.clp");
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x) ASSERT_NE(intro->frames[0]->GetPixel(x, y), 0x004129) << x << "," << y;
+  // Cover tiles: several opaque variants of one size; the track strip: no pure white.
+  auto tiles = Load("clp/lc.clp");
+  ASSERT_GE(tiles->frameCount, 2);
+  for (const OBitmap* f : tiles->frames) {
+    EXPECT_EQ(f->Width(), tiles->frames[0]->Width());
+    EXPECT_EQ(f->Height(), tiles->frames[0]->Height());
+    EXPECT_EQ(f->keyColor, -1);
+  }
+  auto track = Load("clp/bt5.clp");
+  ASSERT_EQ(track->frameCount, 1);
+  for (int y = 0; y < track->frames[0]->Height(); ++y)
+    for (int x = 0; x < track->frames[0]->Width(); ++x) ASSERT_NE(track->frames[0]->GetPixel(x, y), 0xFFFFFF);
+}
+
+TEST_F(DataFolder, ButtonsHaveTheirLooksAndFitTheLayout) {
+  std::vector<std::string> buttons = {"clp/bt0.clp", "clp/bt2.clp", "clp/bt3.clp", "clp/bt4.clp",
+                                      "clp/hlp4.clp", "clp/bd.clp",  "clp/ba.clp",  "clp/bc.clp"};
+  for (int i = 7; i <= 12; ++i) buttons.push_back("clp/but" + std::to_string(i) + ".clp");
+  for (const std::string& path : buttons) EXPECT_EQ(Load(path)->sequenceCount, 3) << path;
+  const int checkLooks = Load("clp/bt1.clp")->sequenceCount;
+  EXPECT_TRUE(checkLooks == 2 || checkLooks == 6);
+
+  // Six title-bar buttons with 5-pixel gaps between x 600 and 790, none above 28 x 28.
+  int total = 0;
+  for (int i = 7; i <= 12; ++i) {
+    auto b = Load("clp/but" + std::to_string(i) + ".clp");
+    EXPECT_LE(b->width, 28);
+    EXPECT_LE(b->height, 28);
+    total += b->width + 5;
+  }
+  EXPECT_LE(total - 5, 190);
+  // Scroll buttons centred on the track; the tabs one size, the more-games button a tab wide.
+  const int trackWidth = Load("clp/bt5.clp")->width;
+  for (const char* path : {"clp/bt2.clp", "clp/bt3.clp", "clp/bt4.clp"}) EXPECT_LE(Load(path)->width, trackWidth);
+  auto tab0 = Load("clp/hlp0.clp");
+  for (int i = 1; i <= 3; ++i) {
+    auto tab = Load("clp/hlp" + std::to_string(i) + ".clp");
+    EXPECT_EQ(tab->width, tab0->width);
+    EXPECT_EQ(tab->height, tab0->height);
+    EXPECT_TRUE(tab->sequenceCount == 2 || tab->sequenceCount == 6);
+  }
+  EXPECT_EQ(Load("clp/hlp4.clp")->width, tab0->width);
+  // More-games buttons: the page button and the download button side by side within 173, <= 15 tall.
+  for (const char* path : {"clp/bd.clp", "clp/ba.clp"}) {
+    auto b = Load(path);
+    EXPECT_LE(b->width, 173);
+    EXPECT_LE(b->height, 15);
+  }
+  auto back = Load("clp/bc.clp");
+  EXPECT_LE(back->width, 50);
+  EXPECT_LE(back->height, 16);
+  auto logo = Load("clp/clp0.clp");
+  EXPECT_LT(logo->width, 495);
+  EXPECT_LT(logo->height, 540);
+  auto panel = Load("clp/clp1.clp");
+  EXPECT_LE(panel->width, 140);
+  EXPECT_LE(panel->height, 100);
+}
+
+// Pixel-tested controls answer only where their key colour is not: every look keyed, corners clear.
+void ExpectKeyed(const std::vector<const OClip*>& looks, const std::string& path) {
+  for (const OClip* look : looks) {
+    ASSERT_GE(look->frameCount, 1) << path;
+    const OBitmap& f = *look->frames[0];
+    EXPECT_EQ(f.data->mask, nullptr) << path << ": a mask hides the key from the pixel test";
+    ASSERT_GE(f.keyColor, 0) << path;
+    EXPECT_EQ(f.GetPixel(0, 0), f.keyColor) << path;
+    EXPECT_EQ(f.GetPixel(f.Width() - 1, f.Height() - 1), f.keyColor) << path;
+    EXPECT_NE(f.GetPixel(f.Width() / 2, f.Height() / 2), f.keyColor) << path;
+  }
+}
+
+TEST_F(DataFolder, PixelTestedControlsCarryAKeyColour) {
+  for (int i = 7; i <= 12; ++i) {
+    const std::string path = "clp/but" + std::to_string(i) + ".clp";
+    auto clip = Load(path);
+    ExpectKeyed(Looks(*clip), path);
+  }
+  for (int i = 0; i <= 3; ++i) {
+    const std::string path = "clp/hlp" + std::to_string(i) + ".clp";
+    auto clip = Load(path);
+    ExpectKeyed(Looks(*clip), path);
+  }
+}
+
+TEST_F(DataFolder, FontsHold39GlyphsOfOneCell) {
+  const struct {
+    const char* path;
+    int maxWidth, maxHeight;
+  } fonts[] = {{"clp/alph.clp", 45, 55}, {"clp/alph2.clp", 25, 32}, {"clp/alph3.clp", 48, 70}, {"clp/alph4.clp", 27, 37}};
+  for (const auto& font : fonts) {
+    auto clip = Load(font.path);
+    ASSERT_EQ(clip->sequenceCount, 39) << font.path;
+    const OBitmap& cell = First(clip->sequences[0]);
+    EXPECT_LE(cell.Width(), font.maxWidth) << font.path;
+    EXPECT_LE(cell.Height(), font.maxHeight) << font.path;
+    for (const OClip* glyph : clip->sequences) {
+      ASSERT_EQ(glyph->frameCount, 1) << font.path;
+      EXPECT_EQ(First(glyph).Width(), cell.Width()) << font.path;
+      EXPECT_EQ(First(glyph).Height(), cell.Height()) << font.path;
+      // Something is drawn: the glyph's mask has opaque pixels.
+      ASSERT_NE(First(glyph).data->mask, nullptr) << font.path;
+      bool inked = false;
+      for (int y = 0; y < cell.Height() && !inked; ++y)
+        for (int x = 0; x < cell.Width() && !inked; ++x) inked = *First(glyph).MaskAt(x, y) < 64;
+      EXPECT_TRUE(inked) << font.path;
+    }
+  }
+}
+
+TEST_F(DataFolder, GamePicturesHaveTheirStructure) {
+  if (!platform::FileExists(platform::ResolvePath(Piece(0, 1)))) GTEST_SKIP() << "the game pictures are not generated yet";
+  for (const std::string& path : GameClips()) EXPECT_TRUE(platform::FileExists(platform::ResolvePath(path))) << path;
+  // Pieces and bonuses: two frames of one square size, over black and over white.
+  std::vector<std::string> pairs;
+  for (int s = 0; s <= 5; ++s)
+    for (int c = 1; c <= 6; ++c) pairs.push_back(Piece(s, c));
+  for (int i = 0; i <= 7; ++i) pairs.push_back("clp/tumbletile/b" + std::to_string(i) + ".clp");
+  for (int i = 0; i <= 4; ++i) pairs.push_back("clp/tumbletile/cb" + std::to_string(i) + ".clp");
+  int side = -1;
+  for (const std::string& path : pairs) {
+    auto clip = Load(path);
+    ASSERT_EQ(clip->frameCount, 2) << path;
+    const OBitmap& black = *clip->frames[0];
+    const OBitmap& white = *clip->frames[1];
+    EXPECT_EQ(black.Width(), black.Height()) << path;
+    if (side < 0) side = black.Width();
+    EXPECT_EQ(black.Width(), side) << path;
+    ASSERT_EQ(white.Width(), black.Width()) << path;
+    ASSERT_EQ(white.Height(), black.Height()) << path;
+    for (int y = 0; y < black.Height(); y += 3) {
+      for (int x = 0; x < black.Width(); x += 3) {
+        const int b = black.GetPixel(x, y), w = white.GetPixel(x, y);
+        for (int shift : {0, 8, 16}) ASSERT_GE((w >> shift) & 0xFF, (b >> shift) & 0xFF) << path << " " << x << "," << y;
+      }
+    }
+  }
+  // Launchers: keyed, one thickness each way, as long as the cube pitch.
+  std::set<int> heights, widths, pitches;
+  for (int c = 0; c <= 5; ++c) {
+    for (int s = 0; s <= 5; ++s) {
+      const std::string suffix = std::to_string(c) + "_" + std::to_string(s) + ".clp";
+      auto h = Load("clp/FacetRun/gbh" + suffix);
+      auto v = Load("clp/FacetRun/gbv" + suffix);
+      ExpectKeyed(Looks(*h), "gbh" + suffix);
+      ExpectKeyed(Looks(*v), "gbv" + suffix);
+      heights.insert(h->height);
+      widths.insert(v->width);
+      pitches.insert(h->width);
+      pitches.insert(v->height);
+    }
+  }
+  EXPECT_EQ(heights.size(), 1u);
+  EXPECT_EQ(widths.size(), 1u);
+  EXPECT_EQ(pitches.size(), 1u);
+  // Quarters: one sequence count of at least 6; sparks: 8 colours.
+  const int quarters = Load("clp/GRush/bg7.clp")->sequenceCount;
+  EXPECT_GE(quarters, 6);
+  for (int i = 8; i <= 10; ++i) EXPECT_EQ(Load("clp/GRush/bg" + std::to_string(i) + ".clp")->sequenceCount, quarters);
+  EXPECT_GE(Load("clp/facetrun/gst.clp")->sequenceCount, 8);
+  EXPECT_EQ(Load("clp/tumbletile/p1.clp")->frameCount + Load("clp/tumbletile/p1.clp")->sequenceCount, 1);
+  EXPECT_EQ(Load("clp/GRush/cursor.clp")->frameCount + Load("clp/GRush/cursor.clp")->sequenceCount, 1);
+}
+
+TEST_F(DataFolder, RebuildGivesTheSameBytesAndKeepsThePlayersFiles) {
+  const auto before = Snapshot(folder_);
+  {
+    std::ofstream("tilebox.cfg") << "the player's settings";
+    fs::create_directories("save");
+    std::ofstream("save/tumbletile_0.sav") << "a game in progress";
+  }
+  BuildDataFolder(folder_.string(), DefaultSourceFolder());
+  auto after = Snapshot(folder_);
+  EXPECT_EQ(after.count("tilebox.cfg"), 1u);
+  EXPECT_EQ(after.count("save/tumbletile_0.sav"), 1u);
+  after.erase("tilebox.cfg");
+  after.erase("save/tumbletile_0.sav");
+  EXPECT_EQ(after.size(), before.size());
+  for (const auto& [path, bytes] : before) EXPECT_TRUE(after[path] == bytes) << path << " changed";
+  fs::remove("tilebox.cfg");
+  fs::remove_all("save");
+}
+
+// A broken source or a missing font fails the build with the file's name and writes nothing.
+TEST(DataFolderBuild, BrokenInputNamesTheFileAndWritesNothing) {
+  const fs::path sources = FreshFolder("tilebox-broken-sources");
+  fs::create_directories(sources / "help");
+  fs::create_directories(sources / "cfg");
+  fs::copy_file(fs::path(DefaultSourceFolder()) / "help/help0.txt", sources / "help/help0.txt");
+  const struct {
+    const char* file;
+    const char* text;  // null: the font folder is missing instead
+    const char* named;
+  } cases[] = {
+      {"help/help1.txt", "Rules<br><blink>here</blink>", "help/help1.txt"},
+      {"help/help2.txt", "<b not closed", "help/help2.txt"},
+      {"help/help3.txt", "<add_jpeg_shot_pictures/missing.jpg><pic_up_shot>", "help/help3.txt"},
+      {"cfg/Grush.txt", "Game0 = {\n  Novice = 2\n", "cfg/Grush.txt"},
+      {"cfg/tumbletile.txt", "kvmin = 2\n= 5\nkvmax = 9\n", "cfg/tumbletile.txt"},
+      {nullptr, nullptr, "LiberationSans"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    const fs::path out = FreshFolder("tilebox-broken-out");
+    const std::string savedFonts = FontFolder();
+    if (c.text != nullptr) {
+      std::ofstream(sources / c.file) << c.text;
+    } else {
+      SetFontFolder("/nonexistent/fonts");
+    }
+    try {
+      BuildDataFolder(out.string(), sources.string());
+      ADD_FAILURE() << "the build succeeded";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+    SetFontFolder(savedFonts);
+    if (c.text != nullptr) fs::remove(sources / c.file);
+    EXPECT_FALSE(fs::exists(out) && !fs::is_empty(out));
+    fs::remove_all(out);
+  }
+  fs::remove_all(sources);
+}
+
+}  // namespace
+}  // namespace tilebox::generator

@@ -1,0 +1,37 @@
+// The text sources kept in data/: which file each becomes, under which key, and the checks they pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/KeyedFile.h"
+
+namespace tilebox::generator {
+
+enum class SourceKind { Markup, Settings };
+
+// One text source of data/: sealed into `output` (relative to the data folder) with the key of
+// `group`. A family adds its rule and help sources to the table; a source not written yet is skipped
+// unless it is `required`.
+struct SealedSource {
+  const char* source;  // relative to data/
+  const char* output;  // relative to the data folder
+  KeyGroup group;
+  SourceKind kind;
+  bool required;
+};
+
+const std::vector<SealedSource>& SealedSources();
+
+// Checks a help page's mark-up: printable text, every tag known and closed, no blank or '<' inside
+// a tag, pictures defined before use and named files among `generatedFiles`. Empty when sound, else
+// the first fault, with its line.
+std::string CheckMarkup(const std::string& text, const std::vector<std::string>& generatedFiles);
+// Checks a rule text in the settings-store syntax; empty when it parses, else the fault.
+std::string CheckSettings(const std::string& text);
+
+// The sealed container of a text: the same bytes on every run.
+std::vector<std::uint8_t> SealDeterministic(const std::string& text, KeyGroup group);
+
+}  // namespace tilebox::generator
