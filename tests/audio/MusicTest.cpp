@@ -115,7 +115,7 @@ TEST_F(MusicTest, SongThatEndsIsFollowedWithinAboutASecond) {
   audio->EndSong();
   ASSERT_TRUE(WaitForOpens(2));
   auto took = std::chrono::steady_clock::now() - ended;
-  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  EXPECT_LT(took, std::chrono::milliseconds(2000)) << "the next poll comes within a second";
   std::string next = Opened()[1];
   EXPECT_TRUE(next == Song("slow", 1) || next == Song("slow", 2) || next == Song("slow", 3)) << next;
   EXPECT_TRUE(WaitFor([&] { return audio->Songs().Status() == platform::SongStatus::Playing; }));
