@@ -116,7 +116,8 @@ void OClip::SetFrameAction(int frameAction, int p1, int p2, int frame, int seque
     target->actionParam1 = p1;
     target->actionParam2 = p2;
   } else if (!sequences.empty()) {
-    OClip* target = InRange(sequence, sequences.size()) ? sequences[static_cast<std::size_t>(sequence)] : sequences[0];
+    OClip* target =
+        InRange(sequence, sequences.size()) ? sequences[static_cast<std::size_t>(sequence)] : sequences[0];
     target->SetFrameAction(frameAction, p1, p2, frame, -1);
   }
 }
@@ -396,7 +397,8 @@ bool OClip::LoadFromMemory(const std::uint8_t* bytes, std::size_t size, std::str
     } else {
       const std::size_t rowBytes = static_cast<std::size_t>(record.width) * 3;
       for (int row = 0; row < record.height; ++row) {
-        std::memcpy(picture->PixelAt(0, row), record.pixels + rowBytes * static_cast<std::size_t>(row), rowBytes);
+        std::memcpy(picture->PixelAt(0, row), record.pixels + rowBytes * static_cast<std::size_t>(row),
+                    rowBytes);
       }
     }
     if (cf::HasMaskPlane(record.type)) {

@@ -1,4 +1,5 @@
-// Clips: sprites of frames or sequences with position, path, life and per-frame actions; the clip file loader.
+// Clips: sprites of frames or sequences with position, path, life and per-frame actions; the clip file
+// loader.
 #pragma once
 
 #include <cstddef>

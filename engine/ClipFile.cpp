@@ -21,8 +21,8 @@ class Reader {
   bool Int(int& value) {
     if (Left() < 4) return false;
     const std::uint8_t* p = data_ + position_;
-    const std::uint32_t u = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                            std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    const std::uint32_t u = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                            std::uint32_t(p[3]) << 24;
     value = static_cast<int>(u);
     position_ += 4;
     return true;
@@ -52,9 +52,11 @@ std::string ImageName(std::size_t index) { return "image " + std::to_string(inde
 bool ParseJpegBlock(Reader& in, ImageRecord& image, const std::string& name, std::string& reason) {
   int plainLength = 0;
   int storedLength = 0;
-  if (!in.Int(plainLength) || !in.Int(storedLength)) return Fail(reason, name + ": file ends in its JPEG lengths");
+  if (!in.Int(plainLength) || !in.Int(storedLength))
+    return Fail(reason, name + ": file ends in its JPEG lengths");
   if (storedLength < 8 || static_cast<std::size_t>(storedLength) > in.Left()) {
-    return Fail(reason, name + ": stored JPEG length " + std::to_string(storedLength) + " does not fit the file");
+    return Fail(reason,
+                name + ": stored JPEG length " + std::to_string(storedLength) + " does not fit the file");
   }
   if (plainLength <= 0 || plainLength > storedLength) {
     return Fail(reason, name + ": plain JPEG length " + std::to_string(plainLength) + " out of range");
@@ -63,12 +65,11 @@ bool ParseJpegBlock(Reader& in, ImageRecord& image, const std::string& name, std
   in.Bytes(static_cast<std::size_t>(storedLength), stored);
   image.storedLength = storedLength;
   image.jpeg.resize(static_cast<std::size_t>(storedLength) + 10);
-  const int deciphered =
-      DesDecryptBuffer(0, stored, storedLength, image.jpeg.data(), storedLength + 10,
-                       tilebox::config::kKeyPicture, 8);
+  const int deciphered = DesDecryptBuffer(0, stored, storedLength, image.jpeg.data(), storedLength + 10,
+                                          tilebox::config::kKeyPicture, 8);
   if (deciphered != plainLength) {
-    return Fail(reason, name + ": JPEG block deciphers to " + std::to_string(deciphered) +
-                            " bytes, not " + std::to_string(plainLength));
+    return Fail(reason, name + ": JPEG block deciphers to " + std::to_string(deciphered) + " bytes, not " +
+                            std::to_string(plainLength));
   }
   image.jpeg.resize(static_cast<std::size_t>(plainLength));
   int width = 0;
@@ -90,8 +91,8 @@ bool ParseImage(Reader& in, std::size_t index, ImageRecord& image, std::string& 
     return Fail(reason, name + ": file ends in its record");
   }
   if (image.width <= 0 || image.height <= 0 || image.width > kMaxImageSide || image.height > kMaxImageSide) {
-    return Fail(reason, name + ": size " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                            " out of range 1..4096");
+    return Fail(reason, name + ": size " + std::to_string(image.width) + " x " +
+                            std::to_string(image.height) + " out of range 1..4096");
   }
   const std::size_t area = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   if (IsJpegType(image.type)) {

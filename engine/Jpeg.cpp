@@ -68,10 +68,10 @@ void JpegTermSource(j_decompress_ptr) {}
 // Makes the source record and its buffer in the decoder's permanent pool on first use.
 JpegSource* InstallSource(j_decompress_ptr decoder) {
   if (decoder->src == nullptr) {
-    auto* src = static_cast<JpegSource*>((*decoder->mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(decoder), JPOOL_PERMANENT, sizeof(JpegSource)));
-    src->buffer = static_cast<JOCTET*>((*decoder->mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(decoder), JPOOL_PERMANENT, kJpegBufferSize));
+    auto* src = static_cast<JpegSource*>((*decoder->mem->alloc_small)(reinterpret_cast<j_common_ptr>(decoder),
+                                                                      JPOOL_PERMANENT, sizeof(JpegSource)));
+    src->buffer = static_cast<JOCTET*>((*decoder->mem->alloc_small)(reinterpret_cast<j_common_ptr>(decoder),
+                                                                    JPOOL_PERMANENT, kJpegBufferSize));
     decoder->src = &src->pub;
   }
   auto* src = reinterpret_cast<JpegSource*>(decoder->src);
@@ -155,9 +155,7 @@ bool Decode(OBitmap* bitmap, const JpegInput& input, DibSection* section) {
 
 }  // namespace
 
-void SetJpegFileSource(j_decompress_ptr decoder, std::FILE* file) {
-  InstallSource(decoder)->file = file;
-}
+void SetJpegFileSource(j_decompress_ptr decoder, std::FILE* file) { InstallSource(decoder)->file = file; }
 
 void SetJpegMemorySource(j_decompress_ptr decoder, const void* data, int length) {
   JpegSource* src = InstallSource(decoder);

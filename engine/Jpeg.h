@@ -3,7 +3,7 @@
 
 #include <csetjmp>
 #include <cstddef>
-#include <cstdio>
+#include <cstdio>  // before jpeglib.h, which uses size_t and FILE
 
 #include <jpeglib.h>
 

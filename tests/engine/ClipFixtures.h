@@ -1,8 +1,8 @@
 // Pictures and files shared by the clip and JPEG tests and the clip benchmarks.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +16,8 @@ namespace tilebox::testing {
 inline std::unique_ptr<OBitmap> PatternPicture(int w, int h, int seed = 0) {
   auto b = std::make_unique<OBitmap>(w, h);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) b->SetPixel(x, y, ((x * 7 + seed) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | (seed & 0xFF));
+    for (int x = 0; x < w; ++x)
+      b->SetPixel(x, y, ((x * 7 + seed) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | (seed & 0xFF));
   }
   return b;
 }
@@ -52,7 +53,8 @@ inline int PictureDistance(const OBitmap& a, const OBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
   int most = 0;
   for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) most = std::max(most, ChannelDistance(a.GetPixel(x, y), b.GetPixel(x, y)));
+    for (int x = 0; x < a.Width(); ++x)
+      most = std::max(most, ChannelDistance(a.GetPixel(x, y), b.GetPixel(x, y)));
   }
   return most;
 }

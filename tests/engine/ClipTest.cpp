@@ -1,6 +1,8 @@
 // Tests of OClip: clip files through the writer and the loader, damaged files, frame actions, paths, copies.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,8 +10,11 @@
 #include <vector>
 
 #include "engine/Clip.h"
+#include "engine/Jpeg.h"
+#include "engine/KeyedFile.h"
 #include "support/ScratchFolder.h"
 #include "tests/engine/ClipFixtures.h"
+#include "tilebox/BuildConfig.h"
 #include "tools/clipwriter/ClipWriter.h"
 
 namespace {
@@ -33,7 +38,8 @@ bool Load(OClip& clip, const Bytes& bytes, std::string* reason = nullptr) {
 }
 
 void PutInt(Bytes& bytes, std::size_t offset, int value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
 }
 
 int GetInt(const Bytes& bytes, std::size_t offset) {
@@ -70,8 +76,8 @@ TEST(ClipFileTest, EveryImageTypeRoundTrips) {
     bool jpeg;
     bool mask;
   };
-  const Case cases[] = {{3, false, false}, {0, false, false},  {7, false, false}, {4, false, true},
-                        {5, false, true},  {6, false, true},   {10, true, false}, {26, true, true}};
+  const Case cases[] = {{3, false, false}, {0, false, false}, {7, false, false}, {4, false, true},
+                        {5, false, true},  {6, false, true},  {10, true, false}, {26, true, true}};
   const int w = 48;
   const int h = 32;
   Bytes plane(static_cast<std::size_t>(w * h));
@@ -96,7 +102,8 @@ TEST(ClipFileTest, EveryImageTypeRoundTrips) {
     ASSERT_EQ(frame.data->mask != nullptr, c.mask);
     if (c.mask) {
       for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) ASSERT_EQ(*frame.MaskAt(x, y), plane[static_cast<std::size_t>(y * w + x)]);
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(*frame.MaskAt(x, y), plane[static_cast<std::size_t>(y * w + x)]);
       }
     }
   }
@@ -123,8 +130,8 @@ TEST(ClipFileTest, WithoutSequencesEveryImageIsAFrameKeyedByItsTopLeftPixel) {
   ClipFileWriter writer;
   for (int i = 0; i < 3; ++i) writer.AddImage(*PatternPicture(10 + i, 8, 40 * i));
   const Bytes bytes = Written(writer);
-  EXPECT_EQ(GetInt(bytes, 16), 0);                 // S
-  EXPECT_EQ(GetInt(bytes, 20), (33 << 16) | 8);    // the section: 10 + 11 + 12 wide, 8 tall
+  EXPECT_EQ(GetInt(bytes, 16), 0);               // S
+  EXPECT_EQ(GetInt(bytes, 20), (33 << 16) | 8);  // the section: 10 + 11 + 12 wide, 8 tall
   OClip clip;
   ASSERT_TRUE(Load(clip, bytes));
   ASSERT_EQ(clip.frameCount, 3);
@@ -148,9 +155,8 @@ TEST(ClipFileTest, WithoutSequencesEveryImageIsAFrameKeyedByItsTopLeftPixel) {
 TEST(ClipFileTest, OneSequenceFillsTheClipAndFramesShareTheirImage) {
   ClipFileWriter writer;
   for (int i = 0; i < 3; ++i) writer.AddImage(*PatternPicture(6, 5, i));
-  writer.AddSequence({{2, 5, 6, 0x010203, 1},
-                      {2, -1, -2, cf::kKeyNone, 3, 0, -1},
-                      {0, 0, 0, cf::kKeyTopLeft, 5, 7, 8}});
+  writer.AddSequence(
+      {{2, 5, 6, 0x010203, 1}, {2, -1, -2, cf::kKeyNone, 3, 0, -1}, {0, 0, 0, cf::kKeyTopLeft, 5, 7, 8}});
   OClip clip;
   ASSERT_TRUE(Load(clip, Written(writer)));
   ASSERT_EQ(clip.frameCount, 3);
@@ -165,7 +171,8 @@ TEST(ClipFileTest, OneSequenceFillsTheClipAndFramesShareTheirImage) {
   EXPECT_EQ(first.keyColor, 0x010203);
   EXPECT_EQ(second.keyColor, -1);
   EXPECT_EQ(clip.frames[2]->keyColor, clip.frames[2]->GetPixel(0, 0));
-  EXPECT_EQ(std::vector<int>({first.action, second.action, clip.frames[2]->action}), std::vector<int>({1, 3, 5}));
+  EXPECT_EQ(std::vector<int>({first.action, second.action, clip.frames[2]->action}),
+            std::vector<int>({1, 3, 5}));
   EXPECT_EQ(second.actionParam2, -1);
   EXPECT_EQ(clip.frames[2]->actionParam1, 7);
   EXPECT_EQ(clip.frames[2]->actionParam2, 8);
@@ -206,9 +213,14 @@ TEST(ClipFileTest, SeveralSequencesBecomeChildSequences) {
 TEST(ClipFileTest, KeyColourRulesOfFrameRecords) {
   const auto picture = PatternPicture(4, 4, 9);
   const int topLeft = picture->GetPixel(0, 0);
-  const std::pair<int, int> cases[] = {
-      {cf::kKeyTopLeft, topLeft}, {0x1000000, topLeft}, {0x7FFFFFFF, topLeft}, {-2, -1},
-      {-100, -1},                 {0x123456, 0x123456}, {0, 0},                {0xFFFFFF, 0xFFFFFF}};
+  const std::pair<int, int> cases[] = {{cf::kKeyTopLeft, topLeft},
+                                       {0x1000000, topLeft},
+                                       {0x7FFFFFFF, topLeft},
+                                       {-2, -1},
+                                       {-100, -1},
+                                       {0x123456, 0x123456},
+                                       {0, 0},
+                                       {0xFFFFFF, 0xFFFFFF}};
   ClipFileWriter writer;
   writer.AddImage(*picture);
   std::vector<ClipFrame> frames;
@@ -312,34 +324,38 @@ TEST(ClipFileTest, DamagedCountsSizesAndIndexesFailTheLoad) {
   auto set = [](std::size_t offset, int value) { return [=](Bytes& b) { PutInt(b, offset, value); }; };
   auto cut = [](std::size_t size) { return [=](Bytes& b) { b.resize(size); }; };
   ExpectEveryDamageFails(good, {
-      {"empty file", cut(0)},
-      {"short header", cut(27)},
-      {"wrong magic", [](Bytes& b) { b[0] = 'Z'; }},
-      {"1001 images", set(12, 1001)},
-      {"negative image count", set(12, -1)},
-      {"image count beyond the file", set(12, 2)},
-      {"negative sequence count", set(16, -1)},
-      {"sequence count beyond the file", set(16, 1000000)},
-      {"section too narrow", set(20, 3 << 16 | 4)},
-      {"section too wide", set(20, 5 << 16 | 4)},
-      {"section too low", set(20, 4 << 16 | 3)},
-      {"section too tall", set(20, 4 << 16 | 5)},
-      {"section of 65535 x 65535", set(20, -1)},
-      {"negative width", set(28, -4)},
-      {"zero width", set(28, 0)},
-      {"zero height", set(32, 0)},
-      {"width above 4096", set(28, 4097)},
-      {"huge height", set(32, 0x40000000)},
-      {"pixels cut off", cut(28 + 12 + 47)},
-      {"mask plane missing", [&](Bytes& b) { PutInt(b, 36, 5); b.resize(88); }},
-      {"sequence count missing", cut(88)},
-      {"negative frame count", set(88, -1)},
-      {"frame count beyond the file", set(88, 2)},
-      {"huge frame count", set(88, 0x7FFFFFFF)},
-      {"frame record cut off", cut(119)},
-      {"image index N", set(100, 1)},
-      {"negative image index", set(100, -1)},
-  });
+                                   {"empty file", cut(0)},
+                                   {"short header", cut(27)},
+                                   {"wrong magic", [](Bytes& b) { b[0] = 'Z'; }},
+                                   {"1001 images", set(12, 1001)},
+                                   {"negative image count", set(12, -1)},
+                                   {"image count beyond the file", set(12, 2)},
+                                   {"negative sequence count", set(16, -1)},
+                                   {"sequence count beyond the file", set(16, 1000000)},
+                                   {"section too narrow", set(20, 3 << 16 | 4)},
+                                   {"section too wide", set(20, 5 << 16 | 4)},
+                                   {"section too low", set(20, 4 << 16 | 3)},
+                                   {"section too tall", set(20, 4 << 16 | 5)},
+                                   {"section of 65535 x 65535", set(20, -1)},
+                                   {"negative width", set(28, -4)},
+                                   {"zero width", set(28, 0)},
+                                   {"zero height", set(32, 0)},
+                                   {"width above 4096", set(28, 4097)},
+                                   {"huge height", set(32, 0x40000000)},
+                                   {"pixels cut off", cut(28 + 12 + 47)},
+                                   {"mask plane missing",
+                                    [&](Bytes& b) {
+                                      PutInt(b, 36, 5);
+                                      b.resize(88);
+                                    }},
+                                   {"sequence count missing", cut(88)},
+                                   {"negative frame count", set(88, -1)},
+                                   {"frame count beyond the file", set(88, 2)},
+                                   {"huge frame count", set(88, 0x7FFFFFFF)},
+                                   {"frame record cut off", cut(119)},
+                                   {"image index N", set(100, 1)},
+                                   {"negative image index", set(100, -1)},
+                               });
   // A count of more than 1000 images leaves the clip empty.
   Bytes tooMany = good;
   PutInt(tooMany, 12, 1001);
@@ -361,20 +377,30 @@ TEST(ClipFileTest, DamagedJpegBlocksFailTheLoad) {
   ASSERT_EQ(stored % 8, 0);
   ASSERT_EQ(good.size(), 48u + static_cast<std::size_t>(stored) + 4 + 28);
   auto set = [](std::size_t offset, int value) { return [=](Bytes& b) { PutInt(b, offset, value); }; };
-  ExpectEveryDamageFails(good, {
-      {"stored length beyond the file", set(44, stored + 64)},
-      {"negative stored length", set(44, -8)},
-      {"stored length below one block", set(44, 4)},
-      {"plain length 0", set(40, 0)},
-      {"plain length above the stored length", set(40, stored + 1)},
-      {"plain length other than the deciphered one", set(40, plain - 1)},
-      {"block enciphered under another key", [&](Bytes& b) { b[48 + static_cast<std::size_t>(stored) - 1] ^= 0x55; }},
-      {"header scrambled", [](Bytes& b) { b[48] ^= 0xFF; }},
-      // The picture decodes at 16 x 16 but its record says 16 x 8: it is not decoded at all,
-      // so no picture of another size lands in (or beside) the shared section.
-      {"record smaller than the picture", [](Bytes& b) { PutInt(b, 32, 8); PutInt(b, 20, 16 << 16 | 8); }},
-      {"record larger than the picture", [](Bytes& b) { PutInt(b, 28, 32); PutInt(b, 20, 32 << 16 | 16); }},
-  });
+  ExpectEveryDamageFails(good,
+                         {
+                             {"stored length beyond the file", set(44, stored + 64)},
+                             {"negative stored length", set(44, -8)},
+                             {"stored length below one block", set(44, 4)},
+                             {"plain length 0", set(40, 0)},
+                             {"plain length above the stored length", set(40, stored + 1)},
+                             {"plain length other than the deciphered one", set(40, plain - 1)},
+                             {"block enciphered under another key",
+                              [&](Bytes& b) { b[48 + static_cast<std::size_t>(stored) - 1] ^= 0x55; }},
+                             {"header scrambled", [](Bytes& b) { b[48] ^= 0xFF; }},
+                             // The picture decodes at 16 x 16 but its record says 16 x 8: it is not decoded
+                             // at all, so no picture of another size lands in (or beside) the shared section.
+                             {"record smaller than the picture",
+                              [](Bytes& b) {
+                                PutInt(b, 32, 8);
+                                PutInt(b, 20, 16 << 16 | 8);
+                              }},
+                             {"record larger than the picture",
+                              [](Bytes& b) {
+                                PutInt(b, 28, 32);
+                                PutInt(b, 20, 32 << 16 | 16);
+                              }},
+                         });
 }
 
 TEST(ClipFileTest, AJpegOfAnotherSizeWithAMaskLeavesTheSectionCountRight) {
@@ -393,6 +419,58 @@ TEST(ClipFileTest, AJpegOfAnotherSizeWithAMaskLeavesTheSectionCountRight) {
   std::string reason;
   EXPECT_FALSE(Load(clip, bytes, &reason));
   EXPECT_NE(reason.find("image 1"), std::string::npos) << reason;
+  EXPECT_EQ(clip.section, nullptr);  // refused before any section or picture was made
+  EXPECT_TRUE(clip.frames.empty());
+}
+
+// A 16 x 16 JPEG of four components: its header reads, but it cannot be decoded into colour.
+Bytes CmykJpeg() {
+  jpeg_compress_struct encoder{};
+  jpeg_error_mgr error{};
+  encoder.err = jpeg_std_error(&error);
+  jpeg_create_compress(&encoder);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&encoder, &out, &size);
+  encoder.image_width = encoder.image_height = 16;
+  encoder.input_components = 4;
+  encoder.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&encoder);
+  jpeg_start_compress(&encoder, TRUE);
+  std::vector<JSAMPLE> row(16 * 4, 100);
+  JSAMPROW rows[1] = {row.data()};
+  while (encoder.next_scanline < 16) jpeg_write_scanlines(&encoder, rows, 1);
+  jpeg_finish_compress(&encoder);
+  jpeg_destroy_compress(&encoder);
+  Bytes jpeg(out, out + size);
+  std::free(out);
+  return jpeg;
+}
+
+TEST(ClipFileTest, APictureThatFailsToDecodeLeavesOnlyTheClipInItsSection) {
+  const Bytes jpeg = CmykJpeg();
+  Bytes stored(jpeg.size() + 8);
+  stored.resize(static_cast<std::size_t>(DesEncryptBuffer(0, jpeg.data(), static_cast<int>(jpeg.size()),
+                                                          stored.data(), static_cast<int>(stored.size()),
+                                                          tilebox::config::kKeyPicture, 8)));
+  Bytes file(cf::kMagic, cf::kMagic + cf::kMagicSize);
+  auto put = [&](int v) {
+    file.resize(file.size() + 4);
+    PutInt(file, file.size() - 4, v);
+  };
+  for (int v : {2, 0, 20 << 16 | 16, 0, 4, 4, cf::kTypeRaw}) put(v);
+  file.insert(file.end(), 4 * 4 * 3, 0x80);
+  for (int v : {16, 16, cf::kTypeJpeg, static_cast<int>(jpeg.size()), static_cast<int>(stored.size())})
+    put(v);
+  file.insert(file.end(), stored.begin(), stored.end());
+
+  OClip clip;
+  std::string reason;
+  EXPECT_FALSE(Load(clip, file, &reason));
+  EXPECT_NE(reason.find("image 1: JPEG picture does not decode"), std::string::npos) << reason;
+  EXPECT_TRUE(clip.frames.empty());
+  ASSERT_NE(clip.section, nullptr);
+  EXPECT_EQ(clip.section->users, 1);  // the raw image made before it is gone again
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -503,9 +581,9 @@ TEST(ClipAnimateTest, FrameActionsOfAClipWithFrames) {
     bool stoppedAfter;
   };
   const Case cases[] = {
-      {"Next", 0, 0, 0, false, 2, false},       {"Next while stopped", 0, 0, 0, true, 1, true},
-      {"Stop", 1, 0, 0, false, 1, true},        {"GoTo", 3, 3, 0, false, 3, false},
-      {"GoTo -1", 3, 0, -1, false, 0, false},   {"GoTo while stopped", 3, 3, 0, true, 1, true},
+      {"Next", 0, 0, 0, false, 2, false},         {"Next while stopped", 0, 0, 0, true, 1, true},
+      {"Stop", 1, 0, 0, false, 1, true},          {"GoTo", 3, 3, 0, false, 3, false},
+      {"GoTo -1", 3, 0, -1, false, 0, false},     {"GoTo while stopped", 3, 3, 0, true, 1, true},
       {"GoTo outside", 3, 9, 0, false, 0, false}, {"GoToAndStop", 4, 3, 1000, true, 3, true},
       {"GoToAndStop 0", 4, 0, 5, false, 0, true}, {"Event", 5, 7, 8, false, 2, false},
       {"unknown code", 9, 0, 0, false, 1, false},
@@ -751,8 +829,8 @@ TEST(ClipTest, MakeScaledBuildsMaskedCopiesCentredInTheLargestCell) {
     EXPECT_EQ(f.offsetX, offsets[i]);
     EXPECT_EQ(f.offsetY, offsets[i]);
     ASSERT_NE(f.data->mask, nullptr);
-    EXPECT_EQ(*f.MaskAt(0, 0), 255);                         // the border: black over white
-    EXPECT_EQ(*f.MaskAt(sides[i] / 2, sides[i] / 2), 0);     // the square: the same on both
+    EXPECT_EQ(*f.MaskAt(0, 0), 255);                      // the border: black over white
+    EXPECT_EQ(*f.MaskAt(sides[i] / 2, sides[i] / 2), 0);  // the square: the same on both
     EXPECT_EQ(f.GetPixel(sides[i] / 2, sides[i] / 2), 0x3366CC);
   }
   EXPECT_EQ(pair.frames[0]->fillColor, 0);

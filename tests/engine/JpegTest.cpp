@@ -1,6 +1,5 @@
 // Tests of the JPEG data source (4096-byte fills, fake end marker, empty input) and the two loaders.
 #include <gtest/gtest.h>
-
 #include <jerror.h>
 
 #include <cstdio>

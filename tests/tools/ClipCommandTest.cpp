@@ -34,10 +34,13 @@ TEST(ClipCommandTest, PrintsImagesSequencesAndFrames) {
   EXPECT_NE(out.find("image 1: type 26 (JPEG + mask), 16 x 16, JPEG "), std::string::npos) << out;
   EXPECT_NE(out.find("sequence 1: 2 frames\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  frame 0: image 1, offset (3, -4), key 0x00FF00, action 3 GoTo (2, -1)\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("  frame 0: image 0, offset (0, 0), key top-left, action 0 Next (0, 0)\n"),
-            std::string::npos) << out;
-  EXPECT_NE(out.find("  frame 1: image 0, offset (1, 1), key none, action 1 Stop (0, 0)\n"), std::string::npos)
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  frame 1: image 0, offset (1, 1), key none, action 1 Stop (0, 0)\n"),
+            std::string::npos)
       << out;
 
   tilebox::ClipFileWriter plain;

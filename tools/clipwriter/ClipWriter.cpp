@@ -7,8 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include <jpeglib.h>
-
 #include "engine/Clip.h"
 #include "engine/Jpeg.h"
 #include "engine/KeyedFile.h"
@@ -115,7 +113,8 @@ int ClipFileWriter::AddImage(const OBitmap& picture, int type, const std::uint8_
   const int w = picture.Width();
   const int h = picture.Height();
   const std::string name = "image " + std::to_string(images_.size());
-  if (!picture.HasPixels() || w <= 0 || h <= 0 || w > clipfile::kMaxImageSide || h > clipfile::kMaxImageSide) {
+  if (!picture.HasPixels() || w <= 0 || h <= 0 || w > clipfile::kMaxImageSide ||
+      h > clipfile::kMaxImageSide) {
     Fail(error_, name + ": size " + std::to_string(w) + " x " + std::to_string(h) + " cannot be stored");
     return -1;
   }

@@ -42,7 +42,8 @@ void Print(const std::string& path, const cf::Layout& layout) {
   }
   for (std::size_t i = 0; i < layout.images.size(); ++i) {
     const cf::ImageRecord& image = layout.images[i];
-    std::printf("image %zu: type %d (%s), %d x %d", i, image.type, TypeName(image.type), image.width, image.height);
+    std::printf("image %zu: type %d (%s), %d x %d", i, image.type, TypeName(image.type), image.width,
+                image.height);
     if (cf::IsJpegType(image.type)) {
       std::printf(", JPEG %zu bytes (%d stored)", image.jpeg.size(), image.storedLength);
     }
@@ -56,8 +57,8 @@ void Print(const std::string& path, const cf::Layout& layout) {
     std::printf("sequence %zu: %zu frames\n", s, layout.sequences[s].size());
     for (std::size_t f = 0; f < layout.sequences[s].size(); ++f) {
       const cf::FrameRecord& r = layout.sequences[s][f];
-      std::printf("  frame %zu: image %d, offset (%d, %d), key %s, action %d %s (%d, %d)\n", f, r.image, r.x, r.y,
-                  KeyName(r.keyColor).c_str(), r.action, ActionName(r.action), r.p1, r.p2);
+      std::printf("  frame %zu: image %d, offset (%d, %d), key %s, action %d %s (%d, %d)\n", f, r.image, r.x,
+                  r.y, KeyName(r.keyColor).c_str(), r.action, ActionName(r.action), r.p1, r.p2);
     }
   }
 }
@@ -86,7 +87,8 @@ int RunClip(const Args& args) {
   return 0;
 }
 
-const bool kRegistered = RegisterCommand({"clip", "clip FILE          (images, sequences and frames of a clip file)", RunClip});
+const bool kRegistered =
+    RegisterCommand({"clip", "clip FILE          (images, sequences and frames of a clip file)", RunClip});
 
 }  // namespace
 }  // namespace tilebox::datatool
