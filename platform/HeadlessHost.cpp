@@ -163,7 +163,7 @@ void HeadlessHost::DoubleClick(int x, int y) {
 void HeadlessHost::RightClick(int x, int y) { Press(3, 1, x, y); }
 
 void HeadlessHost::Press(int button, int clicks, int x, int y) {
-  MoveMouse(x, y);
+  if (x != cursorX_ || y != cursorY_) MoveMouse(x, y);
   translator_.ButtonDown(button, clicks, x, y);
   translator_.ButtonUp(button, x, y);
 }

@@ -30,35 +30,35 @@ int SynthesizedChar(int key, int modifiers) {
 }  // namespace
 
 bool MessageTranslator::IsSystemKey(int key) const {
-  return key == kF10 || ((modifiers_ & kAlt) && !(modifiers_ & kCtrl));
+  return key == kF10 || ((latest_ & kAlt) && !(latest_ & kCtrl));
 }
 
 void MessageTranslator::Push(MessageType type, int code, int x, int y) {
-  queue_.push_back(Message{type, code, x, y});
+  queue_.push_back(Entry{Message{type, code, x, y}, latest_});
 }
 
 void MessageTranslator::KeyDown(int key, int modifiers) {
-  modifiers_ = modifiers | ModifierBit(key);
+  latest_ = modifiers | ModifierBit(key);
   if (key <= 0) return;
   if (IsSystemKey(key)) {
     Push(MessageType::SysKeyDown, key);
     return;
   }
   Push(MessageType::KeyDown, key);
-  if (int ch = SynthesizedChar(key, modifiers_)) Push(MessageType::Char, ch);
+  if (int ch = SynthesizedChar(key, latest_)) Push(MessageType::Char, ch);
 }
 
 void MessageTranslator::KeyUp(int key, int modifiers) {
   // The system-key decision uses the state while the key was still held.
   const bool system = key == vk::Menu || IsSystemKey(key);
-  modifiers_ = modifiers & ~ModifierBit(key);
+  latest_ = modifiers & ~ModifierBit(key);
   if (key <= 0) return;
   Push(system ? MessageType::SysKeyUp : MessageType::KeyUp, key);
 }
 
 void MessageTranslator::Text(std::string_view utf8) {
   // Characters typed with Alt held are system characters, which the window never handles.
-  if ((modifiers_ & kAlt) && !(modifiers_ & kCtrl)) return;
+  if ((latest_ & kAlt) && !(latest_ & kCtrl)) return;
   std::string bytes;
   Utf8ToLatin1(utf8, bytes);
   for (unsigned char c : bytes) Push(MessageType::Char, c);
@@ -66,9 +66,9 @@ void MessageTranslator::Text(std::string_view utf8) {
 
 void MessageTranslator::MouseMove(int x, int y) {
   // Moves coalesce like the platform's own: only the latest position of a run is kept.
-  if (!queue_.empty() && queue_.back().type == MessageType::MouseMove) {
-    queue_.back().x = x;
-    queue_.back().y = y;
+  if (!queue_.empty() && queue_.back().message.type == MessageType::MouseMove) {
+    queue_.back().message.x = x;
+    queue_.back().message.y = y;
     return;
   }
   Push(MessageType::MouseMove, 0, x, y);
@@ -99,8 +99,8 @@ void MessageTranslator::Resized() { Push(MessageType::Size); }
 
 void MessageTranslator::Exposed() {
   // One paint covers every exposure still waiting.
-  for (const Message& m : queue_) {
-    if (m.type == MessageType::Paint) return;
+  for (const Entry& e : queue_) {
+    if (e.message.type == MessageType::Paint) return;
   }
   Push(MessageType::Paint);
 }
@@ -109,9 +109,10 @@ void MessageTranslator::CloseRequested() { Push(MessageType::SysKeyDown, vk::F4)
 
 std::optional<Message> MessageTranslator::Pop() {
   if (queue_.empty()) return std::nullopt;
-  Message m = queue_.front();
+  const Entry e = queue_.front();
   queue_.pop_front();
-  return m;
+  current_ = e.modifiers;
+  return e.message;
 }
 
 void Utf8ToLatin1(std::string_view utf8, std::string& out) {

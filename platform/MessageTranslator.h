@@ -33,22 +33,27 @@ class MessageTranslator {
   void Quit() { CloseRequested(); }
 
   // Queues a message behind those waiting.
-  void Post(const Message& m) { queue_.push_back(m); }
+  void Post(const Message& m) { queue_.push_back(Entry{m, latest_}); }
   std::optional<Message> Pop();
   bool Empty() const { return queue_.empty(); }
   void Clear() { queue_.clear(); }
 
-  // The modifier keys held after the last key event, as a KeyModifier word.
-  int Modifiers() const { return modifiers_; }
-  void SetModifiers(int modifiers) { modifiers_ = modifiers; }
+  // The modifier keys held when the message last taken was made (after all input once the
+  // queue is empty), as a KeyModifier word.
+  int Modifiers() const { return queue_.empty() ? latest_ : current_; }
 
  private:
   // True when a key pressed now is a system key: Alt is held without Ctrl, or the key is F10.
   bool IsSystemKey(int key) const;
   void Push(MessageType type, int code = 0, int x = 0, int y = 0);
 
-  std::deque<Message> queue_;
-  int modifiers_ = 0;
+  struct Entry {
+    Message message;
+    int modifiers;  // held when the message was made
+  };
+  std::deque<Entry> queue_;
+  int latest_ = 0;   // after the last input fed
+  int current_ = 0;  // with the message last taken
 };
 
 // Appends the Latin-1 bytes of the UTF-8 text to `out`, dropping characters above 255 and

@@ -171,16 +171,21 @@ INSTANTIATE_TEST_SUITE_P(
              {"Activate", "Size", "Paint", "Activate"}}),
     CaseName);
 
-TEST(MessageTranslator, KeepsTheModifierState) {
+TEST(MessageTranslator, ModifiersAreThoseOfTheMessageTaken) {
   MessageTranslator t;
-  t.KeyDown(vk::Shift, 0);  // the backend may report the modifier before or after its own key
-  EXPECT_EQ(t.Modifiers(), kShift);
+  t.KeyDown(vk::Shift, 0);  // the backend may report a modifier before or after its own key
   t.KeyDown(vk::Menu, kShift | kAlt);
-  EXPECT_EQ(t.Modifiers(), kShift | kAlt);
   t.KeyUp(vk::Menu, kShift | kAlt);
-  EXPECT_EQ(t.Modifiers(), kShift);
   t.KeyUp(vk::Shift, kShift);
-  EXPECT_EQ(t.Modifiers(), 0);
+  EXPECT_EQ(t.Modifiers(), 0);  // nothing taken yet: the state before all of it
+  const int expected[] = {kShift, kShift | kAlt, kShift, 0};
+  for (int mods : expected) {
+    ASSERT_TRUE(t.Pop().has_value());
+    EXPECT_EQ(t.Modifiers(), mods);
+  }
+  EXPECT_TRUE(t.Empty());
+  t.KeyDown(0, kCtrl);  // a key without a number brings no message but its modifiers count
+  EXPECT_EQ(t.Modifiers(), kCtrl);
 }
 
 TEST(MessageTranslator, Utf8AndLatin1RoundTrip) {

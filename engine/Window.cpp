@@ -1,0 +1,286 @@
+// OWindow: the program's one top-level window and its frame loop, with ShowError and OpenUrl.
+#include "engine/Window.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using platform::Message;
+using platform::MessageType;
+
+constexpr int kDefaultWidth = 800;  // the size a window gets when asked for none
+constexpr int kDefaultHeight = 600;
+constexpr std::size_t kMaxTitle = 1023;
+constexpr std::size_t kMaxClassName = 256;
+
+// A message box, or the text on standard error where no box can be shown.
+void ReportError(const char* caption, const char* text) {
+  if (!platform::host().MessageBox(caption, text)) std::fprintf(stderr, "%s\n", text);
+}
+
+bool IsMinimiseCommand(int show) { return show == 2 || show == 6 || show == 7; }
+
+}  // namespace
+
+bool OWindow::Create(const char* windowTitle, const char* className, int w, int h, int show) {
+  if (w != 0) width = w;
+  if (h != 0) height = h;
+  showCommand = show;
+  backgroundBrush = (backgroundColor & 0x00FF00) | (backgroundColor >> 16 & 0xFF) | (backgroundColor & 0xFF) << 16;
+
+  // The class carries the background, the icons and the double clicks; what can go wrong in
+  // registering it is its name.
+  if (className == nullptr || className[0] == '\0' || std::strlen(className) > kMaxClassName) {
+    ReportError("Error", "Can't register window class");
+    return false;
+  }
+  if (width == 0 || height == 0) {
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+  }
+
+  platform::Host& host = platform::host();
+  platform::WindowParams params;
+  params.title = windowTitle ? std::string(windowTitle).substr(0, kMaxTitle) : std::string();
+  params.width = width;
+  params.height = height;
+  params.backgroundColor = backgroundColor;
+  params.noCaption = noCaption;
+  params.fixedSize = fixedSize;
+  if (!host.CreateWindow(params)) {
+    ReportError("Error", "Can't create window");
+    return false;
+  }
+
+  hwnd = &host;
+  title = params.title;
+  host.ClientSize(width, height);
+  if (!OnCreate()) {
+    OnDestroy();
+    return false;
+  }
+  return true;
+}
+
+void OWindow::Show() {
+  if (!hwnd) return;
+  hwnd->ShowWindow();
+  HandleMessage(Message{MessageType::ShowWindow});
+  if (IsMinimiseCommand(showCommand)) {
+    hwnd->Minimise();
+  } else {
+    HandleMessage(Message{MessageType::Paint});
+  }
+}
+
+void OWindow::HandleMessage(const Message& m) {
+  const int mx = m.x & 0xFFFF, my = m.y & 0xFFFF;
+  switch (m.type) {
+    case MessageType::Create:
+    case MessageType::SysCommand:  // moving, maximising and the key menu are swallowed
+    case MessageType::Quit:
+      break;
+    case MessageType::Destroy:
+      platform::host().PostMessage(Message{MessageType::Quit, 0});
+      break;
+    case MessageType::Activate:
+      restorePending = true;
+      OnActivate();
+      break;
+    case MessageType::Size: {
+      int w = 0, h = 0;
+      if (hwnd) hwnd->ClientSize(w, h);
+      if (restorePending && w != 0 && h != 0) {
+        hwnd->SetWindowRect(x, y, width, height);
+        restorePending = false;
+      }
+      OnSize();
+      break;
+    }
+    case MessageType::Paint:
+      outsidePaint = false;
+      dc = hwnd;
+      OnPaint(0);
+      dc = nullptr;
+      outsidePaint = true;
+      break;
+    case MessageType::ShowWindow:
+      OnPaint(0);
+      break;
+    case MessageType::KeyDown:
+      OnKeyDown(m.code, GetModifiers());
+      break;
+    case MessageType::KeyUp:
+      OnKeyUp(m.code, GetModifiers());
+      break;
+    case MessageType::Char:
+      OnChar(static_cast<signed char>(m.code & 0xFF), GetModifiers());
+      break;
+    case MessageType::SysKeyDown:
+      if (m.code == platform::vk::F4) {
+        if (closeConfirmed) {
+          Close();
+        } else {
+          OnCloseRequest();
+        }
+      } else if (m.code == platform::vk::Menu) {
+        OnKeyDown(platform::vk::Menu, GetModifiers());
+      }
+      break;
+    case MessageType::SysKeyUp:
+      if (m.code == platform::vk::Menu) OnKeyUp(platform::vk::Menu, GetModifiers());
+      break;
+    case MessageType::MouseMove:
+      OnMouseMove(mx, my);
+      break;
+    case MessageType::LButtonDown:
+      OnLButtonDown(mx, my);
+      break;
+    case MessageType::LButtonUp:
+      OnLButtonUp(mx, my);
+      break;
+    case MessageType::LButtonDblClk:
+      OnLButtonDblClk(mx, my);
+      break;
+    case MessageType::RButtonDown:
+      OnRButtonDown(mx, my);
+      break;
+    case MessageType::RButtonUp:
+      OnRButtonUp(mx, my);
+      break;
+    case MessageType::Close:
+      // The default handling destroys the window, which posts the quit message.
+      if (hwnd) {
+        hwnd->DestroyWindow();
+        hwnd = nullptr;
+        HandleMessage(Message{MessageType::Destroy});
+      }
+      break;
+  }
+}
+
+int OWindow::Run() {
+  // The millisecond clock needs no raised timer resolution here: the loop waits for the next
+  // message or the tick deadline, whichever comes first.
+  platform::Host& host = platform::host();
+  lastTickTime = host.Milliseconds();
+  int exitCode = 0;
+  for (;;) {
+    std::optional<Message> m = host.NextMessage(0);
+    if (!m) {
+      const std::uint32_t now = host.Milliseconds();
+      const auto elapsed = static_cast<std::int32_t>(now - lastTickTime);
+      if (elapsed >= tickPeriod) {
+        lastTickTime = now;
+        OnTick(elapsed);
+        continue;
+      }
+      m = host.NextMessage(std::max(tickPeriod - elapsed, 0));
+      if (!m) continue;
+    }
+    if (m->type == MessageType::Quit) {
+      exitCode = m->code;
+      break;
+    }
+    if (hwnd || m->type == MessageType::Destroy) HandleMessage(*m);  // messages of a destroyed window are dropped
+  }
+  OnDestroy();
+  backgroundBrush = -1;
+  return exitCode;
+}
+
+void OWindow::Close() {
+  if (closeConfirmed) {
+    HandleMessage(Message{MessageType::Close});
+  } else {
+    OnCloseRequest();
+  }
+}
+
+void OWindow::OnCloseRequest() {
+  closeConfirmed = true;
+  Close();
+}
+
+void OWindow::ShowRestored(bool restore) {
+  if (!hwnd) return;
+  if (restore) {
+    hwnd->Restore();
+  } else {
+    hwnd->Minimise();
+  }
+}
+
+void OWindow::SetPosition(int newX, int newY, int w, int h) {
+  if (fullScreen) return;
+  x = newX;
+  y = newY;
+  if (w != 0) width = w;
+  if (h != 0) height = h;
+  if (hwnd) hwnd->SetWindowRect(x, y, width, height);
+}
+
+void OWindow::GetCursorPos(int& cx, int& cy) const { platform::host().CursorPos(cx, cy); }
+
+void OWindow::GetScreenSize(int& w, int& h) const { platform::host().DesktopSize(w, h); }
+
+void OWindow::DrawBitmap(OBitmap* picture, int atX, int atY, const RECT* source) {
+  if (picture == nullptr || !picture->HasPixels()) return;
+  platform::Host* target = outsidePaint ? hwnd : dc;
+  if (target == nullptr) return;
+  const RECT whole{0, 0, picture->Width(), picture->Height()};
+  const RECT& r = source ? *source : whole;
+  // The copy starts at the rectangle's left and top edges; only what lies inside the picture is read.
+  const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+  const int right = std::min(r.left + std::abs(r.right - r.left), picture->Width());
+  const int bottom = std::min(r.top + std::abs(r.bottom - r.top), picture->Height());
+  if (left >= right || top >= bottom) return;
+  const platform::PixelRegion region{picture->PixelAt(left, top), picture->RowStep(), right - left, bottom - top};
+  target->Present(region, atX + left, atY + top);
+}
+
+void OWindow::GetClipboardText(char* buffer, int n) const {
+  if (buffer == nullptr) return;
+  const std::string text = platform::host().ClipboardText();
+  const std::size_t count = std::min(text.size(), std::size_t(std::max(n, 0)));
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+}
+
+int OWindow::GetModifiers() const { return platform::host().Modifiers(); }
+
+bool OWindow::SetFullScreen() {
+  if (directDraw) return true;
+  fullScreen = false;
+  if (!hwnd || !hwnd->EnterFullScreen()) return false;
+  directDraw = true;
+  fullScreen = true;
+  return true;
+}
+
+bool OWindow::SetWindowed() {
+  fullScreen = false;
+  if (directDraw) {
+    if (hwnd) hwnd->LeaveFullScreen();
+    directDraw = false;
+  }
+  if (hwnd) hwnd->SetWindowRect(x, y, width, height);
+  return true;
+}
+
+void ShowError(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  ReportError("", text);
+}
+
+void OpenUrl(const char* target) {
+  if (target) platform::host().OpenUrl(target);
+}

@@ -1,0 +1,351 @@
+// OWindow through the headless host: message order, closing, the tick rule, position and display.
+#include "engine/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/HeadlessHost.h"
+
+namespace {
+
+using platform::HeadlessHost;
+namespace vk = platform::vk;
+
+// A window that records every call it gets.
+class RecordingWindow : public OWindow {
+ public:
+  std::vector<std::string> log;
+  std::function<void(RecordingWindow&, int)> onTick;
+  bool refuseClose = false;
+  bool createResult = true;
+  int destroyed = 0;
+
+  bool OnCreate() override { return createResult; }
+  void OnDestroy() override { ++destroyed; }
+  void OnCloseRequest() override {
+    log.push_back("CloseRequest");
+    if (!refuseClose) OWindow::OnCloseRequest();
+  }
+  void OnActivate() override { log.push_back("Activate"); }
+  void OnTick(int elapsed) override {
+    if (onTick) onTick(*this, elapsed);
+  }
+  void OnPaint(int) override { log.push_back("Paint"); }
+  void OnMouseMove(int mx, int my) override { Add("MouseMove", mx, my); }
+  void OnLButtonDown(int mx, int my) override { Add("LButtonDown", mx, my); }
+  void OnLButtonUp(int mx, int my) override { Add("LButtonUp", mx, my); }
+  void OnLButtonDblClk(int mx, int my) override { Add("LButtonDblClk", mx, my); }
+  void OnRButtonDown(int mx, int my) override { Add("RButtonDown", mx, my); }
+  void OnRButtonUp(int mx, int my) override { Add("RButtonUp", mx, my); }
+  void OnKeyDown(int key, int mods) override { Add("KeyDown", key, mods); }
+  void OnKeyUp(int key, int mods) override { Add("KeyUp", key, mods); }
+  void OnChar(int ch, int mods) override { Add("Char", ch, mods); }
+  void OnSize() override { log.push_back("Size"); }
+
+ private:
+  void Add(const char* what, int a, int b) {
+    log.push_back(std::string(what) + " " + std::to_string(a) + "," + std::to_string(b));
+  }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.backgroundColor = 0xCCCCFF;
+    w.noCaption = true;
+    w.fixedSize = true;
+    w.tickPeriod = 30;
+    ASSERT_TRUE(w.Create("Title", "OMainWindow", 800, 600, 1));
+  }
+  // Dispatches everything waiting, as the loop would, without ticking.
+  void Pump() {
+    while (auto m = h.NextMessage(0)) w.HandleMessage(*m);
+  }
+
+  HeadlessHost& h = platform::InstallHeadless();
+  RecordingWindow w;
+};
+
+struct InputCase {
+  const char* name;
+  std::function<void(HeadlessHost&)> script;
+  std::vector<std::string> expected;
+};
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+std::string InputCaseName(const ::testing::TestParamInfo<InputCase>& c) { return c.param.name; }
+
+class WindowInput : public WindowTest, public ::testing::WithParamInterface<InputCase> {};
+
+// Each script runs inside the frame loop and ends with the window's close request.
+TEST_P(WindowInput, ArrivesAsTheseCalls) {
+  GetParam().script(h);
+  h.RequestClose();
+  h.Key('Q');  // behind the close: the window is gone by then
+  w.closeConfirmed = true;
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(w.log, GetParam().expected);
+  EXPECT_FALSE(h.HasWindow());
+  EXPECT_EQ(w.destroyed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, WindowInput,
+    ::testing::Values(
+        InputCase{"DoubleClick",
+                  [](HeadlessHost& in) { in.DoubleClick(10, 20); },
+                  {"MouseMove 10,20", "LButtonDown 10,20", "LButtonUp 10,20", "LButtonDblClk 10,20",
+                   "LButtonUp 10,20"}},
+        InputCase{"RightClick",
+                  [](HeadlessHost& in) { in.RightClick(799, 599); },
+                  {"MouseMove 799,599", "RButtonDown 799,599", "RButtonUp 799,599"}},
+        InputCase{"AltAlone",
+                  [](HeadlessHost& in) { in.Key(vk::Menu); },
+                  {"KeyDown 18,4", "KeyUp 18,0"}},
+        InputCase{"AltWithAKeyGivesOnlyTheAlt",
+                  [](HeadlessHost& in) {
+                    in.input().KeyDown(vk::Menu, platform::kAlt);
+                    in.Key('X', platform::kAlt);
+                    in.input().Text("x");
+                    in.input().KeyUp(vk::Menu, 0);
+                  },
+                  {"KeyDown 18,4", "KeyUp 18,0"}},
+        InputCase{"CharsAbove127AreNegative",
+                  [](HeadlessHost& in) { in.Type("a\xC3\xA9\xC3\xBF"); },
+                  {"Char 97,0", "Char -23,0", "Char -1,0"}},
+        InputCase{"KeysCarryTheModifiersHeld",
+                  [](HeadlessHost& in) {
+                    in.input().KeyDown(vk::Shift, platform::kShift);
+                    in.input().KeyDown('A', platform::kShift);
+                    in.Type("A");
+                    in.input().KeyDown(vk::Control, platform::kShift | platform::kCtrl);
+                    in.input().KeyDown(vk::Return, platform::kShift | platform::kCtrl);
+                  },
+                  {"KeyDown 16,1", "KeyDown 65,1", "Char 65,1", "KeyDown 17,3", "KeyDown 13,3", "Char 13,3"}},
+        InputCase{"Activation",
+                  [](HeadlessHost& in) {
+                    in.input().FocusGained();
+                    in.input().Exposed();
+                  },
+                  {"Activate", "Paint"}}),
+    InputCaseName);
+
+TEST_F(WindowTest, CloseRequestWithoutConfirmationAsksTheWindowFirst) {
+  w.refuseClose = true;
+  h.RequestClose();
+  // The window refuses; a later request, once it agrees, closes it.
+  h.Schedule(1000, [this](HeadlessHost& in) {
+    w.refuseClose = false;
+    in.RequestClose();
+  });
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(w.log, (std::vector<std::string>{"CloseRequest", "CloseRequest"}));
+  EXPECT_TRUE(w.closeConfirmed);
+  EXPECT_GE(h.Milliseconds(), 1000u);
+  EXPECT_EQ(w.destroyed, 1);
+}
+
+TEST_F(WindowTest, TicksKeepThePeriodAndNeverCatchUp) {
+  h.SetClock(0xFFFFFFF0u - 100);  // runs across the clock's wrap
+  const std::uint32_t start = h.Milliseconds();
+  std::vector<int> elapsed;
+  std::vector<std::uint32_t> at;
+  w.onTick = [&](RecordingWindow& win, int ms) {
+    elapsed.push_back(ms);
+    at.push_back(h.Milliseconds() - start);
+    if (elapsed.size() == 2) h.AdvanceClock(100);  // a slow tick
+    if (elapsed.size() == 6) win.Close();
+  };
+  w.closeConfirmed = true;
+  // A message in the middle of a period neither delays nor brings forward the next tick.
+  h.Schedule(start + 135, [](HeadlessHost& in) { in.Key('K'); });
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(elapsed, (std::vector<int>{30, 30, 100, 30, 30, 30}));
+  EXPECT_EQ(at, (std::vector<std::uint32_t>{30, 60, 160, 190, 220, 250}));
+  EXPECT_EQ(w.log, (std::vector<std::string>{"KeyDown 75,0", "KeyUp 75,0"}));
+}
+
+TEST_F(WindowTest, SetPositionMovesAndKeepsTheSizeUnlessGiven) {
+  w.SetPosition(10, 20, 0, 0);
+  EXPECT_EQ(h.WindowX(), 10);
+  EXPECT_EQ(h.WindowY(), 20);
+  int cw = 0, ch = 0;
+  h.ClientSize(cw, ch);
+  EXPECT_EQ(cw, 800);
+  EXPECT_EQ(ch, 600);
+  w.SetPosition(30, 40, 640, 0);
+  h.ClientSize(cw, ch);
+  EXPECT_EQ(cw, 640);
+  EXPECT_EQ(ch, 600);
+  EXPECT_EQ(w.width, 640);
+
+  ASSERT_TRUE(w.SetFullScreen());
+  const int calls = h.WindowRectCalls();
+  w.SetPosition(1, 2, 3, 4);  // while full screen: nothing, not even the stored position
+  EXPECT_EQ(h.WindowRectCalls(), calls);
+  EXPECT_EQ(w.x, 30);
+  EXPECT_EQ(w.y, 40);
+  EXPECT_EQ(w.width, 640);
+}
+
+TEST_F(WindowTest, FullScreenTwiceDoesNotTouchTheDisplayAgain) {
+  ASSERT_TRUE(w.SetFullScreen());
+  EXPECT_TRUE(h.FullScreen());
+  EXPECT_TRUE(w.fullScreen);
+  h.SetFullScreenAvailable(false);
+  EXPECT_TRUE(w.SetFullScreen());
+  EXPECT_TRUE(w.fullScreen);
+
+  w.SetPosition(0, 0, 0, 0);
+  w.x = 70;  // the position stored before going full screen
+  EXPECT_TRUE(w.SetWindowed());
+  EXPECT_FALSE(h.FullScreen());
+  EXPECT_FALSE(w.fullScreen);
+  EXPECT_EQ(h.WindowX(), 70);
+
+  EXPECT_FALSE(w.SetFullScreen());  // refused by the display: stays windowed
+  EXPECT_FALSE(w.fullScreen);
+  EXPECT_FALSE(h.FullScreen());
+}
+
+TEST_F(WindowTest, ActivationRestoresThePositionOnTheFirstNonEmptySize) {
+  w.SetPosition(100, 50, 0, 0);
+  h.Minimise();  // deactivation, then an empty size: nothing moves yet
+  Pump();
+  h.SetWindowRect(300, 300, 0, 0);  // the desktop put it elsewhere meanwhile
+  h.Restore();
+  Pump();
+  EXPECT_EQ(h.WindowX(), 100);
+  EXPECT_EQ(h.WindowY(), 50);
+  EXPECT_FALSE(w.restorePending);
+
+  h.SetWindowRect(7, 7, 0, 0);
+  h.input().Resized();  // a later size message without activation leaves it
+  Pump();
+  EXPECT_EQ(h.WindowX(), 7);
+  EXPECT_EQ(w.log, (std::vector<std::string>{"Activate", "Size", "Activate", "Size", "Size"}));
+}
+
+TEST_F(WindowTest, DrawBitmapCopiesThePictureRegion) {
+  OBitmap picture;
+  ASSERT_TRUE(picture.Create(40, 30, 0x102030));
+  picture.SetPixel(0, 0, 0xFF0000);
+  picture.SetPixel(39, 29, 0x00FF00);
+  picture.SetPixel(15, 26, 0x0000FF);
+
+  w.DrawBitmap(&picture, 100, 200);
+  EXPECT_EQ(h.PixelAt(100, 200), 0xFF0000);
+  EXPECT_EQ(h.PixelAt(139, 229), 0x00FF00);
+  EXPECT_EQ(h.PixelAt(120, 210), 0x102030);
+  EXPECT_EQ(h.PixelAt(140, 229), 0xCCCCFF);
+  EXPECT_EQ(h.PixelAt(139, 230), 0xCCCCFF);
+
+  // A source rectangle lands at the offset plus its left and top edges, sized by the absolute
+  // differences of its edges; what lies outside the picture is not read.
+  const RECT reversed{14, 25, 10, 20};
+  w.DrawBitmap(&picture, 300, 300, &reversed);
+  EXPECT_EQ(h.PixelAt(315, 326), 0x0000FF);
+  EXPECT_EQ(h.PixelAt(314, 325), 0x102030);
+  EXPECT_EQ(h.PixelAt(317, 329), 0x102030);
+  EXPECT_EQ(h.PixelAt(313, 325), 0xCCCCFF);
+  EXPECT_EQ(h.PixelAt(318, 329), 0xCCCCFF);
+  EXPECT_EQ(h.PixelAt(317, 330), 0xCCCCFF);
+  const RECT beyond{30, 20, 60, 50};
+  const int before = h.PresentCount();
+  w.DrawBitmap(&picture, 0, 400, &beyond);
+  EXPECT_EQ(h.PresentCount(), before + 1);
+  EXPECT_EQ(h.PixelAt(39, 429), 0x00FF00);
+  EXPECT_EQ(h.PixelAt(40, 429), 0xCCCCFF);
+
+  w.DrawBitmap(nullptr, 0, 0);
+  OBitmap empty;
+  w.DrawBitmap(&empty, 0, 0);
+  EXPECT_EQ(h.PresentCount(), before + 1);
+}
+
+TEST_F(WindowTest, CreateFailuresShowTheirBoxes) {
+  struct Failure {
+    const char* className;
+    bool hostFails;
+    const char* text;
+  };
+  for (const Failure& f : {Failure{"", false, "Can't register window class"},
+                           Failure{"OMainWindow", true, "Can't create window"}}) {
+    HeadlessHost& fresh = platform::InstallHeadless();
+    fresh.SetFailCreateWindow(f.hostFails);
+    RecordingWindow other;
+    EXPECT_FALSE(other.Create("T", f.className, 800, 600, 1));
+    ASSERT_EQ(fresh.MessageBoxes().size(), 1u) << f.text;
+    EXPECT_EQ(fresh.MessageBoxes()[0].caption, "Error");
+    EXPECT_EQ(fresh.MessageBoxes()[0].text, f.text);
+    EXPECT_EQ(other.destroyed, 0);
+  }
+}
+
+TEST_F(WindowTest, CreateTakesTheClientSizeAndRunsOnCreate) {
+  HeadlessHost& fresh = platform::InstallHeadless();
+  RecordingWindow refusing;
+  refusing.createResult = false;
+  EXPECT_FALSE(refusing.Create("T", "C", 0, 0, 1));
+  EXPECT_EQ(refusing.destroyed, 1);
+  EXPECT_EQ(refusing.width, 800);  // no size asked for: the default
+  EXPECT_EQ(refusing.height, 600);
+  EXPECT_TRUE(fresh.MessageBoxes().empty());
+
+  RecordingWindow longTitle;
+  longTitle.height = 480;  // a zero argument keeps the stored size
+  ASSERT_TRUE(longTitle.Create(std::string(2000, 't').c_str(), "C", 320, 0, 1));
+  EXPECT_EQ(longTitle.title.size(), 1023u);
+  EXPECT_EQ(fresh.Params().width, 320);
+  EXPECT_EQ(fresh.Params().height, 480);
+  EXPECT_EQ(longTitle.backgroundBrush, 0xFFFFFF);
+}
+
+TEST_F(WindowTest, ShowPaintsAtOnce) {
+  EXPECT_EQ(w.backgroundBrush, 0xFFCCCC);  // red and blue swapped for the platform
+  w.Show();
+  EXPECT_TRUE(h.Shown());
+  EXPECT_EQ(w.log, (std::vector<std::string>{"Paint", "Paint"}));
+}
+
+TEST_F(WindowTest, DesktopServices) {
+  h.SetClipboardText("hello");
+  char buffer[8];
+  w.GetClipboardText(buffer, 3);
+  EXPECT_STREQ(buffer, "hel");
+  w.GetClipboardText(buffer, 7);
+  EXPECT_STREQ(buffer, "hello");
+  h.SetClipboardText("");
+  w.GetClipboardText(buffer, 7);
+  EXPECT_STREQ(buffer, "");
+
+  h.SetDesktopSize(1920, 1080);
+  h.SetCursorPos(-5, 700);
+  int a = 0, b = 0;
+  w.GetScreenSize(a, b);
+  EXPECT_EQ(a, 1920);
+  EXPECT_EQ(b, 1080);
+  w.GetCursorPos(a, b);
+  EXPECT_EQ(a, -5);
+  EXPECT_EQ(b, 700);
+}
+
+TEST_F(WindowTest, ShowErrorAndOpenUrl) {
+  ShowError("Can't load %s (%d)", "clp/bt1.clp", 3);
+  ShowError("%s", std::string(3000, 'x').c_str());
+  ASSERT_EQ(h.MessageBoxes().size(), 2u);
+  EXPECT_EQ(h.MessageBoxes()[0].caption, "");
+  EXPECT_EQ(h.MessageBoxes()[0].text, "Can't load clp/bt1.clp (3)");
+  EXPECT_EQ(h.MessageBoxes()[1].text.size(), 1023u);
+
+  OpenUrl("https://www.example.org/games/1.html");
+  OpenUrl("help/help1.dat");
+  OpenUrl("javascript:alert(1)");
+  OpenUrl(nullptr);
+  EXPECT_EQ(h.OpenedUrls(), std::vector<std::string>{"https://www.example.org/games/1.html"});
+}
+
+}  // namespace
