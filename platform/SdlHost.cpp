@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <csignal>
 #include <thread>
 
@@ -88,6 +89,22 @@ std::string ToUtf8(const std::string& latin1) {
   std::string out;
   Latin1ToUtf8(latin1, out);
   return out;
+}
+
+// The video drivers that show something to a person. Left to itself SDL falls back to its
+// off-screen driver when there is no display, and the program would run unseen; it should
+// report that it cannot create its window instead. Naming a driver in SDL_VIDEODRIVER still
+// chooses any driver.
+std::string DisplayDrivers() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !SDL_getenv("WAYLAND_DISPLAY")) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
 }
 
 class SdlHost final : public Host {
@@ -310,6 +327,7 @@ class SdlHost final : public Host {
   bool EnsureVideo() {
     if (videoReady_) return true;
     if (videoFailed_) return false;
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, DisplayDrivers().c_str());
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     videoFailed_ = !videoReady_;
     return videoReady_;
