@@ -21,7 +21,8 @@ void DrawGround(Canvas& c, Rgb accent, std::uint32_t seed) {
   c.DrawImage(Silhouette(Clouds(c.Width(), c.Height(), seed + 7, 40), palette::kMist, 0.06), 0, 0);
 }
 
-// A recessed well framed by a gold rim: where a board or a field lies.
+// A recessed well framed by a gold rim: where a board or a field lies. Night blue inside, lit
+// from the top left in the family's accent, with a soft texture and darker edges.
 void DrawWell(Canvas& c, double x, double y, double w, double h, Rgb accent) {
   Look rim{Mix(palette::kGold, palette::kGoldDeep, 0.35)};
   rim.gloss = 0.25;
@@ -29,24 +30,33 @@ void DrawWell(Canvas& c, double x, double y, double w, double h, Rgb accent) {
   rim.shadowBlur = 5;
   rim.shadowOffset = 4;
   c.LitPanel(x - 6, y - 6, w + 12, h + 12, 12, rim);
-  Look well{Mix(palette::kInk, accent, 0.05)};
+  Look well{Mix(palette::kInk, palette::kNight, 0.5)};
   well.sunken = true;
   well.rim = 2;
   well.outline = 1;
   c.LitPanel(x, y, w, h, 7, well);
-  // A soft glow from the middle, so the well is not a flat hole.
   cairo_t* cr = c.Cr();
   cairo_save(cr);
   c.RoundedRect(x, y, w, h, 7);
   cairo_clip(cr);
-  cairo_pattern_t* glow = cairo_pattern_create_radial(x + w * 0.45, y + h * 0.4, 0, x + w * 0.45,
-                                                      y + h * 0.4, std::max(w, h) * 0.75);
-  Rgb g = Mix(accent, palette::kSlate, 0.6);
-  cairo_pattern_add_color_stop_rgba(glow, 0, g.r, g.g, g.b, 0.26);
+  const Rgb g = Mix(accent, palette::kSlate, 0.45);
+  cairo_pattern_t* glow = cairo_pattern_create_radial(x + w * 0.3, y + h * 0.25, 0, x + w * 0.3, y + h * 0.25,
+                                                      std::max(w, h) * 0.9);
+  cairo_pattern_add_color_stop_rgba(glow, 0, g.r, g.g, g.b, 0.30);
+  cairo_pattern_add_color_stop_rgba(glow, 0.6, g.r, g.g, g.b, 0.08);
   cairo_pattern_add_color_stop_rgba(glow, 1, g.r, g.g, g.b, 0.0);
   cairo_set_source(cr, glow);
   cairo_paint(cr);
   cairo_pattern_destroy(glow);
+  c.DrawImage(Silhouette(Clouds(c.Width(), c.Height(), std::uint32_t(x * 7 + y), 50), palette::kMist, 0.06), 0, 0);
+  // Darker edges draw the eye to the middle.
+  cairo_pattern_t* vignette = cairo_pattern_create_radial(x + w / 2, y + h / 2, std::min(w, h) * 0.35, x + w / 2,
+                                                          y + h / 2, std::max(w, h) * 0.75);
+  cairo_pattern_add_color_stop_rgba(vignette, 0, 0, 0, 0, 0.0);
+  cairo_pattern_add_color_stop_rgba(vignette, 1, 0, 0, 0.02, 0.45);
+  cairo_set_source(cr, vignette);
+  cairo_paint(cr);
+  cairo_pattern_destroy(vignette);
   cairo_restore(cr);
 }
 
@@ -101,19 +111,24 @@ void DrawSidePanel(Canvas& c, double left, Rgb accent) {
   c.SetColor(kTitleBarColour);
   c.RoundedRect(kTitleBarLeft + 3, 6, 800 - kTitleBarLeft - 10, 34, 8);
   cairo_fill(cr);
-  // Gold rules: under the title bar, and above the clickable labels at the bottom.
-  for (double y : {52.0, 438.0}) {
-    cairo_pattern_t* rule = cairo_pattern_create_linear(left + 12, 0, 788, 0);
+  // Two shallow recesses: behind the family, kind and difficulty captions, and behind the
+  // clickable labels at the bottom; the middle stays open for the panel picture and the score.
+  for (auto [top, height] : {std::pair{46.0, 92.0}, std::pair{442.0, 152.0}}) {
+    Look recess{Mix(palette::kDusk, palette::kInk, 0.35)};
+    recess.sunken = true;
+    recess.relief = 0.12;
+    recess.rim = 1.2;
+    recess.outline = 0.8;
+    c.LitPanel(left + 8, top, 800 - left - 14, height, 10, recess);
+    // A gold hairline along the recess's lower edge catches the light.
+    cairo_pattern_t* rule = cairo_pattern_create_linear(left + 20, 0, 786, 0);
     cairo_pattern_add_color_stop_rgba(rule, 0, 1, 0.85, 0.4, 0.0);
-    cairo_pattern_add_color_stop_rgba(rule, 0.5, 1, 0.85, 0.4, 0.55);
+    cairo_pattern_add_color_stop_rgba(rule, 0.5, 1, 0.85, 0.4, 0.5);
     cairo_pattern_add_color_stop_rgba(rule, 1, 1, 0.85, 0.4, 0.0);
-    cairo_rectangle(cr, left + 12, y, 788 - left - 12, 1);
+    cairo_rectangle(cr, left + 20, top + height + 1.5, 786 - left - 20, 1);
     cairo_set_source(cr, rule);
     cairo_fill(cr);
     cairo_pattern_destroy(rule);
-    c.SetColor(palette::kInk, 0.5);
-    cairo_rectangle(cr, left + 12, y + 1, 788 - left - 12, 1);
-    cairo_fill(cr);
   }
 }
 
@@ -121,7 +136,6 @@ Image TileCollapseBackground() {
   Canvas c(800, 600);
   DrawGround(c, palette::kTumbletile, 11);
   DrawWell(c, 10, 10, 580, 580, palette::kTumbletile);
-  DrawLattice(c, 10, 10, 580, 580, 58, palette::kMist, 0.035);
   DrawSidePanel(c, 600, palette::kTumbletile);
   return c.ToImage();
 }

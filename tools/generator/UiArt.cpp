@@ -328,22 +328,34 @@ void DrawMarbles(Canvas& c, double x, double y, double w, double h) {
 
 void DrawLanterns(Canvas& c, double x, double y, double w, double /*h*/) {
   cairo_t* cr = c.Cr();
-  cairo_move_to(cr, x + 10, y + 40);
-  cairo_curve_to(cr, x + w * 0.3, y + 75, x + w * 0.7, y + 75, x + w - 10, y + 40);
+  // The festival string sags between its two ends; each lantern hangs from it on a short cord.
+  auto stringY = [&](double px) {
+    double t = (px - (x + 10)) / (w - 20);
+    return y + 30 + 40 * (1 - std::pow(2 * t - 1, 2));
+  };
+  cairo_move_to(cr, x + 10, stringY(x + 10));
+  for (double px = x + 10; px <= x + w - 10; px += 4) cairo_line_to(cr, px, stringY(px));
   c.SetColor(palette::kGoldDeep);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   for (int i = 0; i < 6; ++i) {
     double t = (i + 0.5) / 6.0;
     double px = x + 10 + t * (w - 20);
-    double py = y + 40 + 35 * (1 - std::pow(2 * t - 1, 2)) * 0.86 + 30 + (i % 2) * 30;
+    double top = stringY(px);
+    double py = top + 42 + (i % 2) * 26;
     Rgb col = palette::kPieces[(i * 2 + 1) % 6];
+    cairo_move_to(cr, px, top);
+    cairo_line_to(cr, px, py - 24);
+    c.SetColor(palette::kGoldDeep);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
     cairo_pattern_t* glow = cairo_pattern_create_radial(px, py, 4, px, py, 46);
     cairo_pattern_add_color_stop_rgba(glow, 0, col.r, col.g, col.b, 0.45);
     cairo_pattern_add_color_stop_rgba(glow, 1, col.r, col.g, col.b, 0.0);
     cairo_set_source(cr, glow);
     cairo_arc(cr, px, py, 46, 0, 2 * M_PI);
     cairo_fill(cr);
+    cairo_pattern_destroy(glow);
     Look l{col};
     l.gloss = 0.5;
     c.LitShape([&](cairo_t* k) {
@@ -353,6 +365,14 @@ void DrawLanterns(Canvas& c, double x, double y, double w, double /*h*/) {
       cairo_arc(k, 0, 0, 1, 0, 2 * M_PI);
       cairo_restore(k);
     }, l);
+    // Ribs of the paper shade.
+    for (int k = -1; k <= 1; ++k) {
+      cairo_move_to(cr, px + k * 7, py - 20);
+      cairo_curve_to(cr, px + k * 12, py - 8, px + k * 12, py + 8, px + k * 7, py + 20);
+    }
+    c.SetColor(Darker(col, 0.4), 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
     Look cap{palette::kGold};
     cap.shadow = 0;
     c.LitPanel(px - 8, py - 25, 16, 6, 2, cap);
@@ -361,14 +381,26 @@ void DrawLanterns(Canvas& c, double x, double y, double w, double /*h*/) {
 }
 
 void DrawCrystals(Canvas& c, double x, double y, double w, double h) {
-  // A keep of slate towers with gems in its windows.
+  // A keep of slate towers with battlements, a gem set in each, more gems floating above.
   for (int i = 0; i < 4; ++i) {
     double tw = 56, th = 90 + (i % 2) * 40;
     double tx = x + 40 + i * (w - 80 - tw) / 3.0, ty = y + h - th - 8;
     Look tower{Mix(palette::kSlate, palette::kMist, 0.15 * (i % 2))};
     tower.gloss = 0.15;
-    c.LitPanel(tx, ty, tw, th, 6, tower);
-    DrawEmblem(c, Family::FacetRun, tx + tw / 2, ty + 30, 30);
+    c.LitShape([&](cairo_t* cr) {
+      const double merlon = tw / 5;
+      cairo_move_to(cr, tx, ty + th);
+      cairo_line_to(cr, tx, ty);
+      for (int m = 0; m < 5; ++m) {
+        double mx = tx + m * merlon;
+        double top = m % 2 == 0 ? ty : ty + 9;
+        cairo_line_to(cr, mx, top);
+        cairo_line_to(cr, mx + merlon, top);
+      }
+      cairo_line_to(cr, tx + tw, ty + th);
+      cairo_close_path(cr);
+    }, tower);
+    DrawEmblem(c, Family::FacetRun, tx + tw / 2, ty + 38, 30);
   }
   for (int i = 0; i < 5; ++i) {
     Look gem{palette::kPieces[(i + 2) % 6]};
