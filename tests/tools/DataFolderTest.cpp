@@ -133,7 +133,7 @@ TEST_F(DataFolder, EveryInventoryFileIsThereAndLoads) {
   ASSERT_TRUE(LoadKeyedFile("help/help0.dat", text, KeyOf(KeyGroup::kHelp), 8));
   std::vector<std::string> made;
   for (const auto& [path, bytes] : Snapshot(".")) made.push_back(path);
-  EXPECT_EQ(CheckMarkup(text, made), "");
+  EXPECT_EQ(CheckMarkup(text, &made), "");
   EXPECT_NE(text.find("Pick"), std::string::npos);
 }
 
@@ -267,7 +267,6 @@ TEST_F(DataFolder, FontsHold39GlyphsOfOneCell) {
 }
 
 TEST_F(DataFolder, GamePicturesHaveTheirStructure) {
-  if (!platform::FileExists(platform::ResolvePath(Piece(0, 1)))) GTEST_SKIP() << "the game pictures are not generated yet";
   for (const std::string& path : GameClips()) EXPECT_TRUE(platform::FileExists(platform::ResolvePath(path))) << path;
   // Pieces and bonuses: two frames of one square size, over black and over white.
   std::vector<std::string> pairs;

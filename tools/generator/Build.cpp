@@ -13,6 +13,7 @@
 #include "engine/Bitmap.h"
 #include "tools/clipwriter/ClipWriter.h"
 #include "tools/generator/Canvas.h"
+#include "tools/generator/GameArt.h"
 #include "tools/generator/InterfaceArt.h"
 #include "tools/generator/SealedSources.h"
 
@@ -27,7 +28,8 @@ namespace {
 
 // The art modules, each drawn on its own thread; their clips join in this order.
 using ArtModule = std::vector<ClipSpec> (*)();
-const ArtModule kArtModules[] = {ShellClips, UiClips, FontClips};
+const ArtModule kArtModules[] = {ShellClips, UiClips,       FontClips,  PieceClips,
+                                 BonusClips, LauncherClips, GrushClips, SparkClip};
 
 int ImageType(Encoding encoding) {
   switch (encoding) {
@@ -109,22 +111,34 @@ std::vector<std::uint8_t> ClipFileBytes(const ClipSpec& clip) {
 }
 
 std::vector<GeneratedFile> MakeDataFiles(const std::string& sourceFolder) {
-  // Clip descriptions first (cheap to keep), so help pages can be checked against them; a broken
-  // source fails before any file is encoded or written.
-  std::vector<ClipSpec> clips = AllClips();
-  const std::vector<std::string> generated = GeneratedFileNames(clips);
-  std::vector<GeneratedFile> outputs;
+  // The sources are read and checked first, so a broken one fails at once; the files a help page
+  // names are checked once the clips are drawn.
+  struct Text {
+    const SealedSource* source;
+    fs::path path;
+    std::string text;
+  };
+  std::vector<Text> texts;
   for (const SealedSource& source : SealedSources()) {
     const fs::path path = fs::path(sourceFolder) / source.source;
     if (!fs::exists(path)) {
       if (source.required) throw BuildError(path.string() + ": missing");
       continue;
     }
-    const std::string text = ReadText(path);
-    const std::string fault =
-        source.kind == SourceKind::Markup ? CheckMarkup(text, generated) : CheckSettings(text);
+    Text t{&source, path, ReadText(path)};
+    const std::string fault = source.kind == SourceKind::Markup ? CheckMarkup(t.text, nullptr) : CheckSettings(t.text);
     if (!fault.empty()) throw BuildError(path.string() + ": " + fault);
-    outputs.push_back({source.output, SealDeterministic(text, source.group)});
+    texts.push_back(std::move(t));
+  }
+  std::vector<ClipSpec> clips = AllClips();
+  const std::vector<std::string> generated = GeneratedFileNames(clips);
+  std::vector<GeneratedFile> outputs;
+  for (const Text& t : texts) {
+    if (t.source->kind == SourceKind::Markup) {
+      const std::string fault = CheckMarkup(t.text, &generated);
+      if (!fault.empty()) throw BuildError(t.path.string() + ": " + fault);
+    }
+    outputs.push_back({t.source->output, SealDeterministic(t.text, t.source->group)});
   }
   // Encode the clips on a few threads; the order of the outputs stays the clips' order.
   const std::size_t workers = 4;

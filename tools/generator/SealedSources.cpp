@@ -40,7 +40,7 @@ bool IsNumber(const std::string& s) {
 
 }  // namespace
 
-std::string CheckMarkup(const std::string& text, const std::vector<std::string>& generatedFiles) {
+std::string CheckMarkup(const std::string& text, const std::vector<std::string>* generatedFiles) {
   static const std::set<std::string> plainTags = {
       "b", "/b", "i", "/i", "u", "/u", "sh", "/sh", "normal", "/font_size", "inverse", "left", "right",
       "center", "justify", "left_clip", "right_clip", "br", "tab"};
@@ -73,7 +73,8 @@ std::string CheckMarkup(const std::string& text, const std::vector<std::string>&
       if (bar == std::string::npos || bar == 0 || bar + 1 == rest.size())
         return fault("<" + tag + "> needs a NAME_FILE");
       const std::string file = rest.substr(bar + 1);
-      if (std::find(generatedFiles.begin(), generatedFiles.end(), file) == generatedFiles.end())
+      if (generatedFiles != nullptr &&
+          std::find(generatedFiles->begin(), generatedFiles->end(), file) == generatedFiles->end())
         return fault("<" + tag + "> names " + file + ", which the generator does not make");
       pictures.insert(rest.substr(0, bar));
       continue;

@@ -25,9 +25,9 @@ struct SealedSource {
 const std::vector<SealedSource>& SealedSources();
 
 // Checks a help page's mark-up: printable text, every tag known and closed, no blank or '<' inside
-// a tag, pictures defined before use and named files among `generatedFiles`. Empty when sound, else
-// the first fault, with its line.
-std::string CheckMarkup(const std::string& text, const std::vector<std::string>& generatedFiles);
+// a tag, pictures defined before use and, unless `generatedFiles` is null, the files they name among
+// them. Empty when sound, else the first fault, with its line.
+std::string CheckMarkup(const std::string& text, const std::vector<std::string>* generatedFiles);
 // Checks a rule text in the settings-store syntax; empty when it parses, else the fault.
 std::string CheckSettings(const std::string& text);
 
