@@ -72,29 +72,35 @@ void DrawEmblem(Canvas& canvas, Family family, double cx, double cy, double size
       break;
     }
     case Family::GyreRush: {
-      // Four triangles meeting in the middle, each of its own shade, in a rounded square.
+      // Four triangles meeting in the middle, each of its own colour, on a dark plate in a
+      // violet frame.
       const double s = h * 0.9;
       look.gloss = 0.3;
       canvas.LitPanel(cx - s, cy - s, 2 * s, 2 * s, size * 0.12, look);
       cairo_t* cr = canvas.Cr();
-      const double g = std::max(1.0, size / 40);
-      const Rgb shades[4] = {palette::kPieces[3], palette::kPieces[5], palette::kPieces[0],
-                             palette::kPieces[1]};
+      const double inset = std::max(1.5, size * 0.07);
+      Look plate{palette::kInk};
+      plate.sunken = true;
+      plate.rim = std::max(0.8, size / 50);
+      canvas.LitPanel(cx - s + inset, cy - s + inset, 2 * (s - inset), 2 * (s - inset), size * 0.07, plate);
+      const double g = std::max(0.8, size / 48);
+      const Rgb shades[4] = {palette::kPieces[3], palette::kPieces[5], palette::kPieces[0], palette::kPieces[1]};
       const double corners[5][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
       for (int i = 0; i < 4; ++i) {
-        const double k = s - g * 2.5;
-        Look q{shades[i]};
+        const double k = s - inset - g * 1.5;
+        Look q{Mix(shades[i], look.base, 0.18)};
         q.shadow = 0;
-        q.gloss = 0.25;
+        q.gloss = 0.3;
         q.rim = std::max(0.8, size / 45);
-        q.outline = 0.8;
-        q.relief = 0.22;
+        q.outline = 0.6;
+        q.relief = 0.2;
         canvas.LitShape(
             [&](cairo_t* c) {
               double mx = (corners[i][0] + corners[i + 1][0]) / 2, my = (corners[i][1] + corners[i + 1][1]) / 2;
-              cairo_move_to(c, cx + corners[i][0] * k + (-mx) * g, cy + corners[i][1] * k + (-my) * g);
-              cairo_line_to(c, cx + corners[i + 1][0] * k + (-mx) * g, cy + corners[i + 1][1] * k + (-my) * g);
-              cairo_line_to(c, cx + mx * g * 1.2, cy + my * g * 1.2);
+              // Each triangle moves out along its own axis, leaving dark seams on the diagonals.
+              cairo_move_to(c, cx + corners[i][0] * k + mx * g, cy + corners[i][1] * k + my * g);
+              cairo_line_to(c, cx + corners[i + 1][0] * k + mx * g, cy + corners[i + 1][1] * k + my * g);
+              cairo_line_to(c, cx + mx * g * 1.5, cy + my * g * 1.5);
               cairo_close_path(c);
             },
             q);

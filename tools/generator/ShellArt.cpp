@@ -333,6 +333,16 @@ Image IntroPicture() {
   strip.sunken = true;
   strip.relief = 0.1;
   c.LitPanel(6, 358, 388, 24, 8, strip);
+  // A gold frame round the whole window.
+  Look frame{palette::kGold};
+  frame.shadow = 0;
+  frame.gloss = 0.2;
+  c.LitShape([&](cairo_t* k) {
+    c.RoundedRect(1, 1, 398, 398, 10);
+    c.RoundedRect(5, 5, 390, 390, 7);
+    cairo_set_fill_rule(k, CAIRO_FILL_RULE_EVEN_ODD);
+  }, frame);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   Image image = c.ToImage();
   // The program keys this picture on one dark green; no pixel of the art may have it.
   for (auto& p : image.argb)
