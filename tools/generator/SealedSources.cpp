@@ -55,7 +55,6 @@ std::string CheckMarkup(const std::string& text, const std::vector<std::string>*
     }
     if (c == '\r' || c == '\t') continue;
     if (c < 0x20 || c > 0x7E) return fault("a character the help font does not show (byte " + std::to_string(c) + ")");
-    if (c == '>') return fault("'>' without a tag");
     if (c != '<') continue;
     const std::size_t end = text.find_first_of("<> \t\r\n", i + 1);
     if (end == std::string::npos || text[end] != '>') return fault("a tag that does not close");

@@ -24,7 +24,7 @@ struct SealedSource {
 
 const std::vector<SealedSource>& SealedSources();
 
-// Checks a help page's mark-up: printable text, every tag known and closed, no blank or '<' inside
+// Checks a help page's mark-up: printable ASCII text, every tag known and closed, no blank or '<' inside
 // a tag, pictures defined before use and, unless `generatedFiles` is null, the files they name among
 // them. Empty when sound, else the first fault, with its line.
 std::string CheckMarkup(const std::string& text, const std::vector<std::string>* generatedFiles);
