@@ -486,15 +486,20 @@ void IconNeighbours(Canvas& cv) {
 
 void IconAllGroups(Canvas& cv) {
   cairo_t* cr = cv.Cr();
-  Radial(0, 0, 0, 0, 0, 1.1).Add(0, Hex(0xFFE48A), 0.9).Add(1, Hex(0xFFE48A), 0).Use(cr);
-  cairo_paint(cr);
-  for (int r = -1; r <= 1; ++r)
-    for (int c = -1; c <= 1; ++c) Square(cv, c * 0.56, r * 0.56, 0.4);
-  IconFill(cr, 1);
+  // A board of three groups, all bursting at once.
+  Glow(cr, 0, 0, 1.25, palette::kGoldLight, 0.5);
+  Rays(cr, 12, 0.95, 1.25, 0.14, kPi / 12, palette::kGoldLight, 1);
+  constexpr int kGroups[3][3] = {{0, 0, 2}, {1, 2, 2}, {1, 1, 3}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      Square(cv, (c - 1) * 0.56, (r - 1) * 0.56, 0.44);
+      IconFill(cr, 1, Lighter(BlockColour(kGroups[r][c]), 0.15));
+    }
 }
 
 void IconRecolour(Canvas& cv) {
   cairo_t* cr = cv.Cr();
+  cairo_translate(cr, 0, 0.12);  // room for the arrow above
   for (int k = 0; k < kBlockColours; ++k) {
     double a0 = -kPi / 2 + 2 * kPi * k / kBlockColours;
     cairo_move_to(cr, 0, 0);
@@ -510,6 +515,15 @@ void IconRecolour(Canvas& cv) {
   cairo_arc(cr, 0, 0, 0.28, 0, 2 * kPi);
   Radial(-0.08, -0.08, 0, 0, 0, 0.3).Add(0, kWhite).Add(1, Hex(0xD8DCE6)).Use(cr);
   cairo_fill(cr);
+  // A turning arrow over the top: one colour becomes another.
+  const double a0 = kPi * 1.1;
+  const double a1 = kPi * 1.78;
+  const double r = 1.06;
+  cairo_arc(cr, 0, 0, r, a0, a1);
+  IconLine(cr, 0.14);
+  Arrowhead(cr, r * std::cos(a1) - 0.16 * std::sin(a1), r * std::sin(a1) + 0.16 * std::cos(a1), -std::sin(a1),
+            std::cos(a1), 0.3);
+  IconFill(cr, 1, kGold);
 }
 
 void IconColourClear(Canvas& cv, int colour) {
