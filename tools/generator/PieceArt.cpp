@@ -349,11 +349,10 @@ const Rgb kIcon = palette::kCream;
 const Rgb kIconEdge = palette::kInk;
 const Rgb kGold = palette::kGold;
 
-// Fills the current path in the icon colour over a dark outline; `unit` is the icon's scale.
-void IconFill(cairo_t* cr, double unit, Rgb fill = kIcon) {
+// Fills the current path (icon units) in `fill` over a dark outline.
+void IconFill(cairo_t* cr, Rgb fill = kIcon) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_width(cr, 0.22);
-  (void)unit;
   Set(cr, kIconEdge, 0.85);
   cairo_stroke_preserve(cr);
   Set(cr, fill);
@@ -403,10 +402,10 @@ void Rays(cairo_t* cr, int count, double from, double to, double width, double t
 void IconLineClear(Canvas& cv) {
   cairo_t* cr = cv.Cr();
   for (int i = -1; i <= 1; ++i) Square(cv, i * 0.46, 0, 0.38);
-  IconFill(cr, 1);
+  IconFill(cr);
   Arrowhead(cr, -1.08, 0, -1, 0, 0.36);
   Arrowhead(cr, 1.08, 0, 1, 0, 0.36);
-  IconFill(cr, 1, kGold);
+  IconFill(cr, kGold);
 }
 
 void IconBomb(Canvas& cv) {
@@ -432,7 +431,7 @@ void IconBomb(Canvas& cv) {
   cairo_rotate(cr, kPi / 4);
   cairo_rectangle(cr, -0.17, -0.12, 0.34, 0.24);
   cairo_restore(cr);
-  IconFill(cr, 1, Hex(0xB9C0CF));
+  IconFill(cr, Hex(0xB9C0CF));
   cairo_arc(cr, -0.38, -0.1, 0.14, 0, 2 * kPi);
   Set(cr, kWhite, 0.8);
   cairo_fill(cr);
@@ -455,13 +454,13 @@ void IconTurnOver(Canvas& cv) {
     double tx = 0.74 * std::cos(a1);
     double ty = 0.74 * std::sin(a1);
     Arrowhead(cr, tx - 0.12 * std::sin(a1), ty + 0.12 * std::cos(a1), -std::sin(a1), std::cos(a1), 0.34);
-    IconFill(cr, 1, kGold);
+    IconFill(cr, kGold);
   }
   cairo_save(cr);
   cairo_rotate(cr, kPi / 4);
   Square(cv, 0, 0, 0.42);
   cairo_restore(cr);
-  IconFill(cr, 1);
+  IconFill(cr);
 }
 
 void IconLone(Canvas& cv) {
@@ -469,7 +468,7 @@ void IconLone(Canvas& cv) {
   Rays(cr, 8, 0.5, 0.95, 0.3, kPi / 8, kIconEdge, 0.85);
   Rays(cr, 8, 0.5, 0.95, 0.12, kPi / 8, kGold, 1);
   Square(cv, 0, 0, 0.56);
-  IconFill(cr, 1);
+  IconFill(cr);
 }
 
 void IconNeighbours(Canvas& cv) {
@@ -478,9 +477,9 @@ void IconNeighbours(Canvas& cv) {
     double a = kPi / 2 * d;
     Square(cv, 0.6 * std::cos(a), 0.6 * std::sin(a), 0.38);
   }
-  IconFill(cr, 1);
+  IconFill(cr);
   Square(cv, 0, 0, 0.42);
-  IconFill(cr, 1, kGold);
+  IconFill(cr, kGold);
   Rays(cr, 4, 0.58, 0.96, 0.1, kPi / 4, kGold, 1);
 }
 
@@ -493,7 +492,7 @@ void IconAllGroups(Canvas& cv) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
       Square(cv, (c - 1) * 0.56, (r - 1) * 0.56, 0.44);
-      IconFill(cr, 1, Lighter(BlockColour(kGroups[r][c]), 0.15));
+      IconFill(cr, Lighter(BlockColour(kGroups[r][c]), 0.15));
     }
 }
 
@@ -523,7 +522,7 @@ void IconRecolour(Canvas& cv) {
   IconLine(cr, 0.14);
   Arrowhead(cr, r * std::cos(a1) - 0.16 * std::sin(a1), r * std::sin(a1) + 0.16 * std::cos(a1), -std::sin(a1),
             std::cos(a1), 0.3);
-  IconFill(cr, 1, kGold);
+  IconFill(cr, kGold);
 }
 
 void IconColourClear(Canvas& cv, int colour) {
