@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "engine/Clip.h"
+#include "tools/generator/Build.h"
 #include "tools/generator/ColourVision.h"
 #include "tools/generator/GameArt.h"
 #include "tools/generator/PieceArt.h"
@@ -361,6 +364,78 @@ TEST(GrushArt, SparkHasATwinklingStarPerColour) {
     std::uint32_t mean = 0;
     for (double v : sum) mean = mean << 8 | static_cast<std::uint32_t>(std::lround(v / weight));
     EXPECT_EQ(NearestColour(mean, pieces::kSparkColours), static_cast<int>(k)) << "sequence " << k;
+  }
+}
+
+
+// The clip as the program loads it from the written file.
+std::unique_ptr<OClip> Loaded(const ClipSpec& spec) {
+  std::vector<std::uint8_t> bytes = ClipFileBytes(spec);
+  auto clip = std::make_unique<OClip>();
+  std::string reason;
+  EXPECT_TRUE(clip->LoadFromMemory(bytes.data(), bytes.size(), &reason)) << spec.path << ": " << reason;
+  return clip;
+}
+
+int MaskAt(const OBitmap* frame, int x, int y) {
+  return frame->data->mask == nullptr ? -1 : *frame->MaskAt(x, y);
+}
+
+TEST(GameArtFiles, PiecesAndBonusesScaleWithTheirMaskAndKeyOnBlackAtCellSize) {
+  std::vector<ClipSpec> specs = PieceClips();
+  std::vector<ClipSpec> bonuses = BonusClips();
+  specs.insert(specs.end(), bonuses.begin(), bonuses.end());
+  for (const ClipSpec& spec : specs) {
+    if (spec.path == "clp/tumbletile/p1.clp") continue;
+    SCOPED_TRACE(spec.path);
+    auto clip = Loaded(spec);
+    ASSERT_EQ(clip->frameCount, 2);
+    // The cube and options pictures: 38 from the pair, mask clear at the corners, solid inside.
+    std::unique_ptr<OClip> cube(clip->MakeScaled(38, 38, 1));
+    ASSERT_EQ(cube->frameCount, 1);
+    const OBitmap* frame = cube->frames[0];
+    EXPECT_GE(MaskAt(frame, 2, 2), 250);
+    EXPECT_EQ(MaskAt(frame, frame->Width() / 2, frame->Height() / 2), 0);
+    // The board's cell-size copy of frame 0 keys on black (MakeScaled left its fill black).
+    std::unique_ptr<OBitmap> cell(clip->frames[0]->ScaledCopy(20, 20, nullptr));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->keyColor, 0);
+    EXPECT_EQ(cell->GetPixel(1, 1), 0);
+    for (int y = 6; y < 16; ++y)
+      for (int x = 6; x < 16; ++x) ASSERT_NE(cell->GetPixel(x, y), 0) << x << "," << y;
+  }
+}
+
+TEST(GameArtFiles, KeyedAndMaskedClipsLoadWithTheirKeysAndSequences) {
+  for (const ClipSpec& spec : LauncherClips()) {
+    SCOPED_TRACE(spec.path);
+    auto clip = Loaded(spec);
+    ASSERT_EQ(clip->frameCount, 1);
+    const OBitmap* frame = clip->frames[0];
+    EXPECT_EQ(frame->keyColor, static_cast<int>(palette::kKeyMagenta));
+    EXPECT_EQ(frame->GetPixel(0, 0), frame->keyColor);
+    EXPECT_NE(frame->GetPixel(frame->Width() / 2, frame->Height() / 2), frame->keyColor);
+  }
+  for (const ClipSpec& spec : GrushClips()) {
+    SCOPED_TRACE(spec.path);
+    auto clip = Loaded(spec);
+    if (spec.path == "clp/GRush/cursor.clp") {
+      ASSERT_EQ(clip->frameCount, 1);
+      EXPECT_EQ(MaskAt(clip->frames[0], 26, 26), 255);
+      EXPECT_LT(MaskAt(clip->frames[0], 4, 26), 60);
+      continue;
+    }
+    ASSERT_EQ(clip->sequenceCount, 8);
+    for (const OClip* set : clip->sequences) {
+      ASSERT_GE(set->frameCount, 1);
+      EXPECT_EQ(set->frames[0]->keyColor, static_cast<int>(palette::kKeyMagenta));
+    }
+  }
+  auto spark = Loaded(SparkClip()[0]);
+  ASSERT_GE(spark->sequenceCount, 8);
+  for (const OClip* colour : spark->sequences) {
+    ASSERT_GE(colour->frameCount, 3);
+    EXPECT_NE(colour->frames[0]->data->mask, nullptr);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "tools/generator/ClipBuilders.h"
 #include "tools/generator/GameArt.h"
 #include "tools/generator/PieceArt.h"
 
@@ -143,25 +144,13 @@ Image CursorPicture() {
 std::vector<ClipSpec> GrushClips() {
   std::vector<ClipSpec> clips;
   for (int quarter = 0; quarter < 4; ++quarter) {
-    ClipSpec clip;
     char path[32];
     std::snprintf(path, sizeof path, "clp/GRush/bg%d.clp", quarter + 7);
-    clip.path = path;
-    for (std::size_t set = 0; set < kQuarterSpark.size(); ++set) {
-      clip.images.push_back({CutQuarter(QuarterCell(quarter, kQuarterSpark[set]), quarter), Encoding::Raw});
-      FrameSpec frame;
-      frame.image = static_cast<int>(set);
-      frame.keyColor = static_cast<int>(kQuarterKey);
-      frame.action = 1;
-      clip.sequences.push_back({frame});
-    }
-    clips.push_back(std::move(clip));
+    std::vector<Image> sets;
+    for (int spark : kQuarterSpark) sets.push_back(CutQuarter(QuarterCell(quarter, spark), quarter));
+    clips.push_back(SequencePerImageClip(path, std::move(sets), Encoding::Raw, static_cast<int>(kQuarterKey)));
   }
-  ClipSpec cursor;
-  cursor.path = "clp/GRush/cursor.clp";
-  cursor.images.push_back({CursorPicture(), Encoding::RawMasked});
-  cursor.sequences.push_back({FrameSpec{}});
-  clips.push_back(std::move(cursor));
+  clips.push_back(SingleFrameClip("clp/GRush/cursor.clp", CursorPicture(), Encoding::RawMasked, kKeyNone));
   return clips;
 }
 

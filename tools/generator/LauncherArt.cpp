@@ -1,6 +1,7 @@
 // The launcher pictures of the sliding-gem board: a steel plinth holding a lens of the cube's colour and set.
 #include <cstdio>
 
+#include "tools/generator/ClipBuilders.h"
 #include "tools/generator/GameArt.h"
 #include "tools/generator/PieceArt.h"
 
@@ -13,6 +14,7 @@ using namespace pieces;
 constexpr int kPitch = 38;       // cube pitch: gbh width, gbv height
 constexpr int kThickness = 31;   // gbh height, gbv width
 constexpr std::uint32_t kLauncherKey = palette::kKeyMagenta;
+constexpr int kKey = static_cast<int>(kLauncherKey);
 constexpr std::uint32_t kLauncherEdge = 0x1C202B;
 
 // The launcher along a horizontal side (w > h) or a vertical one (w < h).
@@ -25,16 +27,6 @@ Image LauncherPicture(int set, int colour, int w, int h) {
   return KeyedOn(s.ToImage(), Hex(kLauncherEdge), kLauncherKey, 128);
 }
 
-ClipSpec KeyedClip(const std::string& path, Image image, std::uint32_t key) {
-  ClipSpec clip;
-  clip.path = path;
-  clip.images.push_back({std::move(image), Encoding::Raw});
-  FrameSpec frame;
-  frame.keyColor = static_cast<int>(key);
-  clip.sequences.push_back({frame});
-  return clip;
-}
-
 }  // namespace
 
 std::vector<ClipSpec> LauncherClips() {
@@ -43,9 +35,9 @@ std::vector<ClipSpec> LauncherClips() {
     for (int set = 0; set < kSkins; ++set) {
       char path[48];
       std::snprintf(path, sizeof path, "clp/FacetRun/gbh%d_%d.clp", colour, set);
-      clips.push_back(KeyedClip(path, LauncherPicture(set, colour, kPitch, kThickness), kLauncherKey));
+      clips.push_back(SingleFrameClip(path, LauncherPicture(set, colour, kPitch, kThickness), Encoding::Raw, kKey));
       std::snprintf(path, sizeof path, "clp/FacetRun/gbv%d_%d.clp", colour, set);
-      clips.push_back(KeyedClip(path, LauncherPicture(set, colour, kThickness, kPitch), kLauncherKey));
+      clips.push_back(SingleFrameClip(path, LauncherPicture(set, colour, kThickness, kPitch), Encoding::Raw, kKey));
     }
   }
   return clips;

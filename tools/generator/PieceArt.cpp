@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "tools/generator/ClipBuilders.h"
 #include "tools/generator/FramePair.h"
 #include "tools/generator/GameArt.h"
 
@@ -729,11 +730,7 @@ std::vector<ClipSpec> PieceClips() {
   Pattern shine(cairo_pattern_create_linear(0, 0, kMarkerWidth, 0));
   shine.Add(0, kWhite, 0).Add(0.3, kWhite, 0.8).Add(0.7, kWhite, 0.8).Add(1, kWhite, 0).Use(cr);
   cairo_fill(cr);
-  ClipSpec markerClip;
-  markerClip.path = "clp/tumbletile/p1.clp";
-  markerClip.images.push_back({marker.ToImage(), Encoding::RawMasked});
-  markerClip.sequences.push_back({FrameSpec{}});
-  clips.push_back(std::move(markerClip));
+  clips.push_back(SingleFrameClip("clp/tumbletile/p1.clp", marker.ToImage(), Encoding::RawMasked, kKeyNone));
   return clips;
 }
 
