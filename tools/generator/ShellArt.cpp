@@ -31,6 +31,7 @@ void DrawWell(Canvas& c, double x, double y, double w, double h, Rgb accent) {
   rim.shadowOffset = 4;
   c.LitPanel(x - 6, y - 6, w + 12, h + 12, 12, rim);
   Look well{Mix(palette::kInk, palette::kNight, 0.5)};
+  const bool large = w > 100 && h > 100;
   well.sunken = true;
   well.rim = 2;
   well.outline = 1;
@@ -58,6 +59,18 @@ void DrawWell(Canvas& c, double x, double y, double w, double h, Rgb accent) {
   cairo_paint(cr);
   cairo_pattern_destroy(vignette);
   cairo_restore(cr);
+  // Gold studs hold the rim at its corners.
+  if (large) {
+    for (double sx : {x - 1.5, x + w + 1.5})
+      for (double sy : {y - 1.5, y + h + 1.5}) {
+        Look stud{palette::kGoldLight};
+        stud.shadowBlur = 1;
+        stud.shadowOffset = 1.5;
+        stud.gloss = 0.6;
+        stud.rim = 0.8;
+        c.LitShape([&](cairo_t* k) { cairo_arc(k, sx, sy, 4.5, 0, 2 * M_PI); }, stud);
+      }
+  }
 }
 
 // A faint lattice of diagonal facets inside a rectangle.
@@ -79,7 +92,7 @@ void DrawLattice(Canvas& c, double x, double y, double w, double h, double pitch
 }
 
 // The side panel from x = left to the screen's right edge, with the title bar the buttons sit in.
-void DrawSidePanel(Canvas& c, double left, Rgb accent) {
+void DrawSidePanel(Canvas& c, double left, Rgb accent, Family family) {
   Look panel{Mix(palette::kDusk, accent, 0.06)};
   panel.gloss = 0;
   panel.relief = 0.16;
@@ -111,6 +124,12 @@ void DrawSidePanel(Canvas& c, double left, Rgb accent) {
   c.SetColor(kTitleBarColour);
   c.RoundedRect(kTitleBarLeft + 3, 6, 800 - kTitleBarLeft - 10, 34, 8);
   cairo_fill(cr);
+  // The family's emblem, faint, in the open middle of the panel.
+  {
+    Canvas mark(800, 600);
+    DrawEmblem(mark, family, left + (800 - left) / 2, 330, 150);
+    c.DrawImage(mark.ToImage(), 0, 0, 0.07);
+  }
   // Two shallow recesses: behind the family, kind and difficulty captions, and behind the
   // clickable labels at the bottom; the middle stays open for the panel picture and the score.
   for (auto [top, height] : {std::pair{46.0, 92.0}, std::pair{442.0, 152.0}}) {
@@ -136,7 +155,7 @@ Image TileCollapseBackground() {
   Canvas c(800, 600);
   DrawGround(c, palette::kTumbletile, 11);
   DrawWell(c, 10, 10, 580, 580, palette::kTumbletile);
-  DrawSidePanel(c, 600, palette::kTumbletile);
+  DrawSidePanel(c, 600, palette::kTumbletile, Family::Tumbletile);
   return c.ToImage();
 }
 
@@ -163,7 +182,7 @@ Image GyreRushBackground() {
   };
   sockets(19, 12);
   sockets(539, 1);
-  DrawSidePanel(c, 534, palette::kGyreRush);
+  DrawSidePanel(c, 534, palette::kGyreRush, Family::GyreRush);
   return c.ToImage();
 }
 
@@ -184,14 +203,14 @@ Image FacetRunBackground() {
   inner.rim = 1.5;
   c.LitPanel(43, 42, 516, 520, 4, inner);
   DrawLattice(c, 43, 42, 516, 520, 38, palette::kFacetRun, 0.06);
-  DrawSidePanel(c, 600, palette::kFacetRun);
+  DrawSidePanel(c, 600, palette::kFacetRun, Family::FacetRun);
   return c.ToImage();
 }
 
 Image SidePanelBackdrop() {
   Canvas c(800, 600);
   DrawGround(c, palette::kTumbletile, 11);
-  DrawSidePanel(c, 600, palette::kTumbletile);
+  DrawSidePanel(c, 600, palette::kTumbletile, Family::Tumbletile);
   Image full = c.ToImage();
   Image panel{200, 600, {}};
   for (int y = 0; y < 600; ++y)
