@@ -209,13 +209,13 @@ void Composer::ChooseArrangement() {
   pad_ = &song_.parts[1];
   arp_ = &song_.parts[2];
   bass_ = &song_.parts[3];
-  *lead_ = {"Melody", 0, pick(fast ? kFastLead : kSlowLead, 3), fast ? 104 : 100, 64, fast ? 40 : 60, {}};
+  *lead_ = {"Melody", 0, pick(fast ? kFastLead : kSlowLead, 3), fast ? 110 : 104, 64, fast ? 40 : 60, {}};
   *pad_ = {fast ? "Chords" : "Pad", 1, pick(fast ? kFastPad : kSlowPad, 2), fast ? 72 : 78, 44, fast ? 45 : 70, {}};
   *arp_ = {"Arpeggio", 2, pick(fast ? kFastArp : kSlowArp, 5), fast ? 68 : 80, 88, fast ? 40 : 65, {}};
   *bass_ = {"Bass", 3, pick(fast ? kFastBass : kSlowBass, 1), fast ? 100 : 92, 60, fast ? 20 : 40, {}};
   if (fast) {
     drums_ = &song_.parts[4];
-    *drums_ = {"Drums", kDrumChannel, 0, 100, 64, 35, {}};
+    *drums_ = {"Drums", kDrumChannel, 0, 92, 64, 35, {}};
   }
   padStyle_ = rng_.Below(3);
   arpStyle_ = rng_.Below(4);
