@@ -499,12 +499,12 @@ void Composer::Bass(const Section& s, double dynamics) {
   static const char* kSlow3[] = {"R-----", "R---5-", "R-5-O-"};
   static const char* kFast4[] = {"RRRRRRRA", "R-5-O-5-", "R-.RR-.A", "R.RR.RRO", "R-RO-R5A"};
   const bool triple = song_.beatsPerBar == 3;
-  const char* pattern = Fast() ? kFast4[bassStyle_] : (triple ? kSlow3 : kSlow4)[bassStyle_ % 3];
+  const char* pattern = Fast() ? kFast4[bassStyle_] : triple ? kSlow3[bassStyle_ % 3] : kSlow4[bassStyle_ % 3];
   const int eighth = kQuarter / 2;
   for (std::size_t i = 0; i < s.chords.size(); ++i) {
     const Chord& c = s.chords[i];
     const bool lastBar = i + 1 == s.chords.size();
-    const Chord& next = lastBar ? Chord{0, false} : s.chords[i + 1];
+    const Chord next = lastBar ? Chord{0, false} : s.chords[i + 1];
     const int root = 36 + Mod(KeyOf(c.degree, c.raised, song_.tonic), 12);
     const int nextRoot = 36 + Mod(KeyOf(next.degree, next.raised, song_.tonic), 12);
     const int t0 = BarTick(s.firstBar + static_cast<int>(i));
