@@ -1,14 +1,13 @@
 // The synthesized sound effects: names, canonical WAV headers, clean levels and edges, repeatability.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "support/ScratchFolder.h"
 #include "tools/generator/Sounds.h"
 #include "tools/generator/Synth.h"
 #include "tools/generator/WavWriter.h"
@@ -117,40 +116,23 @@ TEST(Synth, NoteWithEnvelopeEndsAtRestAndPeaksWhereAsked) {
   EXPECT_LE(std::abs(int(pcm.back())), 200);
 }
 
-class SoundFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tilebox-sounds-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string dir_;
-};
-
-TEST_F(SoundFolder, WritesEveryFileUnderAnAbsoluteFolder) {
+TEST(SoundFolder, WritesEveryFileUnderAnAbsoluteFolder) {
+  test::ScratchFolder scratch;
   std::string message;
-  ASSERT_TRUE(WriteSounds(dir_ + "/data", message)) << message;
+  ASSERT_TRUE(WriteSounds((scratch.Path() / "data").string(), message)) << message;
   for (const GeneratedFile& f : MakeSounds()) {
-    std::vector<std::uint8_t> read;
-    FILE* in = std::fopen((dir_ + "/data/" + f.path).c_str(), "rb");
-    ASSERT_NE(in, nullptr) << f.path;
-    read.resize(f.bytes.size() + 1);
-    const std::size_t n = std::fread(read.data(), 1, read.size(), in);
-    std::fclose(in);
-    read.resize(n);
-    EXPECT_EQ(read, f.bytes) << f.path;
+    const std::string read = test::ScratchFolder::Read("data/" + f.path);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.begin(), read.end()), f.bytes) << f.path;
   }
 }
 
-TEST_F(SoundFolder, FailureNamesTheFile) {
+TEST(SoundFolder, FailureNamesTheFile) {
   // The family folder exists as a plain file, so nothing can be written below it.
-  ASSERT_EQ(::mkdir((dir_ + "/wav").c_str(), 0755), 0);
-  FILE* blocker = std::fopen((dir_ + "/wav/GRush").c_str(), "wb");
-  ASSERT_NE(blocker, nullptr);
-  std::fclose(blocker);
+  test::ScratchFolder scratch;
+  std::filesystem::create_directory("wav");
+  test::ScratchFolder::Write("wav/GRush", "in the way");
   std::string message;
-  EXPECT_FALSE(WriteSounds(dir_, message));
+  EXPECT_FALSE(WriteSounds("", message));
   EXPECT_NE(message.find("wav/GRush/g0.wav"), std::string::npos) << message;
 }
 
