@@ -169,8 +169,11 @@ int OWindow::Run() {
   platform::Host& host = platform::host();
   lastTickTime = host.Milliseconds();
   int exitCode = 0;
+  bool waitedInVain = false;  // a wait just ended without a message: none is waiting now
   for (;;) {
-    std::optional<Message> m = host.NextMessage(0);
+    std::optional<Message> m;
+    if (!waitedInVain) m = host.NextMessage(0);
+    waitedInVain = false;
     if (!m) {
       const std::uint32_t now = host.Milliseconds();
       const auto elapsed = static_cast<std::int32_t>(now - lastTickTime);
@@ -180,7 +183,10 @@ int OWindow::Run() {
         continue;
       }
       m = host.NextMessage(std::max(tickPeriod - elapsed, 0));
-      if (!m) continue;
+      if (!m) {
+        waitedInVain = true;
+        continue;
+      }
     }
     if (m->type == MessageType::Quit) {
       exitCode = m->code;

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# CPU use of the idle `tilebox` window under a virtual X server: 10 s at its 30 ms ticks.
+# Usage: bench/idle_cpu.sh [PROGRAM] [SECONDS]. The target is under 2% of one core.
+set -euo pipefail
+program=$(realpath "${1:-build/app/tilebox}")
+seconds=${2:-10}
+
+if [ -z "${TILEBOX_IDLE_INNER:-}" ]; then
+  TILEBOX_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds"
+fi
+
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+"$program" &
+pid=$!
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 1  # let start-up settle
+
+# Time on a processor in nanoseconds, summed over the program's threads.
+ticks() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns}'; }
+before=$(ticks)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(ticks)
+end=$(date +%s.%N)
+kill -TERM "$pid"
+wait "$pid" || true
+awk -v t=$((after - before)) -v s="$start" -v e="$end" \
+  'BEGIN { printf "idle window: %.2f%% of one core over %.1f s\n", 100 * t / 1e9 / (e - s), e - s }'
