@@ -1,5 +1,10 @@
 // The SDL window host of the real program: window, input, presenting, desktop services.
 #include <SDL.h>
+// The window's real size on an X server, which SDL does not report when no window manager
+// acted on a full-screen request.
+#define SDL_VIDEO_DRIVER_X11 1
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <chrono>
@@ -107,6 +112,45 @@ std::string DisplayDrivers() {
   return list;
 }
 
+// The window's X server connection, or false under other window systems.
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+// False when the X server runs no window manager that could make the window full screen;
+// true under other window systems, where SDL's own account is taken.
+bool CanFillDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return true;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &after, &data) == Success &&
+                     type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+// True when the window really has the size w x h on the X server; true as well under other
+// window systems.
+bool WindowHasSize(SDL_Window* window, int w, int h) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return true;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth)) {
+    return true;
+  }
+  return int(width) == w && int(height) == h;
+}
+
 class SdlHost final : public Host {
  public:
   SdlHost() {
@@ -210,7 +254,26 @@ class SdlHost final : public Host {
     logical_ = SDL_CreateRGBSurfaceWithFormat(0, logicalW_, logicalH_, 32, SDL_PIXELFORMAT_RGB888);
     if (!logical_) return false;
     SDL_BlitSurface(current, nullptr, logical_, nullptr);
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    int oldX = 0, oldY = 0;
+    SDL_GetWindowPosition(window_, &oldX, &oldY);
+    SDL_Rect bounds{};
+    bool filled = CanFillDisplay(window_) && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) == 0 &&
+                  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (filled) {
+      // The window manager applies the request in its own time; without one nothing happens.
+      filled = false;
+      for (int i = 0; i < 50 && !filled; ++i) {
+        SDL_PumpEvents();  // the events stay queued for NextMessage
+        filled = WindowHasSize(window_, bounds.w, bounds.h);
+        if (!filled) SDL_Delay(10);
+      }
+      if (!filled) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, logicalW_, logicalH_);
+        SDL_SetWindowPosition(window_, oldX, oldY);
+      }
+    }
+    if (!filled) {
       SDL_FreeSurface(logical_);
       logical_ = nullptr;
       return false;

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-liberation timgm6mb-soundfont
+  libsdl2-dev libx11-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-liberation timgm6mb-soundfont
   libjpeg62-turbo-dev libcairo2-dev
 )
 if [ "${1:-}" = "--tests" ]; then
