@@ -158,6 +158,11 @@ class SdlHost final : public Host {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A second press counts as a double click only close to the first, in time and place, as
+    // on the desktops the screens were made for; SDL's own radius of 32 pixels would turn quick
+    // clicks on neighbouring tiles into double clicks.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
     // Under X servers without direct rendering the accelerated window surface goes through
     // software OpenGL, which costs far more than the plain shared-memory surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -409,14 +414,22 @@ class SdlHost final : public Host {
         break;
       case SDL_MOUSEMOTION: {
         int x = e.motion.x, y = e.motion.y;
-        if (fullScreen_) ToLogical(x, y);
+        if (fullScreen_) {
+          ToLogical(x, y);
+        } else if (!InsideClient(x, y)) {
+          break;  // the mouse is not captured: what happens outside belongs to other windows
+        }
         translator_.MouseMove(x, y);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int x = e.button.x, y = e.button.y;
-        if (fullScreen_) ToLogical(x, y);
+        if (fullScreen_) {
+          ToLogical(x, y);
+        } else if (!InsideClient(x, y)) {
+          break;
+        }
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           translator_.ButtonDown(e.button.button, e.button.clicks, x, y);
         } else {
@@ -495,6 +508,19 @@ class SdlHost final : public Host {
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (written) *written = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     return true;
+  }
+
+  // While a button is held the X server keeps reporting the mouse outside the window, and SDL
+  // clamps those positions to the edge; a window without mouse capture gets none of it. For a
+  // position on the edge the pointer's real position tells.
+  bool InsideClient(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    if (x > 0 && y > 0 && x < w - 1 && y < h - 1) return true;
+    int px = 0, py = 0;
+    CursorPos(px, py);
+    return px >= 0 && py >= 0 && px < w && py < h;
   }
 
   // Where the letter-boxed picture lies in the full-screen window.
