@@ -233,6 +233,31 @@ TEST(Music, MelodyOnTheDownbeatIsAToneOfTheChord) {
   }
 }
 
+TEST(Music, TheTuneMovesMostlyByStepWithinASingableRange) {
+  for (const auto& [path, smf] : Parsed()) {
+    SCOPED_TRACE(path);
+    std::vector<Smf::Note> tune;
+    for (const auto& n : smf.notes) {
+      if (n.channel == 0) tune.push_back(n);
+    }
+    std::sort(tune.begin(), tune.end(), [](const Smf::Note& a, const Smf::Note& b) { return a.on < b.on; });
+    ASSERT_GT(tune.size(), 30u);
+    int conjunct = 0, wide = 0, low = 127, high = 0;
+    for (std::size_t i = 0; i < tune.size(); ++i) {
+      low = std::min(low, tune[i].key);
+      high = std::max(high, tune[i].key);
+      if (i == 0) continue;
+      const int leap = std::abs(tune[i].key - tune[i - 1].key);
+      conjunct += leap <= 2;
+      wide += leap > 7;
+    }
+    const double intervals = double(tune.size() - 1);
+    EXPECT_GE(conjunct / intervals, 0.4);
+    EXPECT_LE(wide / intervals, 0.1);
+    EXPECT_LE(high - low, 24);
+  }
+}
+
 TEST(Music, EachSongHasItsOwnInstrumentsAndTempo) {
   std::set<std::vector<int>> instrumentSets;
   std::set<std::uint32_t> tempos;

@@ -16,7 +16,7 @@ constexpr int kQuarter = kTicksPerQuarter;
 constexpr int kSixteenth = kQuarter / 4;
 // The melody's range in scale steps around the tonic at `melodyBase_`.
 constexpr int kLowStep = -2;
-constexpr int kHighStep = 9;
+constexpr int kHighStep = 8;
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int Mod(int a, int b) { return ((a % b) + b) % b; }
@@ -196,7 +196,7 @@ void Composer::ChooseKeyAndTempo() {
                             : 62.0 + 3.5 * ((index_ * 4) % 7) + rng_.Between(0, 2);
   song_.tempo.push_back({0, bpm});
   melodyBase_ = 72 + song_.tonic;
-  if (melodyBase_ > 76) melodyBase_ -= 12;
+  if (melodyBase_ > 74) melodyBase_ -= 12;
 }
 
 void Composer::ChooseArrangement() {
@@ -290,7 +290,7 @@ Motif Composer::MakeMotif(bool busy, bool longNotes) {
     for (const auto& [start, length] : r) {
       if (!motif.empty()) {
         // Mostly steps and small leaps along the arch, now and then against it or a repeat.
-        static const int kMoves[] = {1, 1, 1, 2, 2, 3, -1, -1, 0, 4};
+        static const int kMoves[] = {1, 1, 1, 1, 2, 2, -1, -1, 0, 3};
         int move = kMoves[rng_.Below(10)];
         if (bar == 1) move = -move;
         const int next = walk + shape * move;
@@ -309,37 +309,40 @@ void Composer::Melody(const Section& s, const Motif& motif, int center, double d
   for (int u = 0; u < units; ++u) {
     const int bar0 = s.firstBar + 2 * u;
     const Chord& first = s.chords[static_cast<std::size_t>(2 * u)];
-    const int anchor = SnapToChord(center, first, 1);
     const bool cadence = u == units - 1;
-    int lastMotifStep = 1 << 20;
+    int lastMotifStep = 0;
     // The third statement of the motif ends differently (a a' a'' cadence).
     Motif statement = motif;
     if (u == 2 && statement.size() > 2) {
       statement.back().step += rng_.Chance(0.5) ? 2 : -2;
       statement[statement.size() - 2].step += rng_.Chance(0.5) ? 1 : -1;
     }
-    for (const MotifNote& n : statement) {
+    for (std::size_t k = 0; k < statement.size(); ++k) {
+      const MotifNote& n = statement[k];
       const int barInUnit = n.slot / slots;
       if (cadence && barInUnit == 1) break;  // the cadence bar is written below
       const Chord& chord = s.chords[static_cast<std::size_t>(2 * u + barInUnit)];
-      int step = anchor + n.step;
-      while (step > kHighStep) step -= 7;
-      while (step < kLowStep) step += 7;
       const int inBar = n.slot % slots;
-      // Strong beats and long notes sound a chord tone; other notes may be any scale tone a
-      // step away from the note before (passing and neighbour tones).
-      const bool strong = inBar == 0 || (song_.beatsPerBar == 4 && inBar == 8) || n.length >= 8;
-      const int lean = step >= prev ? 1 : -1;
-      if (strong || (!IsChordStep(step, chord) && std::abs(step - prev) != 1)) step = ChordToneInRange(step, chord, lean);
-      if (std::abs(step - prev) > 5) {
-        const int folded = step + (step > prev ? -7 : 7);
-        if (folded >= kLowStep && folded <= kHighStep) step = ChordToneInRange(folded, chord, lean);
-      }
-      if (step == prev && n.step != lastMotifStep) {
-        // The motif moves here: take the next chord tone in its direction instead of a repeat.
-        const int dir = n.step > lastMotifStep ? 1 : -1;
-        const int moved = ChordToneInRange(step + dir, chord, dir);
-        if (moved != step) step = moved;
+      int step = 0;
+      if (k == 0) {
+        // Each statement starts on the chord tone nearest the section's centre, so statements
+        // over the same chords sound the same.
+        step = ChordToneInRange(center + n.step, first, 1);
+      } else {
+        // Then the motif's own intervals, turned back at the edges of the range. Strong beats
+        // and long notes sound a chord tone; other notes may be any scale tone a step away
+        // from the note before (passing and neighbour tones).
+        int delta = n.step - lastMotifStep;
+        if (prev + delta > kHighStep || prev + delta < kLowStep) delta = -delta;
+        step = prev + delta;
+        const bool strong = inBar == 0 || (song_.beatsPerBar == 4 && inBar == 8) || n.length >= 8;
+        const int lean = delta >= 0 ? 1 : -1;
+        if (strong || (!IsChordStep(step, chord) && std::abs(delta) != 1)) step = ChordToneInRange(step, chord, lean);
+        if (step == prev && delta != 0) {
+          // The motif moves here: the next chord tone its way rather than a repeat.
+          const int moved = ChordToneInRange(step + lean, chord, lean);
+          if (moved != step) step = moved;
+        }
       }
       lastMotifStep = n.step;
       prev = step;
