@@ -80,14 +80,23 @@ bool HeadlessHost::EnterFullScreen() {
 void HeadlessHost::LeaveFullScreen() { fullScreen_ = false; }
 
 void HeadlessHost::Schedule(std::uint32_t atMs, std::function<void(HeadlessHost&)> action) {
-  scheduled_.emplace(atMs, std::move(action));
+  scheduled_.push_back(Scheduled{atMs, std::move(action)});
+}
+
+HeadlessHost::Scheduled* HeadlessHost::NextScheduled() {
+  Scheduled* next = nullptr;
+  const std::uint32_t now = Milliseconds();
+  for (Scheduled& s : scheduled_) {
+    if (!next || static_cast<std::int32_t>(s.at - now) < static_cast<std::int32_t>(next->at - now)) next = &s;
+  }
+  return next;
 }
 
 void HeadlessHost::RunDueActions() {
   const std::uint32_t now = Milliseconds();
-  while (!scheduled_.empty() && scheduled_.begin()->first <= now) {
-    auto action = std::move(scheduled_.begin()->second);
-    scheduled_.erase(scheduled_.begin());
+  for (Scheduled* s = NextScheduled(); s && static_cast<std::int32_t>(s->at - now) <= 0; s = NextScheduled()) {
+    auto action = std::move(s->action);
+    scheduled_.erase(scheduled_.begin() + (s - scheduled_.data()));
     action(*this);
   }
 }
@@ -96,13 +105,13 @@ std::optional<Message> HeadlessHost::NextMessage(int timeoutMs) {
   RunDueActions();
   if (auto m = translator_.Pop()) return m;
   if (clockSource_) return std::nullopt;
-  const std::uint32_t wait = std::uint32_t(std::max(timeoutMs, 0));
-  if (!scheduled_.empty() && scheduled_.begin()->first - now_ <= wait) {
-    now_ = std::max(now_, scheduled_.begin()->first);
+  const auto wait = static_cast<std::int32_t>(std::max(timeoutMs, 0));
+  if (const Scheduled* s = NextScheduled(); s && static_cast<std::int32_t>(s->at - now_) <= wait) {
+    now_ = s->at;  // wakes for the scheduled input
     RunDueActions();
     return translator_.Pop();
   }
-  now_ += wait;
+  now_ += std::uint32_t(wait);
   return std::nullopt;
 }
 

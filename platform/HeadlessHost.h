@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -100,7 +99,13 @@ class HeadlessHost : public Host {
   MessageTranslator translator_;
   std::uint32_t now_ = 0;
   std::function<std::uint32_t()> clockSource_;
-  std::multimap<std::uint32_t, std::function<void(HeadlessHost&)>> scheduled_;
+  struct Scheduled {
+    std::uint32_t at;
+    std::function<void(HeadlessHost&)> action;
+  };
+  std::vector<Scheduled> scheduled_;  // in the order given
+  // The first of the earliest scheduled actions (by distance on the wrapping clock), or null.
+  Scheduled* NextScheduled();
 
   WindowParams params_;
   bool hasWindow_ = false;

@@ -160,12 +160,20 @@ TEST_F(WindowTest, TicksKeepThePeriodAndNeverCatchUp) {
     if (elapsed.size() == 6) win.Close();
   };
   w.closeConfirmed = true;
-  // A message in the middle of a period neither delays nor brings forward the next tick.
-  h.Schedule(start + 135, [](HeadlessHost& in) { in.Key('K'); });
+  // A message in the middle of a period neither delays nor brings forward the next tick; one
+  // that comes during the slow tick is handled as soon as it ends, before the next tick.
+  std::vector<std::uint32_t> keysAt;
+  for (std::uint32_t t : {135u, 175u}) {
+    h.Schedule(start + t, [&](HeadlessHost& in) {
+      keysAt.push_back(in.Milliseconds() - start);
+      in.Key('K');
+    });
+  }
   EXPECT_EQ(w.Run(), 0);
   EXPECT_EQ(elapsed, (std::vector<int>{30, 30, 100, 30, 30, 30}));
   EXPECT_EQ(at, (std::vector<std::uint32_t>{30, 60, 160, 190, 220, 250}));
-  EXPECT_EQ(w.log, (std::vector<std::string>{"KeyDown 75,0", "KeyUp 75,0"}));
+  EXPECT_EQ(keysAt, (std::vector<std::uint32_t>{160, 175}));
+  EXPECT_EQ(w.log, (std::vector<std::string>{"KeyDown 75,0", "KeyUp 75,0", "KeyDown 75,0", "KeyUp 75,0"}));
 }
 
 TEST_F(WindowTest, SetPositionMovesAndKeepsTheSizeUnlessGiven) {

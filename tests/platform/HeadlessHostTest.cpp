@@ -33,6 +33,7 @@ TEST_F(HeadlessHostTest, WaitingWithoutInputAdvancesTheClock) {
 }
 
 TEST_F(HeadlessHostTest, ScheduledInputArrivesAtItsTime) {
+  h.Schedule(60, [](HeadlessHost& host) { host.Key('B'); });
   h.Schedule(50, [](HeadlessHost& host) { host.Key('A'); });
   EXPECT_FALSE(h.NextMessage(30).has_value());
   EXPECT_EQ(h.Milliseconds(), 30u);
@@ -42,6 +43,19 @@ TEST_F(HeadlessHostTest, ScheduledInputArrivesAtItsTime) {
   EXPECT_EQ(m->code, 'A');
   EXPECT_EQ(h.Milliseconds(), 50u);
   EXPECT_EQ(h.NextMessage(0)->type, MessageType::KeyUp);
+  EXPECT_FALSE(h.NextMessage(5).has_value());
+  EXPECT_EQ(h.NextMessage(30)->code, 'B');
+  EXPECT_EQ(h.Milliseconds(), 60u);
+}
+
+TEST_F(HeadlessHostTest, ScheduleFollowsTheWrappingClock) {
+  h.SetClock(0xFFFFFFF0u);
+  h.Schedule(0x10u, [](HeadlessHost& host) { host.Key('W'); });  // 32 ms ahead, past the wrap
+  EXPECT_FALSE(h.NextMessage(20).has_value());
+  auto m = h.NextMessage(20);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->code, 'W');
+  EXPECT_EQ(h.Milliseconds(), 0x10u);
 }
 
 TEST_F(HeadlessHostTest, AnInjectedClockIsNotAdvanced) {
