@@ -54,7 +54,8 @@ void Print(const std::string& path, const cf::Layout& layout) {
     return;
   }
   for (std::size_t s = 0; s < layout.sequences.size(); ++s) {
-    std::printf("sequence %zu: %zu frames\n", s, layout.sequences[s].size());
+    const std::size_t count = layout.sequences[s].size();
+    std::printf("sequence %zu: %zu frame%s\n", s, count, count == 1 ? "" : "s");
     for (std::size_t f = 0; f < layout.sequences[s].size(); ++f) {
       const cf::FrameRecord& r = layout.sequences[s][f];
       std::printf("  frame %zu: image %d, offset (%d, %d), key %s, action %d %s (%d, %d)\n", f, r.image, r.x,
