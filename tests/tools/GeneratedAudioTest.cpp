@@ -74,5 +74,20 @@ TEST(SongThroughTheChain, AFastSongRendersToSound) {
   EXPECT_LT(peak, 32767) << "clipped";
 }
 
+TEST(SongThroughTheChain, EverySongOpensAndStartsInTheSequencer) {
+  test::ScratchFolder scratch;
+  std::string message;
+  ASSERT_TRUE(WriteMusic("", message)) << message;
+  std::unique_ptr<platform::AudioDevice> device = platform::MakeSdlAudio();  // the dummy driver
+  ASSERT_TRUE(device->Open());
+  platform::Sequencer& songs = device->Songs();
+  for (const GeneratedFile& f : MakeMusic()) {
+    EXPECT_TRUE(songs.Open(f.path)) << f.path;
+    EXPECT_TRUE(songs.Play()) << f.path;
+    EXPECT_EQ(songs.Status(), platform::SongStatus::Playing) << f.path;
+    songs.Close();
+  }
+}
+
 }  // namespace
 }  // namespace tilebox::generator

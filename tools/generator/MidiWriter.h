@@ -23,7 +23,6 @@ class MidiTrack {
   // The track chunk ("MTrk", length, delta-timed events, end of track at `endTick` or at the
   // last event, whichever is later).
   std::vector<std::uint8_t> Encode(std::uint32_t endTick = 0) const;
-  std::size_t EventCount() const { return events_.size(); }
 
  private:
   struct Event {

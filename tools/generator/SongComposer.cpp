@@ -136,22 +136,13 @@ class Composer {
     const auto d = ChordDegrees(c, false);
     return std::find(d.begin(), d.end(), Mod(step, 7)) != d.end();
   }
-  // The chord tone nearest to `step`; ties go toward `lean` (+1 up, -1 down).
-  int SnapToChord(int step, const Chord& c, int lean) const {
-    for (int dist = 0; dist < 7; ++dist) {
-      const int first = step + (lean >= 0 ? dist : -dist);
-      const int second = step - (lean >= 0 ? dist : -dist);
-      if (IsChordStep(first, c)) return first;
-      if (IsChordStep(second, c)) return second;
-    }
-    return step;
-  }
   int Velocity(int base, int spread) { return std::clamp(base + rng_.Between(-spread, spread), 1, 127); }
 
   void ChooseKeyAndTempo();
   void ChooseArrangement();
   void BuildForm();
-  std::vector<Chord> SectionChords(const std::vector<int>& prog, bool endOnDominant) const;
+  // The progression twice over eight bars, the last bar turned into the dominant.
+  std::vector<Chord> SectionChords(const std::vector<int>& prog) const;
   Motif MakeMotif(bool busy, bool longNotes);
   void Melody(const Section& s, const Motif& motif, int center, double dynamics);
   void MelodyEnding(const Section& s, int fromStep);
@@ -224,12 +215,12 @@ void Composer::ChooseArrangement() {
   sevenths_ = !fast && rng_.Chance(0.6);
 }
 
-std::vector<Chord> Composer::SectionChords(const std::vector<int>& prog, bool endOnDominant) const {
+std::vector<Chord> Composer::SectionChords(const std::vector<int>& prog) const {
   std::vector<Chord> chords;
   for (int half = 0; half < 2; ++half) {
     for (int d : prog) chords.push_back({d, false});
   }
-  if (endOnDominant) chords.back() = {4, song_.minor};
+  chords.back() = {4, song_.minor};
   return chords;
 }
 
@@ -253,7 +244,6 @@ void Composer::BuildForm() {
   // End on a chorus when the form allows it.
   if (form.back() != 'B' && form.size() > 3 && form[form.size() - 2] == 'B') form.pop_back();
   form += 'O';
-  song_.form = form;
 
   int bar = 0;
   for (char kind : form) {
@@ -266,9 +256,9 @@ void Composer::BuildForm() {
         for (int d : intro) s.chords.push_back({d, d == 4 && minor});
         break;
       }
-      case 'A': s.chords = SectionChords(verse, true); break;
-      case 'B': s.chords = SectionChords(chorus, true); break;
-      case 'C': s.chords = SectionChords(bridge, true); break;
+      case 'A': s.chords = SectionChords(verse); break;
+      case 'B': s.chords = SectionChords(chorus); break;
+      case 'C': s.chords = SectionChords(bridge); break;
       case 'O': s.chords = {{0, false}, {3, false}, {4, minor}, {0, false}}; break;
       default: break;
     }
@@ -666,22 +656,6 @@ Song Composer::Compose() {
 }
 
 }  // namespace
-
-std::vector<int> Song::KeyPitchClasses() const {
-  const std::vector<int> steps = minor ? std::vector<int>{0, 2, 3, 5, 7, 8, 10, 11} : std::vector<int>{0, 2, 4, 5, 7, 9, 11};
-  std::vector<int> pcs;
-  for (int s : steps) pcs.push_back((tonic + s) % 12);
-  return pcs;
-}
-
-double Song::Seconds() const {
-  double seconds = 0.0;
-  for (std::size_t i = 0; i < tempo.size(); ++i) {
-    const int until = i + 1 < tempo.size() ? std::min(tempo[i + 1].tick, endTick) : endTick;
-    if (until > tempo[i].tick) seconds += (until - tempo[i].tick) / static_cast<double>(kQuarter) * 60.0 / tempo[i].bpm;
-  }
-  return seconds;
-}
 
 Song ComposeSong(std::uint64_t seed, SongMood mood, int index) { return Composer(seed, mood, index).Compose(); }
 

@@ -41,14 +41,8 @@ struct Song {
   bool minor = false;
   int beatsPerBar = 4;
   std::vector<TempoChange> tempo;  // the first change is at tick 0
-  std::string form;                // section letters, e.g. "IAABABO"
   std::vector<SongPart> parts;
   int endTick = 0;  // end of every track
-
-  // Pitch classes that belong to the key (the natural scale, plus the leading tone in minor).
-  std::vector<int> KeyPitchClasses() const;
-  // Playing time in seconds, through the tempo map.
-  double Seconds() const;
 };
 
 // Same seed, mood and index: the same song. The index chooses the instrument set and the tempo

@@ -54,10 +54,6 @@ class Synth {
  public:
   Synth(int sampleRate, std::uint64_t noiseSeed);
 
-  int SampleRate() const { return rate_; }
-  const std::vector<double>& Samples() const { return samples_; }
-  double Seconds() const { return static_cast<double>(samples_.size()) / rate_; }
-
   void Add(const Tone& tone);
   void Add(const Noise& noise);
   // A bell-like note: a tone with inharmonic partials decaying at their own rates.
