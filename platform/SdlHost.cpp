@@ -22,6 +22,7 @@ namespace {
 // Set by SIGTERM/SIGINT; the host turns it into a close request. A second signal before the
 // program has ended takes the default action, so a program stuck while closing can be stopped.
 volatile std::sig_atomic_t closeSignal = 0;
+bool closeSignalDelivered = false;  // once per process, whichever host takes it
 
 extern "C" void OnCloseSignal(int sig) {
   if (closeSignal) {
@@ -308,8 +309,8 @@ class SdlHost final : public Host {
   std::optional<Message> NextMessage(int timeoutMs) override {
     const std::uint32_t start = Milliseconds();
     for (;;) {
-      if (closeSignal && !signalDelivered_) {
-        signalDelivered_ = true;
+      if (closeSignal && !closeSignalDelivered) {
+        closeSignalDelivered = true;
         translator_.CloseRequested();
       }
       if (auto m = translator_.Pop()) return m;
@@ -559,7 +560,6 @@ class SdlHost final : public Host {
   bool videoFailed_ = false;
   bool minimised_ = false;
   bool fullScreen_ = false;
-  bool signalDelivered_ = false;
   int background_ = 0xFFFFFF;
   int logicalW_ = 0, logicalH_ = 0;
 };

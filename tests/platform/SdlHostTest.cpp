@@ -1,0 +1,80 @@
+// The SDL host on SDL's dummy video driver: window, presenting, full screen, waiting, signals.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/Host.h"
+
+namespace platform {
+std::unique_ptr<Host> MakeSdlHost();  // platform/SdlHost.cpp
+}
+
+namespace {
+
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+    if (!sdl->CreateWindow({"Title", 800, 600, 0xCCCCFF, true, true})) GTEST_SKIP() << "no dummy window";
+  }
+  std::unique_ptr<platform::Host> sdl = platform::MakeSdlHost();
+};
+
+TEST_F(SdlHostTest, WindowPresentsAndSwitchesToFullScreenAndBack) {
+  int w = 0, h = 0;
+  sdl->ClientSize(w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  std::vector<std::uint8_t> pixels(std::size_t(800) * 600 * 3, 0x40);
+  const platform::PixelRegion frame{pixels.data(), 800 * 3, 800, 600};
+  sdl->ShowWindow();
+  sdl->Present(frame, 0, 0);
+  sdl->Present(frame, 700, 500);  // clipped at the window's edges
+  sdl->Present(frame, -900, 0);   // wholly outside
+  ASSERT_TRUE(sdl->EnterFullScreen());
+  EXPECT_TRUE(sdl->EnterFullScreen());
+  sdl->ClientSize(w, h);  // the picture keeps its own size while it fills the display
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  sdl->Present(frame, 0, 0);
+  sdl->SetWindowRect(10, 10, 0, 0);  // ignored while full screen
+  sdl->LeaveFullScreen();
+  sdl->ClientSize(w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  sdl->SetWindowRect(20, 30, 640, 0);
+  sdl->ClientSize(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 600);
+  sdl->DestroyWindow();
+  EXPECT_FALSE(sdl->HasWindow());
+  sdl->Present(frame, 0, 0);  // nothing to present into
+}
+
+TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndATerminationSignalAsksToClose) {
+  while (sdl->NextMessage(0)) {
+  }
+  const std::uint32_t before = sdl->Milliseconds();
+  EXPECT_FALSE(sdl->NextMessage(40).has_value());
+  const auto waited = static_cast<std::int32_t>(sdl->Milliseconds() - before);
+  EXPECT_GE(waited, 40);
+
+  std::raise(SIGTERM);  // the host's handler turns it into the Alt+F4 path
+  auto m = sdl->NextMessage(1000);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->type, platform::MessageType::SysKeyDown);
+  EXPECT_EQ(m->code, platform::vk::F4);
+}
+
+TEST_F(SdlHostTest, OnlyWebAddressesAreOpened) {
+  EXPECT_FALSE(sdl->OpenUrl("/etc/passwd"));
+  EXPECT_FALSE(sdl->OpenUrl("-e https://x.example.org/"));
+  EXPECT_FALSE(sdl->OpenUrl("file:///etc/passwd"));
+}
+
+}  // namespace
