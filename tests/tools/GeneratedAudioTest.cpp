@@ -30,6 +30,19 @@ TEST(GeneratedSounds, TheEngineTakesEveryWavAsCompleteCanonicalPcm) {
   }
 }
 
+// Chooses SDL's audio driver (and the disk driver's output file) for one test, and goes back
+// to the dummy driver however the test ends.
+struct AudioDriver {
+  explicit AudioDriver(const char* name, const std::string& file = std::string()) {
+    setenv("SDL_AUDIODRIVER", name, 1);
+    if (!file.empty()) setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  }
+  ~AudioDriver() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+};
+
 // One generated song played by the SDL device (SDL_mixer with FluidSynth and the SoundFont)
 // into SDL's disk driver, which writes the mixed output to a file: 44100 Hz, 16-bit stereo.
 TEST(SongThroughTheChain, AFastSongRendersToSound) {
@@ -37,16 +50,7 @@ TEST(SongThroughTheChain, AFastSongRendersToSound) {
   std::string message;
   ASSERT_TRUE(WriteMusic("", message)) << message;
   const std::string output = (scratch.Path() / "out.raw").string();
-  struct DiskDriver {  // back to the dummy driver however the test ends
-    explicit DiskDriver(const std::string& file) {
-      setenv("SDL_AUDIODRIVER", "disk", 1);
-      setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    }
-    ~DiskDriver() {
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      unsetenv("SDL_DISKAUDIOFILE");
-    }
-  } disk(output);
+  AudioDriver disk("disk", output);
   {
     std::unique_ptr<platform::AudioDevice> device = platform::MakeSdlAudio();
     ASSERT_TRUE(device->Open());
@@ -78,7 +82,8 @@ TEST(SongThroughTheChain, EverySongOpensAndStartsInTheSequencer) {
   test::ScratchFolder scratch;
   std::string message;
   ASSERT_TRUE(WriteMusic("", message)) << message;
-  std::unique_ptr<platform::AudioDevice> device = platform::MakeSdlAudio();  // the dummy driver
+  AudioDriver silent("dummy");
+  std::unique_ptr<platform::AudioDevice> device = platform::MakeSdlAudio();
   ASSERT_TRUE(device->Open());
   platform::Sequencer& songs = device->Songs();
   for (const GeneratedFile& f : MakeMusic()) {
