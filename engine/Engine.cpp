@@ -1,0 +1,437 @@
+// OEngine: clip list, motion and animation per tick, full and dirty-rectangle redraws, input and the screen stack.
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Controls.h"
+#include "engine/Window.h"
+
+namespace {
+
+constexpr int kMaxTickFrames = 5;
+constexpr int kPasteLimit = 100;  // characters of the clipboard typed by a paste
+constexpr double kCoordinateLimit = 1e9;
+
+// Truncation toward zero, kept inside the int range for clips that flew far away.
+int Trunc(double v) { return static_cast<int>(std::clamp(v, -kCoordinateLimit, kCoordinateLimit)); }
+
+bool Overlaps(const RECT& a, const RECT& b) {
+  return a.top < b.bottom && b.left < a.right && b.top < a.bottom && a.left < b.right;
+}
+
+bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+RECT Intersection(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+const OBitmap* Layer0(const OClip* clip) { return clip->layers.empty() ? nullptr : clip->layers[0]; }
+
+bool HasPicture(const OBitmap* b) { return b != nullptr && b->HasPixels(); }
+
+// The rectangle of layer 0 as the redraw records it: int(x) + offset, the picture's size.
+RECT RecordRect(const OClip* clip) {
+  const OBitmap* l0 = Layer0(clip);
+  const int left = Trunc(clip->x) + (l0 ? l0->offsetX : 0);
+  const int top = Trunc(clip->y) + (l0 ? l0->offsetY : 0);
+  const int w = HasPicture(l0) ? l0->Width() : 0;
+  const int h = HasPicture(l0) ? l0->Height() : 0;
+  return RECT{left, top, left + w, top + h};
+}
+
+// Notes what the clip looks like now in its redraw record.
+void Record(OClip* clip, const RECT& n, int frameId) {
+  clip->drawnX = n.left;
+  clip->drawnY = n.top;
+  clip->drawnWidth = n.right - n.left;
+  clip->drawnHeight = n.bottom - n.top;
+  clip->drawnVisible = clip->visible;
+  clip->drawnTransparency = clip->transparency;
+  clip->drawnFrameId = frameId;
+}
+
+bool IsPasteKey(int key, int modifiers) {
+  return (key == 86 && (modifiers & kModCtrl) != 0) || (key == 45 && (modifiers & kModShift) != 0) ||
+         (key == 96 && (modifiers & kModShift) != 0);
+}
+
+}  // namespace
+
+OEngine::OEngine(OWindow* ownerWindow, int x, int y, int w, int h) : window(ownerWindow) {
+  SetViewport(x, y, w, h);
+}
+
+OEngine::~OEngine() {
+  backBuffer.reset();
+  OEngine::RemoveAll(true);
+}
+
+void OEngine::RemoveAll(bool deleteClips) {
+  controls.clear();
+  if (deleteClips) {
+    for (OClip* clip : clips) delete clip;
+  }
+  clips.clear();
+}
+
+void OEngine::RemoveClip(OClip* clip, bool deleteIt) {
+  auto it = std::find(clips.begin(), clips.end(), clip);
+  if (it == clips.end()) return;
+  InvalidateClip(clip);
+  clips.erase(it);
+  if (deleteIt) delete clip;
+}
+
+void OEngine::RemoveControl(OClipControl* control, bool deleteIt) {
+  // The control may be deleted by RemoveClip: only its address is compared afterwards.
+  const void* address = control;
+  RemoveClip(control, deleteIt);
+  auto it = std::find_if(controls.begin(), controls.end(),
+                         [address](const OClipControl* c) { return static_cast<const void*>(c) == address; });
+  if (it != controls.end()) controls.erase(it);
+}
+
+void OEngine::RemoveDead(bool deleteThem) {
+  std::vector<OClip*> kept;
+  kept.reserve(clips.size());
+  for (OClip* clip : clips) {
+    if (clip->life != 0) {
+      kept.push_back(clip);
+      continue;
+    }
+    clip->life = -1;
+    InvalidateClip(clip);
+    if (deleteThem) delete clip;
+  }
+  clips.swap(kept);
+}
+
+void OEngine::AddClip(OClip* clip) {
+  if (clip == nullptr || (clip->frames.empty() && clip->sequences.empty())) return;
+  clip->drawnVisible = false;
+  clips.push_back(clip);
+}
+
+void OEngine::AddControl(OClipControl* control) {
+  if (control == nullptr || (control->frames.empty() && control->sequences.empty())) return;
+  control->drawnVisible = false;
+  clips.push_back(control);
+  controls.push_back(control);
+}
+
+void OEngine::Tick(int elapsedMs) {
+  int period = window ? window->GetTickPeriod() : 100;
+  if (period <= 0) period = 1;
+  const double frames = std::min(elapsedMs / period, kMaxTickFrames);
+
+  for (std::size_t i = 0; i < clips.size();) {
+    OClip* clip = clips[i];
+    if (clip->moving) {
+      PointSpeed reached;
+      switch (clip->Move(frames, &reached)) {
+        case PathEvent::None:
+          break;
+        case PathEvent::Waypoint:
+          clip->OnWaypointReached(reached);
+          OnClipWaypoint(clip, reached);
+          break;
+        case PathEvent::PathDone:
+          clip->OnPathDone(reached);
+          OnClipPathDone(clip, reached);
+          clip->vx = 0;
+          clip->vy = 0;
+          break;
+      }
+    }
+    clip->Animate(elapsedMs);
+    if (clip->life == 0) {
+      OnClipFinished(clip);
+      clip->OnDie();
+      RemoveClip(clip, true);
+      // The next clip takes the same index, unless an override kept this one in place.
+      if (i < clips.size() && clips[i] == clip) ++i;
+    } else {
+      ++i;
+    }
+  }
+
+  if (skipRedraw) {
+    skipRedraw = false;
+    return;
+  }
+  if (redrawMode == kRedrawFull) {
+    RedrawAll();
+  } else if (redrawMode == kRedrawDirty) {
+    RedrawDirty();
+  }
+}
+
+OClipControl* OEngine::OnMouseMove(int x, int y) {
+  OClipControl* result = nullptr;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    OClipControl* control = controls[i];
+    if (control->visible && control->OnMouseMove(x - originX, y - originY, leftButtonDown)) result = control;
+  }
+  return result;
+}
+
+int OEngine::OnRButtonDown(int, int) { return 0; }
+int OEngine::OnRButtonUp(int, int) { return 0; }
+
+OClipControl* OEngine::OnLButtonDown(int x, int y) {
+  leftButtonDown = true;
+  OClipControl* result = nullptr;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    OClipControl* control = controls[i];
+    if (control->visible && control->OnLButtonDown(x - originX, y - originY)) result = control;
+  }
+  return result;
+}
+
+OClipControl* OEngine::OnLButtonUp(int x, int y) {
+  leftButtonDown = false;
+  OClipControl* result = nullptr;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    OClipControl* control = controls[i];
+    if (control->visible && control->OnLButtonUp(x - originX, y - originY)) {
+      result = control;
+      if (control->pressed) {
+        // Only buttons ever set `pressed`.
+        if (auto* button = dynamic_cast<OClipButton*>(control)) {
+          OnClick(button);
+          return control;
+        }
+      }
+    }
+    control->pressed = false;
+  }
+  return result;
+}
+
+int OEngine::OnLButtonDblClk(int, int) { return 0; }
+
+int OEngine::OnKeyDown(int key, int modifiers) {
+  if (key == 9) {
+    for (std::size_t i = 0; i < controls.size();) {
+      if (!controls[i]->focused) {
+        ++i;
+        continue;
+      }
+      controls[i]->SetFocus(false);
+      controls[(i + 1) % controls.size()]->SetFocus(true);
+      i += 2;
+    }
+    return 0;
+  }
+  if (IsPasteKey(key, modifiers)) {
+    char buffer[kPasteLimit + 1] = {};
+    if (window) window->GetClipboardText(buffer, kPasteLimit);
+    const std::size_t length = strnlen(buffer, kPasteLimit);
+    for (std::size_t c = 0; c < length; ++c) {
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i]->focused) controls[i]->OnChar(static_cast<unsigned char>(buffer[c]), 0);
+      }
+    }
+    return 0;
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i]->focused) controls[i]->OnKeyDown(key, modifiers);
+  }
+  return 0;
+}
+
+int OEngine::OnKeyUp(int, int) { return 0; }
+void OEngine::OnClick(OClipButton*) {}
+
+void OEngine::OnChar(int ch, int modifiers) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i]->focused) controls[i]->OnChar(ch & 0xFF, modifiers);
+  }
+}
+
+void OEngine::OnChildClosed(OEngine*, int) {}
+void OEngine::OnClipFinished(OClip*) {}
+void OEngine::OnClipWaypoint(OClip*, PointSpeed) {}
+void OEngine::OnClipPathDone(OClip*, PointSpeed) {}
+
+void OEngine::MakeBackBuffer() { backBuffer = std::make_unique<OBitmap>(width, height); }
+
+void OEngine::Show(OEngine** currentHolder) {
+  MakeBackBuffer();
+  if (currentHolder == nullptr) return;
+  holder = currentHolder;
+  parent = *currentHolder;
+  *currentHolder = this;
+  if (parent) parent->skipRedraw = true;
+  SortByDepth();
+  RedrawAll();
+  int cx = 0, cy = 0;
+  if (window) window->GetCursorPos(cx, cy);
+  OnMouseMove(cx, cy);
+}
+
+void OEngine::Close(int result) {
+  backBuffer.reset();
+  if (parent == nullptr || holder == nullptr) return;
+  *holder = parent;
+  parent->RedrawAll();
+  int cx = 0, cy = 0;
+  if (window) window->GetCursorPos(cx, cy);
+  parent->OnMouseMove(cx, cy);
+  parent->OnChildClosed(this, result);
+  parent = nullptr;
+  holder = nullptr;
+  skipRedraw = true;
+}
+
+void OEngine::SetViewport(int x, int y, int w, int h) {
+  originX = x;
+  originY = y;
+  width = w;
+  height = h;
+  if (backBuffer) MakeBackBuffer();
+}
+
+void OEngine::RedrawAll() {
+  if (!backBuffer) return;
+  backBuffer->fillColor = backgroundColor;
+  backBuffer->Fill(nullptr);
+  for (OClip* clip : clips) {
+    // The whole record, so that a dirty redraw after this one starts from what is on screen.
+    Record(clip, RecordRect(clip), FrameId(clip));
+    if (!clip->visible) continue;
+    for (const OBitmap* layer : clip->layers) {
+      if (HasPicture(layer)) backBuffer->Draw(layer, Trunc(layer->offsetX + clip->x), Trunc(layer->offsetY + clip->y));
+    }
+  }
+  if (present && window) window->DrawBitmap(backBuffer.get(), originX, originY);
+}
+
+int OEngine::FrameId(const OClip* clip) {
+  if (clip->sequences.empty()) return clip->currentFrame;
+  const auto s = static_cast<std::size_t>(clip->currentSequence);
+  const int frame = s < clip->sequences.size() ? clip->sequences[s]->currentFrame : 0;
+  return clip->currentSequence * 1000 + frame;
+}
+
+RECT OEngine::ClipToBuffer(RECT r) const { return Intersection(r, RECT{0, 0, width, height}); }
+
+void OEngine::MergeDirtyRect(RECT r) {
+  r = ClipToBuffer(r);
+  if (IsEmpty(r)) return;
+  for (auto it = dirtyRects.begin(); it != dirtyRects.end();) {
+    if (Overlaps(r, *it)) {
+      r = RECT{std::min(r.left, it->left), std::min(r.top, it->top), std::max(r.right, it->right),
+               std::max(r.bottom, it->bottom)};
+      it = dirtyRects.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  dirtyRects.push_back(r);
+}
+
+void OEngine::CollectDirtyRects(OClip* clip) {
+  const RECT n = RecordRect(clip);
+  const RECT d{clip->drawnX, clip->drawnY, clip->drawnX + clip->drawnWidth, clip->drawnY + clip->drawnHeight};
+  const int frameId = FrameId(clip);
+  const bool changed = n.left != d.left || n.top != d.top || n.right != d.right || n.bottom != d.bottom ||
+                       frameId != clip->drawnFrameId || clip->visible != clip->drawnVisible || clip->forceRedraw ||
+                       clip->transparency != clip->drawnTransparency;
+  if (changed) {
+    if (clip->drawnVisible) MergeDirtyRect(d);
+    MergeDirtyRect(n);
+  }
+  Record(clip, n, frameId);
+}
+
+void OEngine::DrawClipInRect(const OClip* clip, const RECT& r) {
+  const RECT box{clip->drawnX, clip->drawnY, clip->drawnX + clip->width, clip->drawnY + clip->height};
+  if (!Overlaps(box, r)) return;
+  const RECT inside = Intersection(box, r);
+  const OBitmap* l0 = Layer0(clip);
+  if (!HasPicture(l0)) return;
+  const int px = Trunc(l0->offsetX + clip->x);
+  const int py = Trunc(l0->offsetY + clip->y);
+  const RECT picture{px, py, px + l0->Width(), py + l0->Height()};
+  if (!Overlaps(picture, inside)) return;
+  if (clip->layers.size() < 2) {
+    const RECT part = Intersection(picture, inside);
+    const RECT source{part.left - px, part.top - py, part.right - px, part.bottom - py};
+    backBuffer->Draw(l0, px, py, &source);
+    return;
+  }
+  // Every layer is drawn, each cut to the rectangle being repainted so that nothing spills over
+  // rectangles already finished in this pass.
+  for (const OBitmap* layer : clip->layers) {
+    if (!HasPicture(layer)) continue;
+    const int lx = Trunc(layer->offsetX + clip->x);
+    const int ly = Trunc(layer->offsetY + clip->y);
+    const RECT source{r.left - lx, r.top - ly, r.right - lx, r.bottom - ly};
+    backBuffer->Draw(layer, lx, ly, &source);
+  }
+}
+
+void OEngine::RedrawDirty() {
+  if (!backBuffer) return;
+  for (OClip* clip : clips) CollectDirtyRects(clip);
+  backBuffer->fillColor = backgroundColor;
+  for (const RECT& r : dirtyRects) {
+    backBuffer->Fill(&r);
+    for (const OClip* clip : clips) {
+      if (clip->visible) DrawClipInRect(clip, r);
+    }
+  }
+  if (present && window) {
+    for (const RECT& r : dirtyRects) window->DrawBitmap(backBuffer.get(), originX, originY, &r);
+  }
+  dirtyRects.clear();
+}
+
+void OEngine::SortByDepth() {
+  std::stable_sort(clips.begin(), clips.end(), [](const OClip* a, const OClip* b) { return a->z > b->z; });
+}
+
+void OEngine::SetClipVisible(OClip* clip, bool v) {
+  if (clip) clip->visible = v;
+}
+
+void OEngine::RedrawParents() {
+  std::vector<OEngine*> below;
+  for (OEngine* s = parent; s != nullptr && s != this; s = s->parent) below.push_back(s);
+  for (auto it = below.rbegin(); it != below.rend(); ++it) (*it)->RedrawAll();
+}
+
+void OEngine::InvalidateClip(OClip* clip) {
+  const int ix = Trunc(clip->x);
+  const int iy = Trunc(clip->y);
+  const RECT r = ClipToBuffer(RECT{std::min(clip->drawnX, ix), std::min(clip->drawnY, iy),
+                                   std::max(clip->drawnX, ix) + clip->width, std::max(clip->drawnY, iy) + clip->height});
+  if (!IsEmpty(r)) dirtyRects.push_back(r);
+}
+
+bool OEngine::ContainsClip(const OClip* clip) const {
+  return std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+
+namespace tilebox {
+
+void DiscardClip(OEngine* screen, OClip* clip) {
+  if (screen && screen->ContainsClip(clip)) {
+    screen->RemoveClip(clip, true);
+  } else {
+    delete clip;
+  }
+}
+
+void DiscardControl(OEngine* screen, OClipControl* control) {
+  if (screen && screen->ContainsClip(control)) {
+    screen->RemoveControl(control, true);
+  } else {
+    delete control;
+  }
+}
+
+}  // namespace tilebox
