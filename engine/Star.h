@@ -1,0 +1,15 @@
+// AStar: a star particle that flashes and fades through its own transparency and dies fully faded.
+#pragma once
+
+#include "engine/Clip.h"
+
+class AStar : public OClip {
+ public:
+  // A copy of the template starting at the given transparency.
+  AStar(const OClip* source, int step, int startTransparency, bool jumpFrames);
+
+  void Animate(int elapsedMs) override;
+
+  int alphaStep = 0;  // change of transparency per animation step; 0 stops the fading
+  bool randomFrame = false;  // jump to a random frame at every step
+};
