@@ -6,7 +6,7 @@
 
 namespace tilebox::generator {
 
-// SplitMix64: fully specified arithmetic, so the output does not depend on the standard library.
+// SplitMix64: plain integer arithmetic, so the numbers do not depend on the standard library.
 class SeededRandom {
  public:
   explicit SeededRandom(std::uint64_t seed) : state_(seed) {}
