@@ -107,7 +107,8 @@ class Host {
   virtual std::optional<Message> NextMessage(int timeoutMs) = 0;
   // Queues a message behind those waiting (the close path posts Destroy and Quit this way).
   virtual void PostMessage(const Message& m) = 0;
-  // The modifier keys held now (asynchronous key state), as a KeyModifier word.
+  // The modifier keys held when the message last taken was made (all input taken: now), as a
+  // KeyModifier word.
   virtual int Modifiers() const = 0;
   virtual void CursorPos(int& x, int& y) const = 0;  // client coordinates
 

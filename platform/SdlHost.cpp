@@ -110,7 +110,7 @@ std::string DisplayDrivers() {
     if (!list.empty()) list += ',';
     list += name;
   }
-  return list;
+  return list.empty() ? "none" : list;  // an empty list would let SDL try every driver
 }
 
 // The window's X server connection, or false under other window systems.
@@ -236,7 +236,7 @@ class SdlHost final : public Host {
       logicalH_ = h > 0 ? h : ch;
       if (logicalW_ != cw || logicalH_ != ch) SDL_SetWindowSize(window_, logicalW_, logicalH_);
     }
-    SDL_ShowWindow(window_);
+    if (!minimised_) SDL_ShowWindow(window_);  // showing a minimised window would restore it
   }
 
   void WindowPosition(int& x, int& y) const override {
