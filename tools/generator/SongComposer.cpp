@@ -232,7 +232,7 @@ void Composer::BuildForm() {
   const double barSeconds = song_.beatsPerBar * 60.0 / song_.tempo[0].bpm;
   // Aim between 75 and 105 seconds; intro and outro are four bars each, plus a held last bar.
   const double target = 75.0 + rng_.Unit() * 30.0;
-  const std::string order = Fast() ? "ABABCBAB" : "ABCAB";
+  const std::string order = Fast() ? "ABCBAB" : "ABCAB";
   std::string form = "I";
   int bars = 4 + 4 + 1;
   for (char kind : order) {
