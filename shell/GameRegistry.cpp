@@ -18,3 +18,12 @@ GameRegistry& gameRegistry() {
 }
 
 }  // namespace tilebox
+
+namespace tilebox {
+
+int CollapseModeOfPickerKind(int pickerKind) {
+  static const int modes[] = {2, 0, 4, 1, 3};
+  return pickerKind >= 0 && pickerKind < 5 ? modes[pickerKind] : -1;
+}
+
+}  // namespace tilebox

@@ -37,3 +37,11 @@ class GameRegistry {
 GameRegistry& gameRegistry();
 
 }  // namespace tilebox
+
+namespace tilebox {
+
+// The tile-collapse window's mode for the picker's kind within the family: 0 Remover (mode 2),
+// 1 Collector (0), 2 Classic (4), 3 Collapse (1), 4 Turn (3); -1 for any other.
+int CollapseModeOfPickerKind(int pickerKind);
+
+}  // namespace tilebox

@@ -1,0 +1,238 @@
+// OMainWindow: start-up order, the window tick, F3/F4 and the drag, and the exit order.
+#include "shell/MainWindow.h"
+
+#include <cstdio>
+
+#include "engine/Controls.h"
+#include "engine/Music.h"
+#include "engine/Sound.h"
+#include "platform/Host.h"
+#include "shell/ExitWnd.h"
+#include "shell/GameOverWnd.h"
+#include "shell/IntroStandIn.h"
+#include "shell/MainWnd.h"
+#include "shell/PickerStandIn.h"
+#include "shell/RestartWnd.h"
+#include "shell/ShellGlobals.h"
+#include "shell/StandInDialog.h"
+
+namespace {
+
+constexpr int kF3 = 114;
+constexpr int kF4 = 115;
+
+template <typename T>
+void DeleteAndClear(T*& p) {
+  delete p;
+  p = nullptr;
+}
+
+template <typename Dialog, typename... Args>
+AFramedWnd* BuildDialog(OWindow* owner, Args&&... args) {
+  auto* dialog = new Dialog(owner, 6, 10, 780, 580, std::forward<Args>(args)...);
+  dialog->Init();
+  dialog->backgroundColor = 0;
+  return dialog;
+}
+
+}  // namespace
+
+void LoadButtonSkins() {
+  for (int i = 0; i < 6; ++i) {
+    char path[32];
+    std::snprintf(path, sizeof path, "clp/bt%d.clp", i);
+    auto* skin = new OClipButton();
+    const bool loaded = skin->Load(path);
+    buttonSkins.push_back(skin);
+    if (!loaded) {
+      ShowError("Error: file %s not found!", path);
+      platform::FatalExit(255);
+    }
+  }
+}
+
+void FreeButtonSkins() {
+  for (OClipButton* skin : buttonSkins) delete skin;
+  buttonSkins.clear();
+}
+
+OMainWindow::~OMainWindow() { OnDestroy(); }
+
+bool OMainWindow::OnCreate() {
+  dragging = false;
+  mainWindow = this;
+  shellScreen = new AMainWnd(this, 0, 0, 800, 600);
+  shellScreen->backgroundColor = 0;
+  shellScreen->redrawMode = kRedrawDirty;
+  closeConfirmed = true;
+  firstDialogPending = true;
+
+  auto* intro = new tilebox::IntroStandIn(this, 0, 0, 600, 600);
+  introScreen = intro;
+  intro->backgroundColor = 0x131F3B;
+  intro->Prepare();
+  int dw = 0, dh = 0;
+  GetScreenSize(dw, dh);
+  SetPosition((dw - 400) / 2, (dh - 400) / 2, 400, 400);
+  currentScreen = nullptr;
+  intro->redrawMode = kRedrawDirty;
+  intro->Show(&currentScreen);
+
+  LoadButtonSkins();
+  OClip** fonts[5] = {&fontClip, &fontClip2, &fontClip3, &fontClip4, &sparkClip};
+  const char* const fontFiles[5] = {"clp/alph.clp", "clp/alph2.clp", "clp/alph3.clp", "clp/alph4.clp",
+                                    "clp/facetrun/gst.clp"};
+  for (int i = 0; i < 5; ++i) {
+    *fonts[i] = new OClip();
+    if (!(*fonts[i])->Load(fontFiles[i])) return false;
+  }
+  tileClip = new OClip();
+  if (!tileClip->Load("clp/lc.clp")) {
+    ShowError("Error: file clp/lc.clp not found!");
+    DeleteAndClear(tileClip);
+    platform::FatalExit(255);
+  }
+  tileClip->stopped = true;
+
+  shellScreen->Init();
+  optionsDialog = nullptr;
+
+  tilebox::BuildDialogs(this);
+
+  for (int i = 0; i < 3; ++i) {
+    char path[32];
+    std::snprintf(path, sizeof path, "wav/i%d.wav", i);
+    theSound.Load(kClickSound + i, path);
+  }
+  pendingDialog = kDialogNone;
+  return true;
+}
+
+void OMainWindow::OnDestroy() {
+  DeleteAndClear(shellScreen);
+  DeleteAndClear(gameOverDialog);
+  DeleteAndClear(helpDialog);
+  DeleteAndClear(exitDialog);
+  DeleteAndClear(restartDialog);
+  DeleteAndClear(clearTop10Dialog);
+  DeleteAndClear(top10Dialog);
+  DeleteAndClear(introScreen);
+  DeleteAndClear(optionsDialog);
+  DeleteAndClear(pickGameDialog);
+  DeleteAndClear(menuDialog);
+  DeleteAndClear(moreGamesScreen);
+  DeleteAndClear(fontClip);
+  DeleteAndClear(fontClip2);
+  DeleteAndClear(fontClip3);
+  DeleteAndClear(fontClip4);
+  DeleteAndClear(tileClip);
+  DeleteAndClear(sparkClip);
+  FreeButtonSkins();
+  currentScreen = nullptr;
+  if (mainWindow == this) mainWindow = nullptr;
+}
+
+void OMainWindow::OnTick(int elapsedMs) {
+  if (introScreen != nullptr && introScreen != currentScreen) DeleteAndClear(introScreen);
+  if (dragging) {
+    int cx = 0, cy = 0;
+    GetCursorPos(cx, cy);
+    SetPosition(x + cx - dragStartX, y + cy - dragStartY, width, height);
+    return;
+  }
+  if (currentScreen) currentScreen->Tick(elapsedMs);
+  if (exitRequested) {
+    Close();
+    return;
+  }
+  if (platform::host().IsForeground()) {
+    if (!theMusic.playing && musicOn != 0) theMusic.Play(RandomSongId);
+  } else {
+    theMusic.Stop();
+  }
+  tilebox::RunPendingDialog();
+}
+
+void OMainWindow::OnPaint(int) {
+  if (currentScreen == nullptr) return;
+  currentScreen->RedrawParents();
+  currentScreen->RedrawAll();
+}
+
+void OMainWindow::OnMouseMove(int mx, int my) {
+  if (currentScreen) currentScreen->OnMouseMove(mx, my);
+}
+
+void OMainWindow::OnLButtonDown(int mx, int my) {
+  const bool onShell = currentScreen != nullptr && currentScreen == shellScreen;
+  if ((onShell && my < 5) || (!onShell && my < 15)) {
+    dragStartX = mx;
+    dragStartY = my;
+    dragging = true;
+  }
+  if (currentScreen) currentScreen->OnLButtonDown(mx, my);
+}
+
+void OMainWindow::OnRButtonDown(int mx, int my) {
+  if (currentScreen) currentScreen->OnRButtonDown(mx, my);
+}
+
+void OMainWindow::OnLButtonUp(int mx, int my) {
+  dragging = false;
+  if (currentScreen) currentScreen->OnLButtonUp(mx, my);
+}
+
+void OMainWindow::OnRButtonUp(int mx, int my) {
+  if (currentScreen) currentScreen->OnRButtonUp(mx, my);
+}
+
+void OMainWindow::OnKeyDown(int key, int modifiers) {
+  if (key == kF3) {
+    theMusic.Stop();
+    ShowRestored(false);
+  } else if (key == kF4) {
+    if (fullScreen) {
+      SetWindowed();
+    } else {
+      SetFullScreen();
+    }
+    if (shellScreen) shellScreen->windowMode = fullScreen;
+    return;
+  }
+  if (currentScreen) currentScreen->OnKeyDown(key, modifiers);
+}
+
+void OMainWindow::OnKeyUp(int key, int modifiers) {
+  if (currentScreen) currentScreen->OnKeyUp(key, modifiers);
+}
+
+void OMainWindow::OnChar(int ch, int modifiers) {
+  if (currentScreen) currentScreen->OnChar(ch, modifiers);
+}
+
+namespace tilebox {
+
+void BuildDialogs(OWindow* owner) {
+  restartDialog = BuildDialog<ARestartWnd>(owner);
+  menuDialog = BuildDialog<tilebox::StandInDialog>(owner, std::string("Menu"));
+  gameOverDialog = BuildDialog<AGameOverWnd>(owner);
+  pickGameDialog = BuildDialog<tilebox::PickerStandIn>(owner);
+  top10Dialog = BuildDialog<tilebox::StandInDialog>(owner, std::string("Top 10"));
+  top10Dialog->redrawMode = kRedrawDirty;
+  helpDialog = BuildDialog<tilebox::StandInDialog>(owner, std::string("Help"));
+  clearTop10Dialog = BuildDialog<tilebox::StandInDialog>(owner, std::string("Clear top 10?"));
+  exitDialog = BuildDialog<AExitWnd>(owner);
+  moreGamesScreen = BuildDialog<tilebox::StandInDialog>(owner, std::string("More games"));
+}
+
+int RunApplication(OMainWindow& window) {
+  window.backgroundColor = 0xCCCCFF;
+  window.noCaption = true;
+  window.fixedSize = true;
+  window.SetTickPeriod(30);
+  if (!window.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1)) return 0;
+  window.Show();
+  return window.Run();
+}
+
+}  // namespace tilebox

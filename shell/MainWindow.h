@@ -1,0 +1,42 @@
+// OMainWindow: the application's one window: builds every screen and shared clip, routes events, exits.
+#pragma once
+
+#include "engine/Window.h"
+
+class OMainWindow : public OWindow {
+ public:
+  OMainWindow() = default;
+  ~OMainWindow() override;
+
+  bool OnCreate() override;
+  void OnDestroy() override;
+  void OnActivate() override {}
+  void OnTick(int elapsedMs) override;
+  void OnPaint(int unused) override;
+  void OnMouseMove(int x, int y) override;
+  void OnLButtonDown(int x, int y) override;
+  void OnRButtonDown(int x, int y) override;
+  void OnLButtonUp(int x, int y) override;
+  void OnRButtonUp(int x, int y) override;
+  void OnKeyDown(int key, int modifiers) override;
+  void OnKeyUp(int key, int modifiers) override;
+  void OnChar(int ch, int modifiers) override;
+
+  bool dragging = false;
+  int dragStartX = 0;
+  int dragStartY = 0;
+};
+
+// Fill and empty the six shared button skins "clp/bt%d.clp"; a missing skin ends the program.
+void LoadButtonSkins();
+void FreeButtonSkins();
+
+namespace tilebox {
+
+// Builds the dialogs once, in the start-up order, each initialised and with a black background.
+void BuildDialogs(OWindow* owner);
+
+// The program: the window made, shown and run; returns the exit code.
+int RunApplication(OMainWindow& window);
+
+}  // namespace tilebox
