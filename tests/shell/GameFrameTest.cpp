@@ -1,0 +1,288 @@
+// The game frame: routing while Running, pause rules, saves and the continue rule, game over, options.
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "engine/Config.h"
+#include "engine/Music.h"
+#include "engine/ProgressBar.h"
+#include "engine/Sound.h"
+#include "shell/GameOverWnd.h"
+#include "shell/SavedGameState.h"
+
+namespace tilebox::test {
+namespace {
+
+class GameFrameTest : public ShellTest {};
+
+TEST_F(GameFrameTest, InputAndTicksReachTheGameOnlyWhileRunning) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  const int ticks = game->ticks;
+  WindowTick();
+  EXPECT_EQ(game->ticks, ticks + 1);
+  shell->OnLButtonDown(300, 300);
+  shell->OnKeyDown(65, 0);
+  EXPECT_EQ(game->presses, 1);
+  EXPECT_EQ(game->keys, 1);
+  for (std::uint8_t state : {kShellCovering, kShellCovered, kShellStartPick, kShellGameOverLabel}) {
+    shell->shellState = state;
+    shell->Tick(30);
+    shell->OnLButtonDown(300, 300);
+    shell->OnKeyDown(65, 0);
+    shell->OnChildClosed(nullptr, 1);  // closed dialogs reach it in every state
+  }
+  EXPECT_EQ(game->ticks, ticks + 1);
+  EXPECT_EQ(game->presses, 1);
+  EXPECT_EQ(game->keys, 1);
+  EXPECT_EQ(game->closedDialogs, 4);
+}
+
+TEST_F(GameFrameTest, PauseAndResumeRules) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  shell->OnRButtonUp(100, 100);
+  ASSERT_TRUE(game->paused);
+  EXPECT_TRUE(shell->pauseLogo->visible);
+  EXPECT_EQ(shell->pauseLogo->vx, -2);
+  game->OnKeyDown(19, 0);  // Pause while paused: nothing
+  EXPECT_TRUE(game->paused);
+  game->OnKeyDown(112, 0);  // F1 while paused resumes instead of opening help
+  EXPECT_FALSE(game->paused);
+  EXPECT_EQ(pendingDialog, kDialogNone);
+  game->OnKeyDown(19, 0);
+  EXPECT_TRUE(game->paused);
+  shell->OnLButtonDown(650, 300);  // the side panel does not resume
+  EXPECT_TRUE(game->paused);
+  shell->OnLButtonDown(599, 300);
+  EXPECT_FALSE(game->paused);
+
+  // The pause picture bounces inside x 30..580 and y 30..570.
+  game->Pause();
+  for (int i = 0; i < 400; ++i) WindowTick();
+  EXPECT_GE(shell->pauseLogo->x, 30);
+  EXPECT_LE(shell->pauseLogo->x + shell->pauseLogo->width, 580);
+  EXPECT_GE(shell->pauseLogo->y, 30);
+  EXPECT_LE(shell->pauseLogo->y + shell->pauseLogo->height, 570);
+
+  // Losing the foreground pauses a running game.
+  game->Resume();
+  host->SetForeground(false);
+  WindowTick();
+  EXPECT_TRUE(game->paused);
+  host->SetForeground(true);
+
+  // The rotating-rows family does not pause on the right button.
+  game->Resume();
+  shell->gameIndex = 2;
+  shell->OnRButtonUp(100, 100);
+  EXPECT_FALSE(game->paused);
+}
+
+TEST_F(GameFrameTest, DemoEndsOnInputAndRequestsAGameWhenNoneWasPlayed) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  game->playing = false;
+  game->StartDemo(true);
+  EXPECT_TRUE(game->demoMode);
+  EXPECT_TRUE(game->snapshotTaken);
+  EXPECT_FALSE(shell->panelPicture->visible);
+  newGameRequested = false;
+  shell->OnKeyDown(65, 0);
+  EXPECT_FALSE(game->demoMode);
+  EXPECT_TRUE(newGameRequested);
+  EXPECT_TRUE(shell->panelPicture->visible);
+  WindowTick();  // the new game starts on the next tick and nothing else happens
+  EXPECT_GE(game->newGames, 1);
+  EXPECT_TRUE(game->playing);
+}
+
+TEST_F(GameFrameTest, SaveFileKeysAndTheContinueRule) {
+  const struct {
+    bool autosaveAtSave;
+    bool autosaveAtLoad;
+    bool damage;
+    bool continues;
+  } cases[] = {
+      {true, true, false, true},
+      {false, true, false, false},
+      {true, false, false, false},
+      {true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    MakeShell();
+    StartRunningGame();
+    TestGame* game = Game();
+    game->level = 2;
+    game->scoreInProgress = 777;
+    game->speed = 4;
+    game->skinSlots = {1, 5};
+    game->scoresTable.AddText("1-2-120\tAnn\t102\t900");
+    newGameRequested = false;
+    shell->globalAutosave = c.autosaveAtSave;
+    game->SaveState();
+
+    OConfig state;
+    ASSERT_TRUE(LoadSaveFile("save/testgame_1.sav", state));
+    EXPECT_EQ(state.GetInt("Game.Options.Level", -1), 2);
+    EXPECT_EQ(state.GetInt("Game.Options.Score", -1), 777);
+    EXPECT_EQ(state.GetInt("Game.Options.Autosave", -1), c.autosaveAtSave ? 1 : 0);
+    EXPECT_EQ(state.GetInt("Game.Options.NewGameNeeded", -1), 0);
+    EXPECT_NE(state.GetString("Game.Scores.Table", "").find("Ann"), std::string::npos);
+    OConfig options;
+    ASSERT_TRUE(LoadSaveFile("save/testgame.sav", options));
+    EXPECT_EQ(options.GetInt("Game.Options.SkinsQuantity", -1), 2);
+    EXPECT_EQ(options.GetInt("Game.Options.Skin_1", -1), 5);
+    EXPECT_EQ(options.GetInt("Game.Options.Speed", -1), 4);
+
+    if (c.damage) ScratchFolder::Write("save/testgame_1.sav", "damaged");
+    shell->RemoveGameObjects();
+    shell->game.reset();  // dropped without a save
+    shell->globalAutosave = c.autosaveAtLoad;
+    shell->StartGame(0, 1);
+    game = Game();
+    EXPECT_EQ(!newGameRequested, c.continues);
+    EXPECT_EQ(game->speed, 4);
+    EXPECT_EQ(game->skinSlots, (std::vector<int>{1, 5}));
+    if (!c.damage) {
+      EXPECT_EQ(game->level, 2);
+      EXPECT_EQ(game->scoresTable.records.size(), 1u);
+    }
+    DeleteShell();
+    std::filesystem::remove_all("save");
+  }
+}
+
+TEST_F(GameFrameTest, GameOverQualification) {
+  TScoresTable table;
+  EXPECT_TRUE(AGameOverWnd::Qualifies(1, table, "0"));
+  EXPECT_FALSE(AGameOverWnd::Qualifies(0, table, "0"));
+  for (int i = 1; i <= 10; ++i) table.AddText("d\tBob\t1\t" + std::to_string(i * 100 + 400));
+  table.AddText("d\tZed\t2\t5");  // another difficulty
+  EXPECT_TRUE(AGameOverWnd::Qualifies(500, table, "1"));
+  EXPECT_FALSE(AGameOverWnd::Qualifies(499, table, "1"));
+  EXPECT_TRUE(AGameOverWnd::Qualifies(1, table, "2"));
+}
+
+TEST_F(GameFrameTest, GameOverFlowAddsTheRecordSavesAndOpensTheTop10) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  game->kind = 1;
+  game->level = 2;
+  game->scoreInProgress = 4200;
+  shell->playerName = "   ";
+  game->ShowGameOver();
+  EXPECT_EQ(shell->shellState, kShellGameOverLabel);
+  shell->OnLButtonUp(700, 20);  // anywhere, even over a title-bar button
+  EXPECT_EQ(pendingDialog, kDialogGameOver);
+  ASSERT_GT(TicksUntil([&] { return currentScreen == gameOverDialog; }), 0);
+  EXPECT_TRUE(newGameRequested);
+  auto* over = static_cast<AGameOverWnd*>(gameOverDialog);
+  ASSERT_NE(over->nameEdit, nullptr);
+  EXPECT_EQ(over->nameEdit->text, "Anonymous");
+  over->nameEdit->text = std::string(40, 'n');
+  over->OnOk();
+  ASSERT_EQ(game->scoresTable.records.size(), 1u);
+  const TScoresTableRec& rec = game->scoresTable.records.begin()->second;
+  EXPECT_EQ(game->scoresTable.records.begin()->first, 4200);
+  EXPECT_EQ(rec.kind, "102");
+  EXPECT_EQ(rec.name, std::string(25, 'n'));
+  EXPECT_EQ(shell->playerName, std::string(25, 'n'));
+  EXPECT_EQ(std::count(rec.date.begin(), rec.date.end(), '-'), 2);
+  OConfig saved;
+  ASSERT_TRUE(LoadSaveFile("save/testgame_1.sav", saved));
+  EXPECT_NE(saved.GetString("Game.Scores.Table", "").find(std::string(25, 'n')), std::string::npos);
+  ASSERT_GT(TicksUntil([&] { return currentScreen == top10Dialog; }), 0);
+  EXPECT_EQ(top10Dialog->parent, gameOverDialog);
+  top10Dialog->OnKeyDown(27, 0);  // Esc in the top-10 screen ends the game-over dialog with 1
+  ASSERT_GT(TicksUntil([&] { return currentScreen == shell; }), 0);
+  EXPECT_EQ(game->lastResult, 1);
+  EXPECT_EQ(shell->shellState, kShellUncovering);
+  TicksUntil([&] { return shell->shellState == kShellRunning; });
+  EXPECT_FALSE(newGameRequested);  // the new game has started
+  EXPECT_GE(game->newGames, 1);
+}
+
+TEST_F(GameFrameTest, GameOverWithoutARecord) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  game->scoreInProgress = 0;
+  game->ShowGameOver();
+  shell->OnLButtonUp(10, 10);
+  ASSERT_GT(TicksUntil([&] { return currentScreen == gameOverDialog; }), 0);
+  auto* over = static_cast<AGameOverWnd*>(gameOverDialog);
+  EXPECT_EQ(over->nameEdit, nullptr);
+  over->OnKeyDown(27, 0);  // Esc: no record, a new game all the same
+  EXPECT_TRUE(newGameRequested);
+  EXPECT_TRUE(game->scoresTable.records.empty());
+}
+
+TEST_F(GameFrameTest, OptionsOkAndCancel) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  auto* options = game->options;
+  theSound.SetVolume(65535);
+  musicOn = 1;
+  shell->globalAutosave = true;
+  ShowOptionsDialog();
+  ASSERT_GT(TicksUntil([&] { return currentScreen == options; }), 0);
+  EXPECT_EQ(options->soundVolumeBar->value, 9);
+  EXPECT_TRUE(options->autosaveBox->checked);
+  // Cancel puts back what acted at once and applies nothing else.
+  options->musicBox->Uncheck();
+  musicOn = 0;
+  theSound.SetVolume(0);
+  options->autosaveBox->Uncheck();
+  options->OnKeyDown(27, 0);
+  EXPECT_EQ(musicOn, 1);
+  EXPECT_EQ(theSound.GetVolume(), 65535);
+  ASSERT_GT(TicksUntil([&] { return currentScreen == shell; }), 0);
+  EXPECT_TRUE(shell->globalAutosave);
+  EXPECT_EQ(game->applied, 0);
+
+  TicksUntil([&] { return shell->shellState == kShellRunning; });
+  ShowOptionsDialog();
+  ASSERT_GT(TicksUntil([&] { return currentScreen == options; }), 0);
+  options->autosaveBox->Uncheck();
+  options->explosionBox->Uncheck();
+  options->animationBox->Uncheck();
+  options->OnKeyDown(13, 0);  // Enter: OK
+  ASSERT_GT(TicksUntil([&] { return currentScreen == shell; }), 0);
+  EXPECT_FALSE(shell->globalAutosave);
+  EXPECT_FALSE(animationOn);
+  EXPECT_FALSE(game->explodeEffect);
+  EXPECT_EQ(game->applied, 1);
+}
+
+TEST_F(GameFrameTest, ReleaseOverOkDuringAnotherExplosionLeavesAnimation) {
+  MakeShell();
+  StartRunningGame();
+  auto* options = Game()->options;
+  ShowOptionsDialog();
+  ASSERT_GT(TicksUntil([&] { return currentScreen == options; }), 0);
+  TicksUntil([&] { return !options->cancelItem->flyingIn && !options->okItem->flyingIn; });
+  options->animationBox->Uncheck();
+  const int ox = options->originX, oy = options->originY;
+  const AClipString* cancel = options->cancelItem;
+  options->OnLButtonUp(cancel->boxX + ox + 2, cancel->boxY + oy + 2);
+  ASSERT_EQ(options->pendingItem, cancel);
+  const AClipString* ok = options->okItem;
+  options->OnLButtonUp(ok->boxX + ox + 2, ok->boxY + oy + 2);
+  EXPECT_TRUE(animationOn);
+}
+
+TEST_F(GameFrameTest, VolumeLevels) {
+  EXPECT_EQ(AOptionsWnd::VolumeOfLevel(9), 65535);
+  EXPECT_EQ(AOptionsWnd::VolumeOfLevel(0), 0);
+  for (int level = 0; level <= 9; ++level) {
+    EXPECT_EQ(AOptionsWnd::LevelOfVolume(AOptionsWnd::VolumeOfLevel(level)), level);
+  }
+}
+
+}  // namespace
+}  // namespace tilebox::test
