@@ -51,7 +51,7 @@ AMainWnd::~AMainWnd() {
   RemoveGameObjects();
   if (settingsRead_) {
     if (runningKind) gameKind = *runningKind;
-    WriteSettings();
+    WriteSettings(runningKind);
     tilebox::SaveSettingsFile(kSettingsFile, settings);
   }
   delete menuLabel;
@@ -83,7 +83,7 @@ void AMainWnd::ReadSettings() {
   settingsRead_ = true;
 }
 
-void AMainWnd::WriteSettings() {
+void AMainWnd::WriteSettings(std::optional<int> runningKind) {
   tilebox::ShellSettings s;
   s.music = musicOn;
   s.sound = theSound.enabled;
@@ -93,9 +93,7 @@ void AMainWnd::WriteSettings() {
   s.playerName = tilebox::FilterPlayerName(playerName);
   s.globalAutosave = globalAutosave;
   s.gameIndex = gameIndex;
-  std::optional<int> kindKey;
-  if (game) kindKey = game->kind;
-  s.Write(settings, ClampVolume(theSound.GetVolume()), ClampVolume(theMusic.GetVolume()), kindKey);
+  s.Write(settings, ClampVolume(theSound.GetVolume()), ClampVolume(theMusic.GetVolume()), runningKind);
 }
 
 // --- start-up ---------------------------------------------------------------------------

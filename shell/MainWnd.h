@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,8 @@ class AMainWnd : public OEngine {
   OClip* LoadPicture(const char* path, int x, int y, int z, bool& failed);
   OClipButton* LoadButton(const char* path, bool& failed);
   void ReadSettings();
-  void WriteSettings();
+  // Empties the store and writes the settings keys; "GameKind" only for a running game.
+  void WriteSettings(std::optional<int> runningKind);
   void HoverButtons();
   void ToggleWindowMode();
   // Columns and rows of the cover grid, and the top-left corner of a cell.

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# The real window under an X server: title, size, picture, and every way of closing it.
-# Usage: window_test.sh PROGRAM (run inside xvfb-run; the no-display case unsets DISPLAY itself).
+# The real program under an X server: intro, shell, the title-bar exit, the settings file, every way of closing.
+# Usage: window_test.sh PROGRAM DATATOOL DATADIR (run inside xvfb-run; the no-display case unsets DISPLAY itself).
 set -uo pipefail
 program=$1
+datatool=$2
+data=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The program runs in a copy of the data folder, windowed, so that clicks land by window coordinates.
+if ! find "$data/clp" -ipath '*facetrun/gst.clp' | grep -q .; then
+  echo "SKIP: the data folder $data is not complete yet"
+  exit 77
+fi
+cp -r "$data/." "$work/"
+rm -f "$work/tilebox.cfg"
+rm -rf "$work/save"
+printf 'WindowMode = 0\n' >"$work/settings.txt"
+"$datatool" seal settings "$work/settings.txt" "$work/tilebox.cfg" || { echo "FAIL: seal"; exit 1; }
 cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -41,37 +53,52 @@ expect_exit() {
   [ "$rc" -eq 0 ] || fail "$how: exit code $rc"
 }
 
-# Pixel colour of the screenshot as #RRGGBB.
-pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
 
-echo "== window, title, size and picture"
+echo "== intro, shell, exit button and the settings file"
 if start; then
   [ "$(xdotool getwindowname "$wid")" = "Tumbletile Grand Collection" ] || fail "title"
+  size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+  [ "$(size)" = 400x400 ] || fail "intro window $(size)"
+  sleep 0.5
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  xdotool key --clearmodifiers space
+  for _ in $(seq 50); do [ "$(size)" = 800x600 ] && break; sleep 0.1; done
+  [ "$(size)" = 800x600 ] || fail "shell window $(size)"
+  sleep 1.5
   info=$(xwininfo -id "$wid")
-  width=$(awk '/Width:/ {print $2}' <<<"$info")
-  height=$(awk '/Height:/ {print $2}' <<<"$info")
   left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
   top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-  [ "$width" = 800 ] && [ "$height" = 600 ] || fail "client size ${width}x${height}"
-  sleep 0.5
   import -window root "$work/shot.png"
   cp "$work/shot.png" "${TILEBOX_SHOT:-/dev/null}" 2>/dev/null || true
-  for corner in "5 5" "794 5" "5 594" "794 594"; do
-    set -- $corner
-    p=$(pixel $((left + $1)) $((top + $2)))
-    [ "$p" = "CCCCFF" ] || fail "background at $corner is $p"
-  done
-  # The text drawn into the back buffer: its colour fills many pixels of the line it sits on.
-  convert "$work/shot.png" -crop "800x60+${left}+$((top + 250))" +repage "$work/line.png"
-  text=$(convert "$work/line.png" -fill white +opaque '#202060' -fill black -opaque '#202060' \
-           -format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
-  [ "$text" -gt 500 ] || fail "text pixels: $text"
+  # The picker lies over the tile grid: the picture is neither empty nor one colour.
+  colours=$(convert "$work/shot.png" -crop "800x600+${left}+${top}" +repage -format '%k' info:)
+  [ "$colours" -gt 50 ] || fail "shell picture has $colours colours"
+  xdotool key --clearmodifiers Escape  # the picker closes; no family is built: no game starts
+  sleep 1.5
+  # The exit button is the right-most title-bar button, 10 pixels from the edge, at y 9.
+  xdotool mousemove --window "$wid" 778 21
+  sleep 0.3
+  xdotool click 1
+  expect_exit "exit button"
+  keys=$("$datatool" keys settings tilebox.cfg) || fail "tilebox.cfg does not unseal"
+  expected="Animation DirectSound GameIndex GlobalAutosave Music MusicVolume PlayerName Sound SoundVolume WindowMode"
+  [ "$(cut -d= -f1 <<<"$keys" | tr '\n' ' ' | sed 's/ $//')" = "$expected" ] || fail "keys: $keys"
+  grep -qx 'WindowMode=0' <<<"$keys" || fail "WindowMode: $keys"
+  grep -qx 'GameIndex=-1' <<<"$keys" || fail "GameIndex: $keys"
+fi
+
+echo "== window close request"
+if start; then
   python3 "$here/close_request.py" "$wid" || fail "close request not sent"
   expect_exit "window close"
 fi
 
-echo "== Alt+F4"
+echo "== Alt+F4 on the shell"
 if start; then
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  sleep 0.3
+  xdotool key --clearmodifiers space
+  sleep 1.5
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
   sleep 0.2
   xdotool key --clearmodifiers alt+F4

@@ -1,0 +1,163 @@
+// The application window: start-up order, the intro hand-over, missing files with their exit codes, exit.
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "engine/Config.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellSettings.h"
+
+namespace tilebox::test {
+namespace {
+
+class MainWindowTest : public ShellTest {
+ protected:
+  // Creates the application window; the exit code when the program would have ended (-1 none).
+  int Create(OMainWindow& app) {
+    try {
+      created = app.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1);
+    } catch (const ExitCalled& e) {
+      return e.code;
+    }
+    return -1;
+  }
+  void TearDown() override {
+    shell = nullptr;  // the application window owns it
+    ShellTest::TearDown();
+  }
+  bool created = false;
+};
+
+TEST_F(MainWindowTest, StartsWithTheIntroThenTheShellAndThePicker) {
+  host->SetDesktopSize(1200, 900);
+  {
+    OMainWindow app;
+    app.SetTickPeriod(30);
+    ASSERT_EQ(Create(app), -1);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(currentScreen, introScreen);
+    EXPECT_EQ(app.width, 400);
+    EXPECT_EQ(host->WindowX(), 400);
+    EXPECT_EQ(host->WindowY(), 250);
+    ASSERT_NE(shellScreen, nullptr);
+    EXPECT_EQ(buttonSkins.size(), 6u);
+    ASSERT_NE(pickGameDialog, nullptr);
+    app.OnKeyDown(65, 0);  // a key closes the intro
+    EXPECT_EQ(currentScreen, shellScreen);
+    EXPECT_EQ(app.width, 800);
+    app.OnTick(30);  // the intro goes; the picker opens without a new cover
+    EXPECT_EQ(introScreen, nullptr);
+    EXPECT_EQ(currentScreen, pickGameDialog);
+    EXPECT_EQ(shellScreen->placedTiles.size(), static_cast<std::size_t>(shellScreen->cellCount));
+
+    // F4 toggles full screen and reaches no screen; the shell follows the window.
+    const bool full = app.fullScreen;
+    app.OnKeyDown(115, 0);
+    EXPECT_NE(app.fullScreen, full);
+    EXPECT_EQ(shellScreen->windowMode, app.fullScreen);
+
+    // A press in the top 15 pixels of a dialog starts a drag; no screen is ticked during it.
+    app.OnLButtonDown(100, 3);
+    EXPECT_TRUE(app.dragging);
+    app.OnLButtonUp(100, 3);
+    EXPECT_FALSE(app.dragging);
+
+    exitRequested = true;
+    app.OnTick(30);
+    EXPECT_EQ(app.hwnd, nullptr);
+  }
+  EXPECT_EQ(shellScreen, nullptr);
+  OConfig settings;
+  ASSERT_TRUE(LoadSettingsFile("tilebox.cfg", settings));
+  EXPECT_EQ(settings.Values().size(), 10u);  // no game: no "GameKind"
+  EXPECT_FALSE(settings.Values().count("GameKind"));
+}
+
+TEST_F(MainWindowTest, MissingFilesEndTheProgramWithTheirCodes) {
+  const struct {
+    const char* missing;
+    int code;  // -1: window creation fails without a message
+    const char* message;
+  } cases[] = {
+      {"clp/bt3.clp", 255, "Error: file clp/bt3.clp not found!"},
+      {"clp/alph2.clp", -1, nullptr},
+      {"clp/facetrun/gst.clp", -1, nullptr},
+      {"clp/lc.clp", 255, "Error: file clp/lc.clp not found!"},
+      {"clp/jp8.clp", 255, "Error: some files was not found! Please reinstall."},
+      {"clp/but11.clp", 255, "Error: some files was not found! Please reinstall."},
+      {"clp/i1.clp", 255, "File i1.clp not found!!!"},
+  };
+  for (const auto& c : cases) {
+    host = &platform::InstallHeadless();
+    shellGlobals.Reset();
+    WriteShellData();
+    std::filesystem::remove(c.missing);
+    created = false;
+    {
+      OMainWindow app;
+      const int code = Create(app);
+      EXPECT_EQ(code, c.code) << c.missing;
+      if (c.code < 0) {
+        EXPECT_FALSE(created) << c.missing;
+      }
+      if (c.message) {
+        ASSERT_FALSE(host->MessageBoxes().empty()) << c.missing;
+        EXPECT_EQ(host->MessageBoxes().back().text, c.message);
+      } else {
+        EXPECT_TRUE(host->MessageBoxes().empty()) << c.missing;
+      }
+      app.OnDestroy();
+    }
+    // A start-up that failed before the settings were read leaves no settings file behind.
+    if (std::string(c.missing) != "clp/jp8.clp" && std::string(c.missing) != "clp/but11.clp") {
+      EXPECT_FALSE(std::filesystem::exists("tilebox.cfg")) << c.missing;
+    }
+    std::filesystem::remove("tilebox.cfg");
+  }
+}
+
+TEST_F(MainWindowTest, AFailedStartLeavesThePlayersSettingsAlone) {
+  OConfig mine;
+  ShellSettings s;
+  s.playerName = "Keeper";
+  s.windowMode = false;
+  s.Write(mine, 100, 200, 2);
+  ASSERT_TRUE(SaveSettingsFile("tilebox.cfg", mine));
+  const std::string before = ScratchFolder::Read("tilebox.cfg");
+  std::filesystem::remove("clp/lc.clp");
+  {
+    OMainWindow app;
+    EXPECT_EQ(Create(app), 255);
+    app.OnDestroy();
+  }
+  EXPECT_EQ(ScratchFolder::Read("tilebox.cfg"), before);
+}
+
+TEST_F(MainWindowTest, SettingsAreReadAndWrittenBackWithTheGameKind) {
+  OConfig mine;
+  ShellSettings s;
+  s.playerName = "Keeper";
+  s.windowMode = false;
+  s.animation = false;
+  s.Write(mine, 100, 200, 2);
+  mine.SetInt("Stray", 1);  // keys the program does not know are dropped
+  ASSERT_TRUE(SaveSettingsFile("tilebox.cfg", mine));
+  {
+    OMainWindow app;
+    ASSERT_EQ(Create(app), -1);
+    EXPECT_EQ(shellScreen->playerName, "Keeper");
+    EXPECT_FALSE(shellScreen->windowMode);
+    EXPECT_FALSE(animationOn);
+    shellScreen->StartGame(1, 1);  // Collector: mode 0
+    app.OnDestroy();
+  }
+  OConfig back;
+  ASSERT_TRUE(LoadSettingsFile("tilebox.cfg", back));
+  EXPECT_EQ(back.Values().size(), 11u);
+  EXPECT_EQ(back.GetInt("GameKind", -1), 0);
+  EXPECT_EQ(back.GetInt("GameIndex", -1), 1);
+  EXPECT_EQ(back.GetString("PlayerName", ""), "Keeper");
+  EXPECT_FALSE(back.Values().count("Stray"));
+}
+
+}  // namespace
+}  // namespace tilebox::test
