@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, MissingFilesEndTheProgramWithTheirCodes) {
   for (const auto& c : cases) {
     host = &platform::InstallHeadless();
     shellGlobals.Reset();
-    WriteShellData();
+    ASSERT_TRUE(WriteShellData());
     std::filesystem::remove(c.missing);
     created = false;
     {
