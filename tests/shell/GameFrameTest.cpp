@@ -80,6 +80,20 @@ TEST_F(GameFrameTest, PauseAndResumeRules) {
   EXPECT_FALSE(game->paused);
 }
 
+TEST_F(GameFrameTest, MenuLabelPausesAtOnceAndOpensTheMenuAfterItsExplosion) {
+  MakeShell();
+  StartRunningGame();
+  const AClipString* menu = shell->menuLabel;
+  shell->OnLButtonUp(menu->boxX + 5, menu->boxY + 5);
+  EXPECT_TRUE(Game()->paused);
+  EXPECT_EQ(pendingDialog, kDialogNone);
+  ASSERT_GT(TicksUntil([&] { return pendingDialog == kDialogMenu; }), 1);
+  ASSERT_GT(TicksUntil([&] { return currentScreen == menuDialog; }), 0);
+  menuDialog->OnOk();
+  ASSERT_GT(TicksUntil([&] { return currentScreen == shell; }), 0);
+  EXPECT_TRUE(shell->menuLabel->shown);
+}
+
 TEST_F(GameFrameTest, DemoEndsOnInputAndRequestsAGameWhenNoneWasPlayed) {
   MakeShell();
   StartRunningGame();
