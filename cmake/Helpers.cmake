@@ -16,6 +16,6 @@ function(tilebox_test_binary name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} tilebox_test_support GTest::gtest tilebox_warnings)
   target_compile_definitions(${name} PRIVATE TILEBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # The test main chooses SDL's dummy drivers itself (a list here would be split by discovery).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
