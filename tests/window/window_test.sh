@@ -73,12 +73,18 @@ if start; then
   # The picker lies over the tile grid: the picture is neither empty nor one colour.
   colours=$(convert "$work/shot.png" -crop "800x600+${left}+${top}" +repage -format '%k' info:)
   [ "$colours" -gt 50 ] || fail "shell picture has $colours colours"
-  xdotool key --clearmodifiers Escape  # the picker closes; no family is built: no game starts
-  sleep 1.5
-  # The exit button is the right-most title-bar button, 10 pixels from the edge, at y 9.
-  xdotool mousemove --window "$wid" 778 21
-  sleep 0.3
-  xdotool click 1
+  # Esc closes the picker (no family is built yet: no game starts); the exit button is the
+  # right-most title-bar button, 10 pixels from the edge, at y 9. On a loaded machine the picker
+  # may open late and take the first Esc or click: then both are given again.
+  for _ in 1 2 3 4; do
+    xdotool key --clearmodifiers Escape
+    sleep 1.5
+    xdotool mousemove --window "$wid" 778 21
+    sleep 0.3
+    xdotool click 1
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null || break
+  done
   expect_exit "exit button"
   keys=$("$datatool" keys settings tilebox.cfg) || fail "tilebox.cfg does not unseal"
   expected="Animation DirectSound GameIndex GlobalAutosave Music MusicVolume PlayerName Sound SoundVolume WindowMode"
