@@ -230,6 +230,26 @@ TEST_F(CoverTest, StartingAnotherKindRemovesWhatTheGameAdded) {
   EXPECT_TRUE(std::filesystem::exists("save/testgame.sav"));
 }
 
+TEST_F(CoverTest, StartLevelCarriesOverWithinTheFamilyOnly) {
+  GameFamily family;
+  family.make = [](AMainWnd* s) { return std::make_unique<TestGame>(s); };
+  family.kindOf = CollapseModeOfPickerKind;
+  family.startLevel = [](AGameWnd* g) { return g->speed + 100; };  // the test keeps it in speed
+  family.setStartLevel = [](AGameWnd* g, int level) { g->speed = level; };
+  gameRegistry().Register(1, family);
+  MakeShell();
+  StartRunningGame();  // family 0
+  shell->StartGame(1, 2);
+  EXPECT_EQ(Game()->speed, 3);  // from its own (empty) options file
+  Game()->speed = 4;
+  shell->StartGame(1, 0);
+  EXPECT_EQ(Game()->speed, 104);  // carried over to the next kind of the family
+  shell->StartGame(0, 0);
+  shell->StartGame(1, 2);
+  EXPECT_NE(Game()->speed, 104 + 100);
+  EXPECT_LT(Game()->speed, 100);  // another family in between: the saved value
+}
+
 TEST_F(CoverTest, DismissingChecksTheCurrentScreenIsADialog) {
   MakeShell();
   OEngine other(&window, 0, 0, 100, 100);

@@ -61,6 +61,10 @@ TEST_F(MainWindowTest, StartsWithTheIntroThenTheShellAndThePicker) {
     app.OnLButtonUp(100, 3);
     EXPECT_FALSE(app.dragging);
 
+    // F3 minimises the window (and stops the music).
+    app.OnKeyDown(114, 0);
+    EXPECT_TRUE(host->Minimised());
+
     exitRequested = true;
     app.OnTick(30);
     EXPECT_EQ(app.hwnd, nullptr);
