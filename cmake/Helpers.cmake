@@ -18,4 +18,9 @@ function(tilebox_test_binary name dir)
   target_compile_definitions(${name} PRIVATE TILEBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # The test main chooses SDL's dummy drivers itself (a list here would be split by discovery).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # A binary that ends before its tests run (an exit during start-up) lists nothing, and the
+  # discovery above would then quietly make no tests: this one fails instead.
+  add_test(NAME ${name}.lists_its_tests COMMAND ${name} --gtest_list_tests)
+  set_tests_properties(${name}.lists_its_tests PROPERTIES
+    PASS_REGULAR_EXPRESSION "[A-Za-z0-9_]+\\.\n  [A-Za-z0-9_]")
 endfunction()

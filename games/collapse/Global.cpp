@@ -1,0 +1,114 @@
+// SpaceCollapse::CGlobal: the family-wide state of the tile-collapse games and the rule-file read.
+#include "games/collapse/Global.h"
+
+#include <string>
+
+#include "engine/Config.h"
+#include "engine/KeyedFile.h"
+#include "engine/Sound.h"
+#include "engine/Window.h"
+#include "platform/Host.h"
+
+namespace SpaceCollapse {
+
+constinit CGlobal collapseGlobal;
+
+namespace {
+
+const char* const kModePrefixes[kModeCount] = {"CollectorGame", "CollapseGame", "RemoverGame", "TurnGame",
+                                               "CClassicCollapseGame"};
+const char* const kDifficultyWords[kDifficultyCount] = {"easy", "medium", "hard"};
+
+int ReadInt(OConfig& rules, const std::string& key, int defaultValue) {
+  return rules.GetInt(key.c_str(), defaultValue);
+}
+
+}  // namespace
+
+CGlobal::~CGlobal() = default;
+
+void CGlobal::ReadRules(OConfig& rules) {
+  soundPlayer = &theSound;
+  scores = 0;
+  pieceDepth = 5;
+  currentDifficulty = 0;
+  kvmin = rules.GetFloat("kvmin", 0.5);
+  kvmax = rules.GetFloat("kvmax", 1.5);
+  speedFactor = kvmax - kvmin;
+  for (int& skin : skins) skin = 0;
+  starClip = nullptr;
+  markerClip = nullptr;
+  soundOn = true;
+  for (int d = 0; d < kDifficultyCount; ++d) {
+    const std::string word = kDifficultyWords[d];
+    DifficultyRecord& record = difficultyRecords[d];
+    record.alphaStep = ReadInt(rules, word + ".alphaStep", 15);
+    record.speed = double(ReadInt(rules, word + ".speed", 8));
+    record.timeEndLevel = ReadInt(rules, word + ".timeEndLevel", 209);
+  }
+  for (int m = 0; m < kModeCount; ++m) {
+    for (int d = 0; d < kDifficultyCount; ++d) {
+      const std::string prefix = std::string(kModePrefixes[m]) + "." + kDifficultyWords[d];
+      boardSizes[m][d].w = ReadInt(rules, prefix + ".w", -1);
+      boardSizes[m][d].h = ReadInt(rules, prefix + ".h", -1);
+    }
+  }
+}
+
+const DifficultyRecord& CGlobal::Record(int difficulty) const {
+  return difficultyRecords[difficulty >= 0 && difficulty < kDifficultyCount ? difficulty : 0];
+}
+
+void CGlobal::SelectRecord(int difficulty) {
+  currentDifficulty = difficulty >= 0 && difficulty < kDifficultyCount ? difficulty : 0;
+}
+
+BoardSize CGlobal::Board(int mode, int difficulty) const {
+  if (mode < 0 || mode >= kModeCount || difficulty < 0 || difficulty >= kDifficultyCount) return {};
+  return boardSizes[mode][difficulty];
+}
+
+void CGlobal::PlaySound(int id) const {
+  if (soundOn && soundPlayer != nullptr) soundPlayer->Play(id, true);
+}
+
+void CGlobal::ShowTimeCaption() {
+  if (caption != nullptr) caption->Show("time", 600, 302);
+}
+
+void CGlobal::ShowLinesCaption() {
+  if (caption != nullptr) caption->Show("lines", 600, 310);
+}
+
+void CGlobal::ShowCompScoreCaption() {
+  if (caption != nullptr) caption->Show("comp score", 600, 300);
+}
+
+void CGlobal::ShowForThisBlockCaption() {
+  if (caption != nullptr) caption->Show("for this\nblock", 600, 240);
+}
+
+void CGlobal::HideCaption() {
+  if (caption != nullptr) caption->Hide();
+}
+
+bool LoadRuleFile(OConfig& rules) {
+  std::string text;
+  if (!LoadKeyedFile(kRuleFile, text, tilebox::KeyOf(tilebox::KeyGroup::kCollapseRules), 8)) return false;
+  rules.LoadFromText(text.c_str());
+  return true;
+}
+
+void LoadRuleFileOrExit(OConfig& rules) {
+  if (LoadRuleFile(rules)) return;
+  ShowError("%s", kRuleFileMessage);
+  platform::FatalExit(0);
+}
+
+void ReadRuleFileAtStart() {
+  OConfig rules;
+  LoadRuleFileOrExit(rules);
+  collapseGlobal.ReadRules(rules);
+}
+
+}  // namespace SpaceCollapse

@@ -1,0 +1,103 @@
+// SpaceCollapse::CGlobal: the family-wide state of the tile-collapse games and the rule-file read.
+#pragma once
+
+class OClip;
+class OConfig;
+class OSound;
+extern OSound theSound;
+
+namespace SpaceCollapse {
+
+// The modes of the family, in the order of the board sizes and the window's kinds.
+enum Mode : int { kCollector = 0, kCollapse = 1, kRemover = 2, kTurn = 3, kClassic = 4 };
+inline constexpr int kModeCount = 5;
+inline constexpr int kDifficultyCount = 3;
+inline constexpr int kColourCount = 6;
+
+// The timing values of one difficulty.
+struct DifficultyRecord {
+  int alphaStep = 15;       // explosion fade step per 30 ms of game time
+  int timeEndLevel = 209;   // ms, the Classic level-end fill
+  double speed = 8.0;       // falling and column-shift speed in pixels per update
+};
+
+struct BoardSize {
+  int w = -1;
+  int h = -1;
+};
+
+// The side-panel caption the family window puts on the screen; the rules only name its text.
+class CCaption {
+ public:
+  virtual ~CCaption() = default;
+  virtual void Show(const char* text, int x, int y) = 0;
+  virtual void Hide() = 0;
+};
+
+class CGlobal {
+ public:
+  constexpr CGlobal() : soundPlayer(&theSound) {}
+  CGlobal(const CGlobal&) = delete;
+  CGlobal& operator=(const CGlobal&) = delete;
+  virtual ~CGlobal();
+
+  // Takes the values of a rule text already loaded into a store; a missing key gives its default.
+  void ReadRules(OConfig& rules);
+
+  // The record of a difficulty 0-2 (out of range: the easy record).
+  const DifficultyRecord& Record(int difficulty) const;
+  const DifficultyRecord& CurrentRecord() const { return difficultyRecords[currentDifficulty]; }
+  void SelectRecord(int difficulty);
+  BoardSize Board(int mode, int difficulty) const;
+
+  // Plays a family sound when sound is on.
+  void PlaySound(int id) const;
+
+  // The side-panel captions; nothing when there is no caption.
+  void ShowTimeCaption();
+  void ShowLinesCaption();
+  void ShowCompScoreCaption();
+  void ShowForThisBlockCaption();
+  void HideCaption();
+
+  OSound* soundPlayer;
+  int timeBuildLine = 0;
+  int timeBuildLineStep = 0;
+  int pieceDepth = 5;
+  BoardSize boardSizes[kModeCount][kDifficultyCount] = {};
+  DifficultyRecord difficultyRecords[kDifficultyCount] = {};
+  int currentDifficulty = 0;
+  int scores = 0;
+  int probabilityBegin = 0;
+  int probabilityEnd = 0;
+  bool soundOn = true;
+  int skins[kColourCount] = {};
+  OClip** clipTable = nullptr;
+  OClip* starClip = nullptr;
+  OClip* markerClip = nullptr;
+  double kvmin = 0.5;
+  double kvmax = 1.5;
+  double speedFactor = 1.0;
+  CCaption* caption = nullptr;
+  // The explosion fade level, one for every field of the family (one explosion runs at a time).
+  int fadeLevel = 0;
+  // The score last shown by the family window's counter.
+  int shownScore = 0;
+};
+
+// The program's one instance: constant-initialised with the defaults of an empty rule file; the
+// program reads the rule file into it during start-up (ReadRuleFileAtStart).
+extern CGlobal collapseGlobal;
+
+// The rule file and its failure message.
+inline constexpr const char* kRuleFile = "cfg/tumbletile.cfg";
+inline constexpr const char* kRuleFileMessage = "Unable loading game resources! (\"cfg/tumbletile.cfg\")\n Please reinstall.";
+
+// Reads the rule file into the store; false when it is missing, unreadable or fails its checksum.
+bool LoadRuleFile(OConfig& rules);
+// Reads the rule file into the store or shows the failure message and ends the process with code 0.
+void LoadRuleFileOrExit(OConfig& rules);
+// The process-start read of the rule file into collapseGlobal.
+void ReadRuleFileAtStart();
+
+}  // namespace SpaceCollapse

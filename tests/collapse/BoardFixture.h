@@ -1,0 +1,81 @@
+// Boards for the tile-collapse tests: drawn as rows of colour digits ('.' empty), run until at rest.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "games/collapse/GameField.h"
+#include "games/collapse/Global.h"
+
+namespace collapse_test {
+
+using SpaceCollapse::CGameField;
+using SpaceCollapse::CGlobal;
+
+// A family state of the shipped defaults without the rule file: speed factor 0.5 as every game
+// runs after its state is loaded, no sound.
+inline void ResetFamily(CGlobal& family) {
+  family.soundPlayer = nullptr;
+  family.speedFactor = 0.5;
+  family.fadeLevel = 0;
+  family.scores = 0;
+}
+
+// Attaches the field without a screen to the family's 580 x 580 area at (10, 10).
+inline void AttachBare(CGameField& field) { field.Attach(nullptr, nullptr, nullptr, 10, 10, 580, 580); }
+
+// Sizes the map to the rows and fills it: '0'-'5' blocks, 'a'.. bonus colours 10.., '.' empty.
+inline void SetBoard(CGameField& field, const std::vector<std::string>& rows) {
+  const unsigned w = unsigned(rows[0].size());
+  const unsigned h = unsigned(rows.size());
+  field.ClearBoard();
+  field.map.Resize(w, h);
+  field.map.cellSize = field.map.CellSize(field.areaWidth);
+  for (unsigned y = 0; y < h; ++y) {
+    for (unsigned x = 0; x < w; ++x) {
+      const char c = rows[y][x];
+      if (c == '.') continue;
+      field.PlaceNewPiece(int(x + y * w), c >= 'a' ? 10 + (c - 'a') : c - '0');
+    }
+  }
+}
+
+// The board as rows of the same form.
+inline std::vector<std::string> Board(const CGameField& field) {
+  std::vector<std::string> rows(field.map.height, std::string(field.map.width, '.'));
+  for (unsigned i = 0; i < field.map.size; ++i) {
+    const auto* piece = field.map.At(int(i));
+    if (piece == nullptr) continue;
+    rows[i / field.map.width][i % field.map.width] =
+        piece->colour >= 10 ? char('a' + piece->colour - 10) : char('0' + piece->colour);
+  }
+  return rows;
+}
+
+inline bool Busy(const CGameField& field) { return field.map.hasExplode || field.map.hasNormalize; }
+
+// Updates of `ms` game milliseconds until the board rests; the number of updates it took.
+inline int RunToRest(CGameField& field, int ms = 15, int limit = 100000) {
+  int updates = 0;
+  while (Busy(field) && updates < limit) {
+    field.Update(ms);
+    ++updates;
+  }
+  EXPECT_LT(updates, limit) << "the board never came to rest";
+  return updates;
+}
+
+// Every piece rests exactly on its cell.
+inline void ExpectClipsOnCells(const CGameField& field) {
+  for (unsigned i = 0; i < field.map.size; ++i) {
+    const auto* piece = field.map.At(int(i));
+    if (piece == nullptr) continue;
+    EXPECT_FALSE(piece->moving) << "cell " << i;
+    EXPECT_DOUBLE_EQ(piece->clip->x, field.CellX(int(i))) << "cell " << i;
+    EXPECT_DOUBLE_EQ(piece->clip->y, field.CellY(int(i))) << "cell " << i;
+  }
+}
+
+}  // namespace collapse_test
