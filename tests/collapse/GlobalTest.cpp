@@ -143,7 +143,8 @@ TEST(GlobalTest, TheShippedRulesPlayEveryMode) {
       ASSERT_GT(board.w, 0);
       ASSERT_GT(board.h, 0);
       EXPECT_LE(board.h, board.w);  // the 580 x 580 area at a cell of 580 / w
-      if (m == SpaceCollapse::kCollapse || m == SpaceCollapse::kClassic) EXPECT_LE(board.h, board.w - 2);
+      const bool rowsPushIn = m == SpaceCollapse::kCollapse || m == SpaceCollapse::kClassic;
+      EXPECT_LE(board.h, rowsPushIn ? board.w - 2 : board.w);
       const double cell = 580.0 / board.w;
       EXPECT_GE(cell, 20.0);
       // A column shift moves by whole speed steps and must not jump a cell.
