@@ -1,0 +1,36 @@
+// SpaceCollapse::ACollapseWnd: the tile-collapse family's game window: name, sounds, score counter, options.
+#pragma once
+
+#include <memory>
+
+#include "shell/GameWnd.h"
+
+class AClipNum;
+
+namespace SpaceCollapse {
+
+class ACollapseOptionsWnd;
+
+class ACollapseWnd : public AGameWnd {
+ public:
+  explicit ACollapseWnd(AMainWnd* owner);
+  ~ACollapseWnd() override;
+
+  void Tick(int elapsedMs) override;
+  void OnChildClosed(OEngine* dialog, int result) override;
+  void SaveState() override;
+  void LoadState(bool optionsOnly) override;
+  bool Init() override;
+
+  // Start-level index of the Classic mode, 0-5.
+  int CollapseLevelNum = 0;
+  std::unique_ptr<AClipNum> scoreCounter;
+  // The family options screen, also the shell's options window while this window lives.
+  ACollapseOptionsWnd* optionsScreen = nullptr;
+
+ protected:
+  // Kinds that push rows in and pause: Collapse and Classic.
+  bool RowsKind() const { return kind == 1 || kind == 4; }
+};
+
+}  // namespace SpaceCollapse
