@@ -1,0 +1,25 @@
+// AReklamaWnd: the more-games screen: four games, each with a download and an information button; Back.
+#pragma once
+
+#include "engine/Engine.h"
+
+class AReklamaWnd : public OEngine {
+ public:
+  AReklamaWnd(OWindow* window, int x, int y, int w, int h);
+  ~AReklamaWnd() override;
+
+  OClipControl* OnLButtonUp(int x, int y) override;
+  int OnKeyDown(int key, int modifiers) override;
+  void OnClick(OClipButton* button) override;
+  void Show(OEngine** currentHolder) override;
+  void Close(int result) override;
+  virtual bool Init();
+
+  // The configured address of game i's download (page false) or information page (page true).
+  static const char* Address(int game, bool page);
+
+  OClip* background = nullptr;
+  OClipButton* downloadButtons[4] = {};
+  OClipButton* pageButtons[4] = {};
+  OClipButton* backButton = nullptr;
+};
