@@ -11,6 +11,7 @@
 #include "shell/GameOverWnd.h"
 #include "shell/IntroStandIn.h"
 #include "shell/MainWnd.h"
+#include "shell/MenuScreens.h"
 #include "shell/PickerStandIn.h"
 #include "shell/RestartWnd.h"
 #include "shell/ShellGlobals.h"
@@ -30,6 +31,17 @@ void DeleteAndClear(T*& p) {
 template <typename Dialog, typename... Args>
 AFramedWnd* BuildDialog(OWindow* owner, Args&&... args) {
   auto* dialog = new Dialog(owner, 6, 10, 780, 580, std::forward<Args>(args)...);
+  dialog->Init();
+  dialog->backgroundColor = 0;
+  return dialog;
+}
+
+// The installed dialog of the menus subsystem, or its stand-in.
+template <typename StandIn, typename... Args>
+AFramedWnd* BuildMenuDialog(const std::function<AFramedWnd*(OWindow*, int, int, int, int)>& make, OWindow* owner,
+                            Args&&... args) {
+  if (!make) return BuildDialog<StandIn>(owner, std::forward<Args>(args)...);
+  AFramedWnd* dialog = make(owner, 6, 10, 780, 580);
   dialog->Init();
   dialog->backgroundColor = 0;
   return dialog;
@@ -67,10 +79,16 @@ bool OMainWindow::OnCreate() {
   closeConfirmed = true;
   firstDialogPending = true;
 
-  auto* intro = new tilebox::IntroStandIn(this, 0, 0, 600, 600);
+  OEngine* intro = nullptr;
+  if (const auto& make = tilebox::menuScreenMakers().intro) {
+    intro = make(this, 0, 0, 600, 600);
+  } else {
+    auto* standIn = new tilebox::IntroStandIn(this, 0, 0, 600, 600);
+    standIn->Prepare();
+    intro = standIn;
+  }
   introScreen = intro;
   intro->backgroundColor = 0x131F3B;
-  intro->Prepare();
   int dw = 0, dh = 0;
   GetScreenSize(dw, dh);
   SetPosition((dw - 400) / 2, (dh - 400) / 2, 400, 400);
@@ -213,16 +231,22 @@ void OMainWindow::OnChar(int ch, int modifiers) {
 namespace tilebox {
 
 void BuildDialogs(OWindow* owner) {
+  const MenuScreenMakers& makers = menuScreenMakers();
   restartDialog = BuildDialog<ARestartWnd>(owner);
-  menuDialog = BuildDialog<tilebox::StandInDialog>(owner, std::string("Menu"));
+  menuDialog = BuildMenuDialog<tilebox::StandInDialog>(makers.menu, owner, std::string("Menu"));
   gameOverDialog = BuildDialog<AGameOverWnd>(owner);
-  pickGameDialog = BuildDialog<tilebox::PickerStandIn>(owner);
-  top10Dialog = BuildDialog<tilebox::StandInDialog>(owner, std::string("Top 10"));
+  pickGameDialog = BuildMenuDialog<tilebox::PickerStandIn>(makers.pickGame, owner);
+  top10Dialog = BuildMenuDialog<tilebox::StandInDialog>(makers.top10, owner, std::string("Top 10"));
   top10Dialog->redrawMode = kRedrawDirty;
-  helpDialog = BuildDialog<tilebox::StandInDialog>(owner, std::string("Help"));
-  clearTop10Dialog = BuildDialog<tilebox::StandInDialog>(owner, std::string("Clear top 10?"));
+  helpDialog = BuildMenuDialog<tilebox::StandInDialog>(makers.help, owner, std::string("Help"));
+  clearTop10Dialog = BuildMenuDialog<tilebox::StandInDialog>(makers.clearTop10, owner, std::string("Clear top 10?"));
   exitDialog = BuildDialog<AExitWnd>(owner);
-  moreGamesScreen = BuildDialog<tilebox::StandInDialog>(owner, std::string("More games"));
+  if (makers.moreGames) {
+    moreGamesScreen = makers.moreGames(owner, 6, 10, 780, 580);
+    moreGamesScreen->backgroundColor = 0;
+  } else {
+    moreGamesScreen = BuildDialog<tilebox::StandInDialog>(owner, std::string("More games"));
+  }
 }
 
 int RunApplication(OMainWindow& window) {
