@@ -19,6 +19,26 @@ namespace platform {
 
 namespace {
 
+// Errors the X server reports for a window that no longer exists: SDL may still wake a window
+// from another thread while the main thread destroys it, and Xlib's default handler would end the
+// process (exit code 1) for that harmless late request. Every other error goes to the handler
+// that was in force before.
+XErrorHandler previousXErrorHandler = nullptr;
+
+extern "C" int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+
+void InstallXErrorHandler() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // Installed before SDL opens its display, so SDL's own handler passes errors on to this one
+  // and puts it back when video ends.
+  previousXErrorHandler = XSetErrorHandler(OnXError);
+}
+
 // Set by SIGTERM/SIGINT; the host turns it into a close request. A second signal before the
 // program has ended takes the default action, so a program stuck while closing can be stopped.
 volatile std::sig_atomic_t closeSignal = 0;
@@ -397,6 +417,7 @@ class SdlHost final : public Host {
     if (videoReady_) return true;
     if (videoFailed_) return false;
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, DisplayDrivers().c_str());
+    InstallXErrorHandler();
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     videoFailed_ = !videoReady_;
     return videoReady_;

@@ -50,12 +50,6 @@ expect_exit() {
   fi
   wait "$pid"
   local rc=$?
-  # Known platform race, left to the SDL host: at the very end of a clean exit Xlib may report a
-  # wake-up that SDL sent to the window just closed (BadWindow on X_SendEvent) and exit with 1.
-  if [ "$rc" -eq 1 ] && grep -q 'BadWindow' "$work/out.txt" && grep -q 'X_SendEvent' "$work/out.txt"; then
-    echo "NOTE: $how: exit code 1 from a late X wake-up to the closed window"
-    return
-  fi
   [ "$rc" -eq 0 ] || fail "$how: exit code $rc ($(tr '\n' ' ' <"$work/out.txt"))"
 }
 
