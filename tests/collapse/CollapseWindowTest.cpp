@@ -1,0 +1,156 @@
+// Tests of the tile-collapse family window on the headless shell: the Collector entry, play, autosave, demo, skins.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/ClipNum.h"
+#include "games/collapse/CollapseFamily.h"
+#include "games/collapse/CollapseOptionsWnd.h"
+#include "games/collapse/CollectorGame.h"
+#include "games/collapse/Global.h"
+#include "games/collapse/MyGame.h"
+#include "shell/ShellFixture.h"
+
+namespace {
+
+using SpaceCollapse::AMyGame;
+
+// The family's picture files, small: two flat frames each, as the loader expects of pieces.
+bool WriteFamilyData() {
+  bool ok = true;
+  for (int skin = 0; skin < 6; ++skin) {
+    for (int colour = 1; colour <= 6; ++colour) {
+      ok = tilebox::test::WriteLooks("clp/tumbletile/" + std::to_string(skin) + std::to_string(colour) + ".clp", 0, 2,
+                                     40, 40) && ok;
+    }
+  }
+  for (const char* name : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "cb0", "cb1", "cb2", "cb3", "cb4"}) {
+    ok = tilebox::test::WriteLooks(std::string("clp/tumbletile/") + name + ".clp", 0, 2, 40, 40) && ok;
+  }
+  return tilebox::test::WriteLooks("clp/tumbletile/p1.clp", 0, 1, 580, 5) && ok;
+}
+
+class CollapseWindowTest : public tilebox::test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_TRUE(WriteFamilyData());
+    std::ifstream in(std::string(TILEBOX_SOURCE_DIR) + "/data/cfg/tumbletile.txt");
+    OConfig rules;
+    rules.Parse(std::string((std::istreambuf_iterator<char>(in)), {}));
+    SpaceCollapse::collapseGlobal.ReadRules(rules);
+    SpaceCollapse::collapseGlobal.soundPlayer = nullptr;
+    SpaceCollapse::RegisterCollapseFamily(tilebox::gameRegistry());
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    OConfig none;
+    SpaceCollapse::collapseGlobal.ReadRules(none);
+  }
+  // The shell made, the picker's Collector entry started and its first game begun.
+  AMyGame* StartCollector() {
+    if (shell == nullptr) MakeShell();
+    shell->OEngine::Show(&currentScreen);
+    firstDialogPending = false;
+    EXPECT_TRUE(shell->StartGame(1, 1));
+    auto* game = dynamic_cast<AMyGame*>(shell->Game());
+    EXPECT_NE(game, nullptr);
+    if (game == nullptr) return nullptr;
+    shell->shellState = kShellUncovering;
+    EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellRunning && game->currentMode != nullptr; }), 0);
+    return game;
+  }
+  static std::vector<int> Colours(const AMyGame& game) {
+    std::vector<int> colours;
+    for (const auto& piece : game.currentMode->map.cells) colours.push_back(piece ? piece->colour : -1);
+    return colours;
+  }
+  void RunToRest(AMyGame& game) {
+    EXPECT_GT(TicksUntil([&] { return !game.currentMode->map.hasExplode && !game.currentMode->map.hasNormalize; }, 2000),
+              0);
+  }
+};
+
+TEST(CollapsePickerTest, OnlyTheCollectorEntryStartsAGame) {
+  // Picker order: Remover, Collector, Classic, Collapse, Turn.
+  const int expected[] = {-1, 0, -1, -1, -1, -1};
+  for (int entry = 0; entry < 6; ++entry) EXPECT_EQ(SpaceCollapse::ModeOfPickerKind(entry), expected[entry]) << entry;
+}
+
+TEST_F(CollapseWindowTest, ACollectorGameIsPlayedThroughTheWindow) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->kind, 0);
+  EXPECT_EQ(game->currentMode, game->collector.get());
+  ASSERT_EQ(game->currentMode->map.width, 10u);
+  EXPECT_EQ(game->currentMode->CountPieces(), 100);
+  EXPECT_TRUE(shell->ContainsClip(game->currentMode->map.At(0)->clip.get()));
+  EXPECT_DOUBLE_EQ(SpaceCollapse::collapseGlobal.speedFactor, SpaceCollapse::collapseGlobal.kvmin);
+  // Click the first cell that belongs to a group, at its middle on the screen.
+  auto& field = *game->collector;
+  int cell = -1;
+  for (unsigned i = 0; i < field.map.size && cell < 0; ++i) {
+    if (field.map.GroupSize(int(i)) >= 2) cell = int(i);
+  }
+  ASSERT_GE(cell, 0);
+  const int n = field.map.GroupSize(cell);
+  const int x = int(field.CellX(cell) + 29), y = int(field.CellY(cell) + 29);
+  game->OnMouseMove(x, y);
+  EXPECT_EQ(field.blockValue, SpaceCollapse::CollectorPoints(n));
+  game->OnLButtonUp(x, y);
+  EXPECT_TRUE(field.map.hasExplode);
+  RunToRest(*game);
+  EXPECT_EQ(game->scoreInProgress, SpaceCollapse::CollectorPoints(n));
+  EXPECT_EQ(field.CountPieces(), 100 - n);
+  EXPECT_EQ(game->GetGameOverCode(), 0);
+}
+
+TEST_F(CollapseWindowTest, AnAutosavedGameComesBackAfterARestart) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  game->collector->ChooseDemoCell(nullptr);
+  int size = 0;
+  game->collector->Click(game->collector->ChooseDemoCell(&size));
+  RunToRest(*game);
+  const std::vector<int> board = Colours(*game);
+  const int score = game->scoreInProgress;
+  DeleteShell();
+  MakeShell();
+  game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(Colours(*game), board);
+  EXPECT_EQ(game->scoreInProgress, score);
+}
+
+TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  const std::vector<int> board = Colours(*game);
+  game->StartDemo(true);
+  EXPECT_TRUE(game->demoMode);
+  EXPECT_TRUE(game->collector->autoPlay);
+  for (int i = 0; i < 300; ++i) WindowTick();
+  EXPECT_NE(Colours(*game), board);
+  game->StopDemo(true);
+  EXPECT_FALSE(game->collector->autoPlay);
+  EXPECT_EQ(Colours(*game), board);
+}
+
+TEST_F(CollapseWindowTest, TheOptionsScreenSetsTheSkinsOnOk) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  auto* options = game->optionsScreen;
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(optionsDialog, options);
+  ASSERT_NE(options->previewClips[2], nullptr);
+  EXPECT_EQ(options->previewClips[2]->frameCount, 12);
+  // Six steps of two frames bring a preview back to its first skin.
+  options->previewClips[2]->SetFrame(4, -1);
+  game->OnChildClosed(options, 0);
+  EXPECT_EQ(SpaceCollapse::collapseGlobal.skins[2], 2);
+  EXPECT_EQ(game->collector->map.At(0)->clip->currentFrame % 2, 0);
+  SpaceCollapse::collapseGlobal.skins[2] = 0;
+}
+
+}  // namespace
