@@ -174,8 +174,11 @@ def settled_board(program, palette, differs_from=None, limit=30.0):
 def pick_collector(program):
     """Clicks the picker's Collector entry until a board of blocks stands on the screen."""
     for _ in range(6):
-        # The picker lists the tile-collapse kinds in its left column; Collector is the last of them.
-        program.click(153, 488)
+        # The picker lists the tile-collapse kinds in its left column, Collector second: its box,
+        # then "Play!" at the bottom right.
+        program.click(60, 206)
+        time.sleep(0.8)
+        program.click(653, 548)
         program.move(700, 560)
         time.sleep(3.0)
         palette = Palette()
