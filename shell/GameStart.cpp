@@ -15,8 +15,9 @@ bool AMainWnd::StartGame(int family, int kind) {
     game->SaveState();
     const tilebox::GameFamily* old = tilebox::gameRegistry().Find(oldFamily);
     if (old && old->startLevel) startLevel = old->startLevel(game.get());
-    RemoveGameObjects();
+    // The window goes first: it deletes its own labels and clips; what it leaves is removed after.
     game.reset();
+    RemoveGameObjects();
   }
   if (pauseLogo) SetClipVisible(pauseLogo, false);
   const tilebox::GameFamily* entry = tilebox::gameRegistry().Find(family);

@@ -154,3 +154,15 @@ TEST_F(CollapseWindowTest, TheOptionsScreenSetsTheSkinsOnOk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollapseWindowTest, StartingCollectorAgainReplacesTheWindow) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->currentMode->CountPieces(), 100);
+}
+
+}  // namespace
