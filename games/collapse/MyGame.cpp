@@ -135,10 +135,16 @@ void AMyGame::SwitchMode(int modeKind) {
 void AMyGame::NewGame() {
   collapseGlobal.SelectRecord(level);
   AGameWnd::NewGame();
-  if (kind >= 0 && kind < kModeCount) SwitchMode(kind);
-  if (currentMode != nullptr) {
+  if (kind < 0 || kind >= kModeCount) {
+    // No kind of its own: the current mode starts again on its board.
+    if (currentMode != nullptr) currentMode->NewGame();
+  } else {
+    SwitchMode(kind);
     const BoardSize board = collapseGlobal.Board(kind, level);
-    if (board.w > 0 && board.h > 0 && currentMode->Init(unsigned(board.w), unsigned(board.h))) currentMode->NewGame();
+    if (currentMode != nullptr && board.w > 0 && board.h > 0 &&
+        currentMode->Init(unsigned(board.w), unsigned(board.h))) {
+      currentMode->NewGame();
+    }
   }
   if (shell != nullptr) shell->SortByDepth();
 }
