@@ -29,6 +29,16 @@ int MixVolume(int hundredthsDb, unsigned line) {
   return std::clamp(static_cast<int>(std::lround(gain * kMixMaximum)), 0, kMixMaximum);
 }
 
+// SDL keeps a per-thread record of its last error, which it frees only for threads it started
+// itself; the music thread is a std::thread, so its record is given back when the thread ends.
+void ReleaseThreadRecordAtExit() {
+  struct Release {
+    ~Release() { SDL_TLSCleanup(); }
+  };
+  thread_local Release release;
+  (void)release;
+}
+
 class SdlAudio final : public AudioDevice {
  public:
   SdlAudio() {
@@ -104,6 +114,7 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::Open() {
+  ReleaseThreadRecordAtExit();
   std::lock_guard lk(openLock_);
   if (openState_ != 0) return openState_ == 1;
   openState_ = -1;

@@ -324,6 +324,7 @@ Image IntroPicture() {
     cairo_set_source(cr, star);
     cairo_arc(cr, x, y, s * 3, 0, 2 * M_PI);
     cairo_fill(cr);
+    cairo_pattern_destroy(star);
   }
   DrawEmblem(c, Family::FacetRun, 112, 150, 84);
   DrawEmblem(c, Family::GyreRush, 288, 150, 84);

@@ -73,6 +73,7 @@ Image Lamp(bool lit, ButtonLook look) {
     cairo_set_source(cr, g);
     c.RoundedRect(6, 6, 20, 20, 5);
     cairo_fill(cr);
+    cairo_pattern_destroy(g);
   } else {
     // A faint glint on the dark glass.
     c.Ellipse(12, 11, 4, 2.5);
