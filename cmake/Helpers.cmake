@@ -16,10 +16,16 @@ function(tilebox_test_binary name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} tilebox_test_support GTest::gtest tilebox_warnings)
   target_compile_definitions(${name} PRIVATE TILEBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # The test main chooses SDL's dummy drivers itself (a list here would be split by discovery).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(TILEBOX_SANITIZE)
+    # Under a sanitizer each binary is one test: a process per case would repeat every suite's
+    # set-up (a whole data folder for some) at the sanitizer's slower pace.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  else()
+    # The test main chooses SDL's dummy drivers itself (a list here would be split by discovery).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
   # A binary that ends before its tests run (an exit during start-up) lists nothing, and the
-  # discovery above would then quietly make no tests: this one fails instead.
+  # tests above would then quietly run none: this one fails instead.
   add_test(NAME ${name}.lists_its_tests COMMAND ${name} --gtest_list_tests)
   set_tests_properties(${name}.lists_its_tests PROPERTIES
     PASS_REGULAR_EXPRESSION "[A-Za-z0-9_]+\\.\n  [A-Za-z0-9_]")
