@@ -84,6 +84,7 @@ bool OMainWindow::OnCreate() {
     intro = make(this, 0, 0, 600, 600);
   } else {
     auto* standIn = new tilebox::IntroStandIn(this, 0, 0, 600, 600);
+    introScreen = standIn;  // owned before Prepare, whose missing picture ends the program
     standIn->Prepare();
     intro = standIn;
   }
