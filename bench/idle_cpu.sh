@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# CPU use of the idle `tilebox` window under a virtual X server: 10 s at its 30 ms ticks.
-# Usage: bench/idle_cpu.sh [PROGRAM] [SECONDS]. The target is under 2% of one core.
+# CPU use of the idle `tilebox` window under a virtual X server: 10 s at its 30 ms ticks, and the
+# program's peak resident memory. Usage: bench/idle_cpu.sh [PROGRAM] [SECONDS] [DATA_FOLDER]; the
+# program runs in a fresh copy of DATA_FOLDER (else in an empty folder). The target is under 2% of one core.
 set -euo pipefail
 program=$(realpath "${1:-build/app/tilebox}")
 seconds=${2:-10}
+data=${3:+$(realpath "$3")}
 
 if [ -z "${TILEBOX_IDLE_INNER:-}" ]; then
-  TILEBOX_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds"
+  TILEBOX_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds" ${data:+"$data"}
 fi
 
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+[ -n "$data" ] && cp -r "$data"/. "$work"
 cd "$work"
 "$program" &
 pid=$!
@@ -27,7 +30,9 @@ start=$(date +%s.%N)
 sleep "$seconds"
 after=$(ticks)
 end=$(date +%s.%N)
+peak=$(awk '/^VmHWM:/ {printf "%d", $2 / 1024}' /proc/"$pid"/status)
 kill -TERM "$pid"
 wait "$pid" || true
 awk -v t=$((after - before)) -v s="$start" -v e="$end" \
   'BEGIN { printf "idle window: %.2f%% of one core over %.1f s\n", 100 * t / 1e9 / (e - s), e - s }'
+echo "peak memory: $peak MiB resident"
