@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU use of the idle `tilebox` window under a virtual X server: 10 s at its 30 ms ticks, and the
 # program's peak resident memory. Usage: bench/idle_cpu.sh [PROGRAM] [SECONDS] [DATA_FOLDER]; the
-# program runs in a fresh copy of DATA_FOLDER (else in an empty folder). The target is under 2% of one core.
+# program runs in a fresh copy of DATA_FOLDER (else in an empty folder). TILEBOX_IDLE_SETTLE: seconds
+# waited before measuring (default 1). The target is under 2% of one core.
 set -euo pipefail
 program=$(realpath "${1:-build/app/tilebox}")
 seconds=${2:-10}
@@ -21,7 +22,7 @@ for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' >/dev/null 2>&1 && break
   sleep 0.1
 done
-sleep 1  # let start-up settle
+sleep "${TILEBOX_IDLE_SETTLE:-1}"  # let start-up settle (8 s passes the intro too)
 
 # Time on a processor in nanoseconds, summed over the program's threads.
 ticks() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns}'; }

@@ -81,11 +81,11 @@ done
 startup=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n 2p)
 row "start-up to the first presented frame (median of 3)" "$startup ms" "none named" "-"
 
-idle=$(SDL_AUDIODRIVER=dummy bench/idle_cpu.sh "$program" "$seconds" "$work/data")
+idle=$(SDL_AUDIODRIVER=dummy TILEBOX_IDLE_SETTLE=8 bench/idle_cpu.sh "$program" "$seconds" "$work/data")
 echo "$idle" >&2
 cpu=$(awk '/^idle window:/ {print $3}' <<<"$idle")
 peak=$(awk '/^peak memory:/ {print $3}' <<<"$idle")
-row "CPU: idle window over $seconds s" "$cpu of one core" "under 2%" \
+row "CPU: idle window (after the intro) over $seconds s" "$cpu of one core" "under 2%" \
   "$(awk -v c="${cpu%\%}" 'BEGIN { print c < 2 ? "yes" : "NO" }')"
 # IN-GAME ROW TO FILL: once the Collector game is playable in the program, measure a game in
 # progress the same way (the demo or scripted clicks under Xvfb) and put its figure here.
