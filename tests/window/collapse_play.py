@@ -260,6 +260,8 @@ def main():
         time.sleep(1.5)
         program.click(300, 300)
         time.sleep(2.5)
+        # The field holds the last name with the caret at its start: to its end, then erase it.
+        program.key(*(["Right"] * 12))
         program.key(*(["BackSpace"] * 12))
         program.type(NAME)
         time.sleep(0.3)
@@ -269,8 +271,8 @@ def main():
         if shot_path:
             run("import", "-window", program.wid, shot_path)
         saved = save_text(work)
-        if NAME not in saved:
-            fail("the name is not in the top-10 table of the save file")
+        if NAME not in saved or "Anonymous" in saved:
+            fail("the name is not in the top-10 table of the save file as typed")
         program.key("Return")  # closes the top-10 screen
         time.sleep(1.5)
         program.quit_by_exit_button()
