@@ -171,6 +171,15 @@ def settled_board(program, palette, differs_from=None, limit=30.0):
     raise RuntimeError("the board did not come to rest")
 
 
+def start_collector(work):
+    """Starts the program in the work folder and picks Collector once the shell stands."""
+    program = Program(work)
+    program.wait_for_shell()
+    time.sleep(2.0)
+    pick_collector(program)
+    return program
+
+
 def pick_collector(program):
     """Clicks the picker's Collector entry until a board of blocks stands on the screen."""
     for _ in range(6):
@@ -228,10 +237,7 @@ def main():
         run(DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
 
         print("== a whole Collector game, a name in the top 10", flush=True)
-        program = Program(work)
-        program.wait_for_shell()
-        time.sleep(2.0)
-        pick_collector(program)
+        program = start_collector(work)
         palette = Palette()
         board = settled_board(program, palette)
         if len(palette.colours) != 6:
@@ -278,29 +284,20 @@ def main():
         program.quit_by_exit_button()
 
         print("== started again, the record is still there", flush=True)
-        program = Program(work)
-        program.wait_for_shell()
-        time.sleep(2.0)
-        pick_collector(program)
+        program = start_collector(work)
         time.sleep(1.0)
         program.quit_by_exit_button()
         if NAME not in save_text(work):
             fail("the record is gone after a restart")
 
         print("== quit mid-game with autosave on: the same board comes back", flush=True)
-        program = Program(work)
-        program.wait_for_shell()
-        time.sleep(2.0)
-        pick_collector(program)
+        program = start_collector(work)
         palette = Palette()
         board = settled_board(program, palette)
         for _ in range(2):
             board = play_one_removal(program, palette, board) or board
         program.quit_by_exit_button()
-        program = Program(work)
-        program.wait_for_shell()
-        time.sleep(2.0)
-        pick_collector(program)
+        program = start_collector(work)
         back = settled_board(program, palette)
         if back != board:
             fail("the autosaved board did not come back")
