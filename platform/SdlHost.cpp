@@ -7,9 +7,11 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <string>
 #include <csignal>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "platform/Host.h"
@@ -30,6 +32,23 @@ extern "C" int OnXError(Display* display, XErrorEvent* error) {
   return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
 }
 
+// Set once the connection to the X server is lost (the server ended or the link broke). Xlib's
+// own handling would end the process from inside whatever call noticed it; the static
+// destructors that then run would wait forever on the dead connection for replies. Instead the
+// call returns, nothing more is asked of the server, and the program closes as usual (saving
+// what a close saves) with exit code 1.
+std::atomic<bool> displayLost{false};
+// The process's exit code after a lost connection.
+constexpr int kDisplayLostExitCode = 1;
+
+extern "C" int OnXIOError(Display*) {
+  if (!displayLost.exchange(true)) std::fputs("tilebox: the connection to the X server was lost\n", stderr);
+  return 0;
+}
+
+// Called after OnXIOError in place of Xlib's exit: returning lets the failed call return.
+extern "C" void OnXIOErrorExit(Display*, void*) {}
+
 void InstallXErrorHandler() {
   static bool installed = false;
   if (installed) return;
@@ -37,6 +56,7 @@ void InstallXErrorHandler() {
   // Installed before SDL opens its display, so SDL's own handler passes errors on to this one
   // and puts it back when video ends.
   previousXErrorHandler = XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXIOError);
 }
 
 // Set by SIGTERM/SIGINT; the host turns it into a close request. A second signal before the
@@ -192,7 +212,7 @@ class SdlHost final : public Host {
 
   ~SdlHost() override {
     DestroyWindow();
-    if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoReady_ && !displayLost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool CreateWindow(const WindowParams& params) override {
@@ -203,6 +223,8 @@ class SdlHost final : public Host {
     window_ = SDL_CreateWindow(ToUtf8(params.title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                std::max(params.width, 1), std::max(params.height, 1), flags);
     if (!window_) return false;
+    SDL_SysWMinfo info;
+    if (X11Info(window_, info)) XSetIOErrorExitHandler(info.info.x11.display, OnXIOErrorExit, nullptr);
     background_ = params.backgroundColor & 0xFFFFFF;
     logicalW_ = params.width;
     logicalH_ = params.height;
@@ -221,7 +243,7 @@ class SdlHost final : public Host {
       logical_ = nullptr;
     }
     if (window_) {
-      SDL_DestroyWindow(window_);
+      if (!displayLost) SDL_DestroyWindow(window_);  // on a lost display SDL would wait for the unmap forever
       window_ = nullptr;
     }
     fullScreen_ = false;
@@ -230,7 +252,7 @@ class SdlHost final : public Host {
   bool HasWindow() const override { return window_ != nullptr; }
 
   void ShowWindow() override {
-    if (!window_) return;
+    if (!Live()) return;
     SDL_ShowWindow(window_);
     SDL_UpdateWindowSurface(window_);
   }
@@ -247,7 +269,7 @@ class SdlHost final : public Host {
   }
 
   void SetWindowRect(int x, int y, int w, int h) override {
-    if (!window_ || fullScreen_) return;
+    if (!Live() || fullScreen_) return;
     SDL_SetWindowPosition(window_, x, y);
     if (w > 0 || h > 0) {
       int cw = 0, ch = 0;
@@ -265,15 +287,15 @@ class SdlHost final : public Host {
   }
 
   void Minimise() override {
-    if (window_) SDL_MinimizeWindow(window_);
+    if (Live()) SDL_MinimizeWindow(window_);
   }
 
   void Restore() override {
-    if (window_) SDL_RestoreWindow(window_);
+    if (Live()) SDL_RestoreWindow(window_);
   }
 
   bool EnterFullScreen() override {
-    if (!window_) return false;
+    if (!Live()) return false;
     if (fullScreen_) return true;
     SDL_Surface* current = SDL_GetWindowSurface(window_);
     if (!current) return false;
@@ -310,7 +332,7 @@ class SdlHost final : public Host {
   }
 
   void LeaveFullScreen() override {
-    if (!window_ || !fullScreen_) return;
+    if (!Live() || !fullScreen_) return;
     SDL_SetWindowFullscreen(window_, 0);
     fullScreen_ = false;
     SDL_SetWindowSize(window_, logicalW_, logicalH_);
@@ -333,10 +355,14 @@ class SdlHost final : public Host {
         closeSignalDelivered = true;
         translator_.CloseRequested();
       }
+      if (displayLost && !displayLostDelivered_) {
+        displayLostDelivered_ = true;
+        translator_.Post(Message{MessageType::Quit, kDisplayLostExitCode});
+      }
       if (auto m = translator_.Pop()) return m;
       const int remaining = timeoutMs - int(Milliseconds() - start);
       const int slice = std::clamp(remaining, 0, 100);  // signals are looked at between slices
-      if (!videoReady_) {
+      if (!videoReady_ || displayLost) {
         if (remaining <= 0) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(slice));
         continue;
@@ -369,7 +395,7 @@ class SdlHost final : public Host {
   }
 
   void Present(const PixelRegion& region, int x, int y) override {
-    if (!window_ || !region.topRow) return;
+    if (!Live() || !region.topRow) return;
     if (fullScreen_) {
       CopyInto(logical_, region, x, y);
       RedrawFullScreen();
@@ -413,6 +439,10 @@ class SdlHost final : public Host {
   }
 
  private:
+  // A window on a display that is still there: calls that wait for the X server's answer are
+  // made only then.
+  bool Live() const { return window_ != nullptr && !displayLost; }
+
   bool EnsureVideo() {
     if (videoReady_) return true;
     if (videoFailed_) return false;
@@ -579,6 +609,7 @@ class SdlHost final : public Host {
   SDL_Surface* logical_ = nullptr;  // the picture at its own size while full screen
   bool videoReady_ = false;
   bool videoFailed_ = false;
+  bool displayLostDelivered_ = false;
   bool minimised_ = false;
   bool fullScreen_ = false;
   int background_ = 0xFFFFFF;

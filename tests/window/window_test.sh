@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real program under an X server: intro, shell, the title-bar exit, the settings file, every way of closing.
+# The real program under an X server: intro, shell, the title-bar exit, the settings file, every way of closing, a lost X server.
 # Usage: window_test.sh PROGRAM DATATOOL DATADIR (run inside xvfb-run; the no-display case unsets DISPLAY itself).
 set -uo pipefail
 program=$1
@@ -37,9 +37,9 @@ start() {
   return 1
 }
 
-# Waits for the program to end and checks its exit code.
+# Waits for the program to end and checks its exit code (0 unless given).
 expect_exit() {
-  local how=$1
+  local how=$1 want=${2:-0}
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -50,7 +50,7 @@ expect_exit() {
   fi
   wait "$pid"
   local rc=$?
-  [ "$rc" -eq 0 ] || fail "$how: exit code $rc ($(tr '\n' ' ' <"$work/out.txt"))"
+  [ "$rc" -eq "$want" ] || fail "$how: exit code $rc ($(tr '\n' ' ' <"$work/out.txt"))"
 }
 
 
@@ -116,6 +116,29 @@ if start; then
   kill -TERM "$pid"
   expect_exit "SIGTERM"
 fi
+
+echo "== the X server goes away"
+# On an X server of its own, which ends under the program: it saves as on a close and ends with
+# exit code 1 instead of waiting on the dead connection.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display.txt" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display.txt" ] && break; sleep 0.1; done
+if [ -s "$work/display.txt" ]; then
+  outer=$DISPLAY
+  export DISPLAY=:$(cat "$work/display.txt")
+  touch -d @0 tilebox.cfg
+  if start; then
+    sleep 1
+    kill -TERM "$xvfb"
+    expect_exit "X server gone" 1
+    [ "$(stat -c %Y tilebox.cfg)" -gt 0 ] || fail "X server gone: settings not saved"
+  fi
+  export DISPLAY=$outer
+else
+  fail "no X server of its own"
+fi
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
 
 echo "== no display"
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$work/out.txt" 2>&1
