@@ -44,6 +44,8 @@ bool CCollectorGame::Init(unsigned w, unsigned h) {
 
 bool CCollectorGame::Load(OConfig& store) {
   if (!hasBlockValue) CreateBlockValue();
+  // A game loaded into a fresh family window finds its caption hidden: the block value needs its words.
+  global.ShowForThisBlockCaption();
   return CGameField::Load(store);
 }
 

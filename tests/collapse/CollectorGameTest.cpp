@@ -185,7 +185,12 @@ TEST_F(CollectorGameTest, ASavedGameComesBackFromTheBaseKeys) {
   FakeScreen other;
   CCollectorGame loaded{family};
   loaded.Attach(&other, nullptr, nullptr, 10, 10, 580, 580);
+  // The family window of a new start shows no caption yet; the loaded game brings its own.
+  RecordingCaption caption;
+  family.caption = &caption;
   ASSERT_TRUE(loaded.Load(store));
+  family.caption = nullptr;
+  EXPECT_EQ(caption.shown, "for this\nblock@600,240");
   EXPECT_TRUE(other.panelShown);
   EXPECT_EQ(family.scores, 31);
   RunToRest(loaded);

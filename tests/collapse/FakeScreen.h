@@ -1,9 +1,12 @@
-// A screen double for the tile-collapse fields: which clips stand on it, the stars and the panel number.
+// Doubles for the tile-collapse fields: a screen (which clips stand on it, the stars, the panel number)
+// and a side-panel caption that records what it shows.
 #pragma once
 
 #include <set>
+#include <string>
 
 #include "games/collapse/FieldScreen.h"
+#include "games/collapse/Global.h"
 
 namespace collapse_test {
 
@@ -25,6 +28,13 @@ class FakeScreen : public SpaceCollapse::CFieldScreen {
   int redraws = 0;
   bool panelShown = false;
   int panelValue = -1;
+};
+
+class RecordingCaption : public SpaceCollapse::CCaption {
+ public:
+  void Show(const char* text, int x, int y) override { shown = std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y); }
+  void Hide() override { shown = "hidden"; }
+  std::string shown;
 };
 
 }  // namespace collapse_test

@@ -11,10 +11,12 @@
 #include "games/collapse/Global.h"
 #include "platform/Host.h"
 #include "support/ScratchFolder.h"
+#include "FakeScreen.h"
 
 namespace {
 
 using SpaceCollapse::CGlobal;
+using collapse_test::RecordingCaption;
 
 const char* const kModes[] = {"CollectorGame", "CollapseGame", "RemoverGame", "TurnGame", "CClassicCollapseGame"};
 const char* const kWords[] = {"easy", "medium", "hard"};
@@ -97,13 +99,6 @@ TEST(GlobalTest, TheRuleFileIsReadFromTheWorkingFolderOrEndsTheProgram) {
   ASSERT_TRUE(SaveKeyedFile("cfg/tumbletile.cfg", "kvmin = 1\n", tilebox::KeyOf(tilebox::KeyGroup::kHelp), 8));
   EXPECT_FALSE(SpaceCollapse::LoadRuleFile(rules));
 }
-
-class RecordingCaption : public SpaceCollapse::CCaption {
- public:
-  void Show(const char* text, int x, int y) override { shown = std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y); }
-  void Hide() override { shown = "hidden"; }
-  std::string shown;
-};
 
 TEST(GlobalTest, CaptionsShowTheirTextOnlyWhenACaptionExists) {
   CGlobal family;

@@ -1,0 +1,572 @@
+#!/usr/bin/env python3
+# The main road of the real program, played as a new player would: from a fresh folder the intro, the
+# picker, a whole Collector game read from screenshots and clicked to its end, the name entry, the top 10,
+# the menu, the options (sound and music switched off, volumes moved), help with each of its tabs, the
+# exit; then a second start that finds the settings, the top 10 and the game in progress as they were left.
+# Each step's screen is checked by regions where its words must stand (not pixel by pixel: the tiles
+# behind the dialogs are random and the letters tremble) and kept as a PNG for a person to look at.
+# Usage: main_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
+# not complete).
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM, DATATOOL, DATA, SHOTS = sys.argv[1:5]
+SIDE = 10              # the Novice Collector board
+ORIGIN, CELL = 10, 58  # the board's corner in the window and its cell (580 / 10)
+NAME = "Tester"
+failures = []
+
+
+def fail(what):
+    print("FAIL:", what, flush=True)
+    failures.append(what)
+
+
+def run(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
+
+
+# --- what the screens look like -------------------------------------------------------------------
+
+def is_gold(p):
+    r, g, b = p
+    return r >= 190 and g >= 130 and r - b >= 70
+
+
+def is_dark(p):
+    return max(p) < 110
+
+
+class Shot:
+    """A screenshot of the window: rows of (r, g, b)."""
+
+    def __init__(self, data):
+        parts = data.split(b"\n", 3)
+        self.w, self.h = map(int, parts[1].split())
+        self.pixels = parts[3]
+        self.data = data
+
+    def at(self, x, y):
+        i = (y * self.w + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def mean(self, cx, cy, r=4):
+        total = [0, 0, 0]
+        n = 0
+        for y in range(cy - r, cy + r + 1):
+            for x in range(cx - r, cx + r + 1):
+                for c, v in enumerate(self.at(x, y)):
+                    total[c] += v
+                n += 1
+        return tuple(t // n for t in total)
+
+    def letters(self, box):
+        """How much of a box is covered by the clip-font letters: gold strokes with dark edges on both
+        sides, per row and per 100 pixels of width. Words of the titles and menus give 1 and more; board
+        blocks, the tiles behind dialogs and the help text give well under 0.5."""
+        x0, y0, x1, y1 = box
+        strokes, rows = 0, 0
+        for y in range(y0, y1, 2):
+            rows += 1
+            row = [self.at(x, y) for x in range(x0, x1)]
+            i = 0
+            while i < len(row):
+                if not is_gold(row[i]):
+                    i += 1
+                    continue
+                j = i
+                while j < len(row) and is_gold(row[j]):
+                    j += 1
+                if 3 <= j - i <= 40 and any(is_dark(row[k]) for k in range(max(0, i - 4), i)) \
+                        and any(is_dark(row[k]) for k in range(j, min(len(row), j + 4))):
+                    strokes += 1
+                i = j
+        return strokes / rows / ((x1 - x0) / 100)
+
+    def difference(self, other, box, step=4):
+        """Mean absolute difference of two shots over a box, 0 to 255."""
+        x0, y0, x1, y1 = box
+        total, n = 0, 0
+        for y in range(y0, y1, step):
+            for x in range(x0, x1, step):
+                total += sum(abs(a - b) for a, b in zip(self.at(x, y), other.at(x, y)))
+                n += 3
+        return total / n
+
+
+# Where each screen's words stand, in window coordinates.
+TITLE = (240, 25, 560, 80)
+SCREENS = {
+    "picker": [TITLE, (255, 372, 530, 425)],                                        # "Pick game", "Gyre Rush"
+    "board": [(630, 445, 765, 490)],                                                # the side panel's "Menu"
+    "menu": [(95, 512, 345, 552), (625, 535, 745, 575), (465, 190, 645, 230)],      # "Continue", "Exit", "Top 10"
+    "options": [(290, 25, 550, 80), (145, 545, 210, 590), (455, 545, 640, 590)],    # title, "OK", "Cancel"
+    "help": [(315, 30, 450, 80), (590, 535, 730, 585)],                             # title, "Play!"
+    "top10": [(315, 30, 525, 85), (325, 545, 470, 590)],                            # title, "Play!"
+    "game over": [(130, 160, 460, 215)],                                            # "Game over!" on the board
+    "name entry": [(215, 30, 585, 85), (250, 525, 470, 575)],                       # title, "Continue"
+}
+ABSENT = {"board": [TITLE]}
+BLOCK_CAPTION = (600, 235, 700, 300)  # Collector's side panel: "for this block" over the group's value  # no dialog title over the game
+LETTERS = 0.9
+
+
+def shows(shot, screen):
+    return all(shot.letters(box) >= LETTERS for box in SCREENS[screen]) and \
+        all(shot.letters(box) < LETTERS / 2 for box in ABSENT.get(screen, []))
+
+
+# The help window's tabs, the options' check boxes and volume rows.
+HELP_TABS = [(108 + 150 * i, 481) for i in range(5)]
+HELP_TEXT = (20, 80, 740, 440)
+SOUND_BOX, MUSIC_BOX = (105, 415), (105, 485)
+VOLUME_ROWS = {"sound": 408, "music": 478}
+
+
+def lit(rgb):
+    return rgb[0] >= 150 and rgb[0] - rgb[2] >= 60
+
+
+def volume_level(shot, row):
+    return sum(lit(shot.mean(403 + 30 * i, VOLUME_ROWS[row], 3)) for i in range(10))
+
+
+# --- the program ----------------------------------------------------------------------------------
+
+class Program:
+    def __init__(self, work, run_name):
+        self.work = work
+        self.run_name = run_name
+        self.count = 0
+        self.out = open(os.path.join(work, "out.txt"), "w")
+        self.proc = subprocess.Popen([PROGRAM], cwd=work, stdout=self.out, stderr=subprocess.STDOUT)
+        self.wid = None
+        for _ in range(100):
+            ids = run("xdotool", "search", "--onlyvisible", "--name", "^Tumbletile Grand Collection$",
+                      check=False).split()
+            if ids:
+                self.wid = ids[0]
+                break
+            time.sleep(0.1)
+        if self.wid is None:
+            raise RuntimeError("no window appeared")
+
+    def size(self):
+        info = run("xwininfo", "-id", self.wid)
+        return int(info.split("Width:")[1].split()[0]), int(info.split("Height:")[1].split()[0])
+
+    def shot(self, keep=None):
+        data = subprocess.run(["import", "-window", self.wid, "-depth", "8", "ppm:-"], check=True,
+                              capture_output=True).stdout
+        if keep:
+            self.count += 1
+            path = os.path.join(SHOTS, "%s-%02d-%s.png" % (self.run_name, self.count, keep.replace(" ", "-")))
+            subprocess.run(["convert", "ppm:-", path], input=data, check=False)
+        return Shot(data)
+
+    def wait_for(self, screen, limit=15.0, keep=True):
+        """Waits until the screen shows; keeps its picture. False (and a failure) when it does not."""
+        end = time.time() + limit
+        while time.time() < end:
+            shot = self.shot()
+            if shows(shot, screen):
+                time.sleep(0.6)  # the last letters land
+                return self.shot(screen if keep else None)
+            time.sleep(0.3)
+        self.shot("NOT-" + screen)
+        fail("%s: the %s screen did not show" % (self.run_name, screen))
+        return None
+
+    def move(self, x, y):
+        run("xdotool", "mousemove", "--window", self.wid, str(x), str(y))
+
+    def click(self, x, y):
+        self.move(x, y)
+        time.sleep(0.15)
+        run("xdotool", "click", "1")
+
+    def key(self, *keys):
+        run("xdotool", "key", "--window", self.wid, "--clearmodifiers", *keys)
+
+    def type(self, text):
+        run("xdotool", "type", "--window", self.wid, "--delay", "60", text)
+
+    def wait_for_end(self, how, limit=6.0):
+        end = time.time() + limit
+        while time.time() < end and self.proc.poll() is None:
+            time.sleep(0.1)
+        if self.proc.poll() is None:
+            fail("%s: %s did not end the program" % (self.run_name, how))
+            self.proc.kill()
+        code = self.proc.wait()
+        self.out.close()
+        if code != 0:
+            fail("%s: %s: exit code %d" % (self.run_name, how, code))
+
+
+# --- the board as a player reads it ---------------------------------------------------------------
+
+def cell_centre(column, row):
+    # A little below the middle: the top-left of a block carries its glint.
+    return ORIGIN + column * CELL + CELL // 2, ORIGIN + row * CELL + CELL // 2 + 8
+
+
+class Palette:
+    """The block colours as the player tells them apart: one entry per distinct colour seen."""
+
+    def __init__(self):
+        self.colours = []
+
+    def classify(self, rgb):
+        if max(rgb) < 90:
+            return None  # the dark board behind the blocks
+        best, distance = None, 1e9
+        for i, c in enumerate(self.colours):
+            d = sum((a - b) ** 2 for a, b in zip(rgb, c))
+            if d < distance:
+                best, distance = i, d
+        if best is None or distance > 45 ** 2:
+            self.colours.append(rgb)
+            return len(self.colours) - 1
+        return best
+
+
+def read_board(shot, palette):
+    return [[palette.classify(shot.mean(*cell_centre(x, y))) for x in range(SIDE)] for y in range(SIDE)]
+
+
+def blocks(board):
+    return sum(cell is not None for row in board for cell in row)
+
+
+def groups(board):
+    seen = set()
+    found = []
+    for y in range(SIDE):
+        for x in range(SIDE):
+            if board[y][x] is None or (x, y) in seen:
+                continue
+            colour, members, stack = board[y][x], [], [(x, y)]
+            seen.add((x, y))
+            while stack:
+                cx, cy = stack.pop()
+                members.append((cx, cy))
+                for nx, ny in ((cx + 1, cy), (cx, cy + 1), (cx - 1, cy), (cx, cy - 1)):
+                    if 0 <= nx < SIDE and 0 <= ny < SIDE and (nx, ny) not in seen and board[ny][nx] == colour:
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+            if len(members) >= 2:
+                found.append(members)
+    return found
+
+
+def at_rest(board):
+    """Blocks stand on the floor or on blocks, and no empty column stands left of a full one."""
+    for x in range(SIDE):
+        column = [board[y][x] for y in range(SIDE)]
+        top = next((y for y, c in enumerate(column) if c is not None), SIDE)
+        if any(c is None for c in column[top:]):
+            return False
+    heights = [sum(board[y][x] is not None for y in range(SIDE)) for x in range(SIDE)]
+    return all(h > 0 for h in heights[:len([h for h in heights if h > 0])])
+
+
+class GameOver(Exception):
+    pass
+
+
+def settled_board(program, palette, fewer_than=None, limit=30.0):
+    """The board once it is at rest and two reads 0.3 s apart agree (and, when given, it holds
+    fewer blocks than that). GameOver when the game-over letters move over it instead."""
+    end = time.time() + limit
+    reads = []
+    while time.time() < end:
+        shot = program.shot()
+        if fewer_than is not None and shows(shot, "game over"):
+            raise GameOver()
+        board = read_board(shot, palette)
+        reads = (reads + [board])[-2:]
+        if len(reads) == 2 and reads[0] == reads[1] and at_rest(board) and \
+                (fewer_than is None or blocks(board) < fewer_than):
+            return board
+        time.sleep(0.3)
+    raise RuntimeError("the board did not come to rest")
+
+
+def same_board(a, b):
+    """Two boards alike up to the numbering of their colours (each read numbers colours as it meets them)."""
+    names = {}
+    for row_a, row_b in zip(a, b):
+        for ca, cb in zip(row_a, row_b):
+            if (ca is None) != (cb is None) or (ca is not None and names.setdefault(ca, cb) != cb):
+                return False
+    return len(set(names.values())) == len(names)
+
+
+def play_one_removal(program, palette, board):
+    """Clicks the largest group; the board after it, or None when no group is left. A click that
+    lands while the last move still settles is not taken: the player clicks again."""
+    found = groups(board)
+    if not found:
+        return None
+    x, y = max(found, key=len)[0]
+    cx, cy = cell_centre(x, y)
+    for attempt in range(3):
+        program.move(cx, cy)
+        time.sleep(0.2)
+        program.click(cx, cy)
+        program.move(700, 560)  # off the board: no highlight while it settles
+        try:
+            return settled_board(program, palette, fewer_than=blocks(board), limit=8.0)
+        except RuntimeError:
+            program.shot("click not taken")
+            if attempt == 2:
+                raise
+    return None
+
+
+def start(work, run_name):
+    """Starts the program; checks the intro and skips it; returns once the picker stands."""
+    program = Program(work, run_name)
+    if program.size() != (400, 400):
+        fail("%s: the intro window is %dx%d, not 400x400" % ((run_name,) + program.size()))
+    else:
+        time.sleep(1.0)
+        intro = program.shot("intro")
+        if len({intro.at(x, y) for x in range(0, 400, 10) for y in range(0, 400, 10)}) < 50:
+            fail("%s: the intro shows no picture" % run_name)
+    for _ in range(100):
+        if program.size() == (800, 600):
+            break
+        program.key("space")
+        time.sleep(0.2)
+    else:
+        raise RuntimeError("the shell window did not open")
+    if program.wait_for("picker", limit=20) is None:
+        raise RuntimeError("no picker")
+    return program
+
+
+def pick_collector(program):
+    """Chooses Collector in the picker and plays it: its box, then "Play!". Returns the settled board."""
+    for _ in range(4):
+        program.click(60, 206)
+        time.sleep(0.8)
+        program.click(653, 548)
+        program.move(700, 560)
+        if program.wait_for("board", limit=10, keep=False) is None:
+            failures.pop()
+            continue
+        palette = Palette()
+        board = settled_board(program, palette, limit=10.0)
+        if blocks(board) >= 30 and len(palette.colours) <= 6:
+            shot = program.shot("collector")
+            if shot.letters(BLOCK_CAPTION) < LETTERS:
+                fail("%s: the side panel lacks its \"for this block\" caption" % program.run_name)
+            return board, palette
+    raise RuntimeError("no Collector board appeared")
+
+
+def open_menu(program, item=None):
+    """Opens the menu from the side panel; then clicks an item given by its centre."""
+    program.click(690, 465)
+    if program.wait_for("menu") is None:
+        return False
+    if item:
+        program.click(*item)
+    return True
+
+
+MENU_TOP10, MENU_OPTIONS, MENU_HELP, MENU_EXIT = (540, 205), (580, 285), (505, 365), (670, 570)
+
+
+def save_text(work):
+    path = os.path.join(work, "save", "tumbletile_0.sav")
+    return run(DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
+
+
+def settings_of(work):
+    text = run(DATATOOL, "unseal", "settings", os.path.join(work, "tilebox.cfg"), check=False)
+    return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+
+
+def options_state(shot):
+    return {"sound": lit(shot.mean(*SOUND_BOX)), "music": lit(shot.mean(*MUSIC_BOX)),
+            "sound volume": volume_level(shot, "sound"), "music volume": volume_level(shot, "music")}
+
+
+# --- the road -------------------------------------------------------------------------------------
+
+def first_run(work):
+    print("== first start: intro, picker, a whole Collector game", flush=True)
+    program = start(work, "first")
+    board, palette = pick_collector(program)
+    if len(palette.colours) != 6:
+        fail("the fresh board shows %d colours, not 6" % len(palette.colours))
+    removals = 0
+    while True:
+        try:
+            after = play_one_removal(program, palette, board)
+        except GameOver:
+            break  # the last removal ended the game: the game-over letters move over the board
+        except RuntimeError:
+            fail("a click removed nothing: %s" % board)
+            break
+        if after is None:
+            fail("no group is left but the game goes on: %s" % board)
+            break
+        board = after
+        removals += 1
+        if removals > 100:
+            fail("the game does not end")
+            break
+    print("removals:", removals + 1, flush=True)
+    if removals < 5:
+        fail("the game ended after %d removals" % (removals + 1))
+
+    print("== game over, the name, the top 10", flush=True)
+    program.wait_for("game over")
+    program.click(300, 300)
+    if program.wait_for("name entry"):
+        # The field holds the last name: click into it, to its end, then erase it.
+        program.click(400, 400)
+        time.sleep(0.3)
+        program.key(*(["End"] + ["BackSpace"] * 12))
+        program.type(NAME)
+        time.sleep(0.3)
+        program.shot("name typed")
+        program.key("Return")
+    program.wait_for("top10")
+    saved = save_text(work)
+    if NAME not in saved or "Anonymous" in saved:
+        fail("the name is not in the top-10 table of the save file as typed")
+    program.click(440, 565)  # "Play!" between "Publish" and "Clear": a new game
+    board, palette = pick_or_board(program)
+
+    print("== two moves, then the menu, the options, help", flush=True)
+    for _ in range(2):
+        board = play_one_removal(program, palette, board) or board
+    open_menu(program, MENU_OPTIONS)
+    chosen = None
+    options = program.wait_for("options")
+    if options:
+        before = options_state(options)
+        program.click(*SOUND_BOX)
+        time.sleep(0.4)
+        program.click(*MUSIC_BOX)
+        time.sleep(0.4)
+        program.click(403 + 30 * 2, VOLUME_ROWS["sound"])
+        time.sleep(0.4)
+        program.click(403 + 30 * 4, VOLUME_ROWS["music"])
+        time.sleep(0.8)
+        chosen = options_state(program.shot("options changed"))
+        expected = {"sound": not before["sound"], "music": not before["music"], "sound volume": 3, "music volume": 5}
+        if chosen != expected:
+            fail("options after the clicks: %s, expected %s (before: %s)" % (chosen, expected, before))
+        program.click(175, 567)  # "OK"
+        program.wait_for("board")
+
+    open_menu(program, MENU_HELP)
+    help_shot = program.wait_for("help")
+    if help_shot:
+        last = help_shot
+        for i, (tx, ty) in enumerate(HELP_TABS):
+            program.click(tx, ty)
+            time.sleep(1.2)
+            now = program.shot("help tab %d" % i)
+            if i < 4:
+                if not shows(now, "help"):
+                    fail("help tab %d: not the help window" % i)
+                changed = now.difference(last, HELP_TEXT) > 2 or now.difference(last, (20, 455, 780, 505)) > 2
+                if i != 1 and not changed:  # tab 1 (this family's) is the one help opened with
+                    fail("help tab %d: clicking it changed nothing" % i)
+            else:
+                if shows(now, "help") or now.difference(last, (0, 0, 800, 600)) < 10:
+                    fail("help tab %d: the other games did not show" % i)
+                program.click(760, 580)  # their "Back"
+                program.wait_for("help", keep=False)
+            last = now
+        program.click(658, 560)  # "Play!"
+        program.wait_for("board")
+    board = settled_board(program, palette)
+    program.shot("left")
+
+    print("== exit from the menu", flush=True)
+    open_menu(program, MENU_EXIT)
+    program.wait_for_end("the menu's Exit")
+    settings = settings_of(work)
+    return board, chosen, settings
+
+
+def pick_or_board(program):
+    """After the top 10 a new game may start at once or the picker may ask for one."""
+    time.sleep(2.0)
+    if shows(program.shot(), "picker"):
+        return pick_collector(program)
+    program.wait_for("board")
+    palette = Palette()
+    return settled_board(program, palette), palette
+
+
+def second_run(work, board, options, settings):
+    print("== second start: the settings, the top 10 and the game as they were left", flush=True)
+    for key, value in settings_of(work).items():
+        if settings.get(key) != value:
+            fail("setting %s was %s at the exit and is %s now" % (key, settings.get(key), value))
+    program = start(work, "second")
+    back, _ = pick_collector(program)
+    if not same_board(back, board):
+        fail("the game in progress did not come back: %s, left %s" % (back, board))
+    open_menu(program, MENU_TOP10)
+    if program.wait_for("top10"):
+        program.click(400, 565)  # "Play!"
+        time.sleep(2.0)
+    if not shows(program.shot(), "board"):
+        pick_or_board(program)
+    open_menu(program, MENU_OPTIONS)
+    shot = program.wait_for("options")
+    if shot and options and options_state(shot) != options:
+        fail("the options after a restart: %s, left %s" % (options_state(shot), options))
+    program.click(545, 567)  # "Cancel"
+    program.wait_for("board")
+    program.click(778, 21)  # the title bar's exit
+    program.wait_for_end("the exit button")
+    if NAME not in save_text(work):
+        fail("the record is gone from the save file")
+
+
+def main():
+    if not os.path.isdir(os.path.join(DATA, "clp", "tumbletile")):
+        print("SKIP: the data folder", DATA, "is not complete yet")
+        return 77
+    shutil.rmtree(SHOTS, ignore_errors=True)
+    os.makedirs(SHOTS)
+    work = tempfile.mkdtemp()
+    try:
+        shutil.copytree(DATA, work, dirs_exist_ok=True)
+        shutil.rmtree(os.path.join(work, "save"), ignore_errors=True)
+        settings = os.path.join(work, "settings.txt")
+        with open(settings, "w") as f:
+            f.write("WindowMode = 0\n")
+        run(DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
+        board, options, left = first_run(work)
+        if left.get("Sound") != "0" or left.get("Music") != "0" or left.get("WindowMode") != "0":
+            fail("the settings file after the first exit: %s" % left)
+        second_run(work, board, options, left)
+    except RuntimeError as e:
+        fail(str(e))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("screenshots in", SHOTS)
+    if failures:
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
