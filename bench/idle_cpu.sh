@@ -1,39 +1,91 @@
 #!/usr/bin/env bash
-# CPU use of the idle `tilebox` window under a virtual X server: 10 s at its 30 ms ticks, and the
-# program's peak resident memory. Usage: bench/idle_cpu.sh [PROGRAM] [SECONDS] [DATA_FOLDER]; the
-# program runs in a fresh copy of DATA_FOLDER (else in an empty folder). TILEBOX_IDLE_SETTLE: seconds
-# waited before measuring (default 1). The target is under 2% of one core.
+# CPU use of the `tilebox` window under a virtual X server, idle or in a game the computer plays, per
+# thread and in all, and the program's peak resident memory.
+# Usage: bench/idle_cpu.sh [PROGRAM] [SECONDS] [DATA_FOLDER]; the program runs in a fresh copy of
+# DATA_FOLDER (else in an empty folder). Settings from the environment:
+#   TILEBOX_IDLE_SETTLE  seconds waited before measuring (default 1; 8 passes the intro too)
+#   TILEBOX_IDLE_SCENE   idle (default): the window as it stands; demo: the intro is skipped, Collector
+#                        picked and its demo started, then measured after the settle time
+#   TILEBOX_IDLE_MUSIC   0: the settings file says music off (needs tilebox-data beside the program,
+#                        or TILEBOX_DATATOOL); default: the settings the data folder has (music on)
+#   TILEBOX_IDLE_SHOT    a PNG file: a screenshot taken halfway through the measurement
+# The idle target is under 2% of one core.
 set -euo pipefail
 program=$(realpath "${1:-build/app/tilebox}")
 seconds=${2:-10}
 data=${3:+$(realpath "$3")}
+datatool=$(realpath -m "${TILEBOX_DATATOOL:-$(dirname "$program")/../tools/datatool/tilebox-data}")
+scene=${TILEBOX_IDLE_SCENE:-idle}
+case $scene in idle | demo) ;; *) echo "unknown TILEBOX_IDLE_SCENE: $scene" >&2; exit 2 ;; esac
 
 if [ -z "${TILEBOX_IDLE_INNER:-}" ]; then
   TILEBOX_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds" ${data:+"$data"}
 fi
 
 work=$(mktemp -d)
+pid=""
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 [ -n "$data" ] && cp -r "$data"/. "$work"
 cd "$work"
+if [ "${TILEBOX_IDLE_MUSIC:-}" = 0 ]; then
+  printf 'Music=0\n' >"$work/music-off.txt"
+  "$datatool" seal settings "$work/music-off.txt" "$work/tilebox.cfg"
+fi
 "$program" &
 pid=$!
+wid=""
 for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' >/dev/null 2>&1 && break
+  wid=$(xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
   sleep 0.1
 done
+[ -n "$wid" ] || { echo "no window appeared" >&2; exit 1; }
+
+if [ "$scene" = demo ]; then
+  size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+  # A key skips the intro (400 x 400); the shell window is 800 x 600 with the game picker on it.
+  for _ in $(seq 100); do
+    [ "$(size)" = 800x600 ] && break
+    xdotool key --window "$wid" space 2>/dev/null || true
+    sleep 0.2
+  done
+  sleep 2
+  # Collector's box in the picker's left column, then "DEMO!" at the bottom left; the pointer
+  # is then parked on the window's edge, away from the board.
+  xdotool mousemove --window "$wid" 60 206 click 1
+  sleep 0.8
+  xdotool mousemove --window "$wid" 130 545 click 1
+  sleep 0.3
+  xdotool mousemove --window "$wid" 795 300
+fi
 sleep "${TILEBOX_IDLE_SETTLE:-1}"  # let start-up settle (8 s passes the intro too)
 
-# Time on a processor in nanoseconds, summed over the program's threads.
-ticks() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns}'; }
-before=$(ticks)
+# Time on a processor in nanoseconds per thread ("TID NS NAME" lines; the main thread is named
+# main), summed at the end.
+threads() {
+  for t in /proc/"$pid"/task/*; do
+    name=$(tr ' ' _ <"$t/comm")
+    [ "${t##*/}" = "$pid" ] && name=main
+    printf '%s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat")" "$name"
+  done 2>/dev/null
+}
+before=$(threads)
 start=$(date +%s.%N)
-sleep "$seconds"
-after=$(ticks)
+if [ -n "${TILEBOX_IDLE_SHOT:-}" ]; then
+  sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
+  import -window root "$TILEBOX_IDLE_SHOT"
+  sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
+else
+  sleep "$seconds"
+fi
+after=$(threads)
 end=$(date +%s.%N)
 peak=$(awk '/^VmHWM:/ {printf "%d", $2 / 1024}' /proc/"$pid"/status)
 kill -TERM "$pid"
 wait "$pid" || true
-awk -v t=$((after - before)) -v s="$start" -v e="$end" \
-  'BEGIN { printf "idle window: %.2f%% of one core over %.1f s\n", 100 * t / 1e9 / (e - s), e - s }'
+awk -v s="$start" -v e="$end" -v scene="$scene" '
+  FNR == NR { was[$1] = $2; next }
+  { d = $2 - was[$1]; total += d
+    if (d > 0) printf "  thread %s (%s): %.2f%%\n", $3, $1, 100 * d / 1e9 / (e - s) }
+  END { printf "%s window: %.2f%% of one core over %.1f s\n", scene, 100 * total / 1e9 / (e - s), e - s }
+' <(echo "$before") <(echo "$after")
 echo "peak memory: $peak MiB resident"

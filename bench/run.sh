@@ -81,15 +81,28 @@ done
 startup=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n 2p)
 row "start-up to the first presented frame (median of 3)" "$startup ms" "none named" "-"
 
-idle=$(SDL_AUDIODRIVER=dummy TILEBOX_IDLE_SETTLE=8 bench/idle_cpu.sh "$program" "$seconds" "$work/data")
-echo "$idle" >&2
-cpu=$(awk '/^idle window:/ {print $3}' <<<"$idle")
-peak=$(awk '/^peak memory:/ {print $3}' <<<"$idle")
-row "CPU: idle window (after the intro) over $seconds s" "$cpu of one core" "under 2%" \
-  "$(awk -v c="${cpu%\%}" 'BEGIN { print c < 2 ? "yes" : "NO" }')"
-# IN-GAME ROW TO FILL: once the Collector game is playable in the program, measure a game in
-# progress the same way (the demo or scripted clicks under Xvfb) and put its figure here.
-row "CPU: in-game (Collector) over $seconds s" "not measured yet" "none named" "waits for the Collector game"
+# CPU use of the real window, as "FIGURE PEAK_MIB MAIN_THREAD AUDIO_THREAD" (the settings of
+# bench/idle_cpu.sh come as NAME=VALUE arguments). The audio thread mixes the music when it plays.
+cpu_use() {
+  local out
+  out=$(env SDL_AUDIODRIVER=dummy TILEBOX_IDLE_SETTLE=8 "$@" bench/idle_cpu.sh "$program" "$seconds" "$work/data")
+  echo "$out" >&2
+  awk '/ window: / {cpu = $3} /^peak memory:/ {peak = $3}
+       /thread main / {main = $NF} /thread SDLAudio/ {audio = $NF}
+       END {print cpu, peak, main ? main : "0%", audio ? audio : "0%"}' <<<"$out"
+}
+under2() { awk -v c="${1%\%}" 'BEGIN { print c < 2 ? "yes" : "NO" }'; }
+threads() { echo "$1 of one core (main thread $2, audio $3)"; }
+
+read -r cpu peak main audio < <(cpu_use)
+row "CPU: idle window (after the intro, music playing) over $seconds s" "$(threads "$cpu" "$main" "$audio")" \
+  "under 2%" "$(under2 "$cpu")"
+read -r cpu_off _ main audio < <(cpu_use TILEBOX_IDLE_MUSIC=0)
+row "CPU: idle window (after the intro, music off) over $seconds s" "$(threads "$cpu_off" "$main" "$audio")" \
+  "under 2%" "$(under2 "$cpu_off")"
+read -r cpu_game _ main audio < <(cpu_use TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_SETTLE=3)
+row "CPU: in-game (Collector demo, music playing) over $seconds s" "$(threads "$cpu_game" "$main" "$audio")" \
+  "none named" "-"
 row "peak memory: the idle window" "$peak MiB" "none named" "-"
 
 echo
