@@ -83,9 +83,6 @@ std::unique_ptr<AudioDevice> InstallAudio(std::unique_ptr<AudioDevice> device);
 
 // A new SDL device, not installed (tests render through it with SDL's disk driver).
 std::unique_ptr<AudioDevice> MakeSdlAudio();
-// True while the output of an SDL device runs. It is paused while no effect, memory sound or song
-// plays, and resumed by whatever starts one. False for any other device.
-bool SdlOutputRunning(AudioDevice& device);
 
 class HeadlessAudio;
 // Installs a headless recorder and returns it; one already installed is reset and kept.

@@ -1,5 +1,4 @@
-// The SDL audio device: effects as mixer chunks on channels of their own, MIDI through FluidSynth;
-// the output is paused while nothing plays.
+// The SDL audio device: effects as mixer chunks on channels of their own, MIDI through FluidSynth.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -24,16 +23,6 @@ constexpr int kMemoryChannel = 0;  // the play-from-memory slot; effect voices u
 constexpr int kMixMaximum = MIX_MAX_VOLUME;
 // An effect larger than this once converted to the output format is not made.
 constexpr std::size_t kMaxEffectBytes = std::size_t(256) << 20;
-
-// The output device the mixer opened, the only one this program opens: SDL does not say which it
-// is, so the open device that plays is looked for among SDL's device numbers. 0 when none is.
-SDL_AudioDeviceID MixerDevice() {
-  constexpr SDL_AudioDeviceID kDeviceNumbers = 16;  // SDL keeps at most this many devices open
-  for (SDL_AudioDeviceID id = 1; id <= kDeviceNumbers; ++id) {
-    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
-  }
-  return 0;
-}
 
 int MixVolume(int hundredthsDb, unsigned line) {
   double gain = std::pow(10.0, hundredthsDb / 2000.0) * line / double(kLineMaximum);
@@ -69,11 +58,6 @@ class SdlAudio final : public AudioDevice {
   void SetLineVolume(AudioLine line, unsigned volume) override;
   Sequencer& Songs() override { return songs_; }
 
-  // True while SDL calls the mixer for output.
-  bool OutputRunning() const {
-    return outputDevice_ != 0 && SDL_GetAudioDeviceStatus(outputDevice_) == SDL_AUDIO_PLAYING;
-  }
-
  private:
   class SongPlayer final : public Sequencer {
    public:
@@ -98,12 +82,6 @@ class SdlAudio final : public AudioDevice {
   };
 
   static std::size_t Index(AudioLine line) { return static_cast<std::size_t>(line); }
-  // Mixing silence costs the audio thread as much as mixing sound, so the output is paused while
-  // no channel and no song plays. The mixer pauses it after the buffer in which the last sound
-  // ended (that buffer still plays in full); whatever starts a sound resumes it right after the
-  // start. Both happen under the device lock, so a start is never missed by a pause.
-  static void SDLCALL PauseWhenSilent(void* self, Uint8* stream, int len);
-  void ResumeOutput();
   int FreeChannel();
   void ApplyEffectVolumes();
 
@@ -112,7 +90,6 @@ class SdlAudio final : public AudioDevice {
   bool soundFont_ = false;
   int outRate_ = 0, outChannels_ = 0;
   SDL_AudioFormat outFormat_ = 0;
-  SDL_AudioDeviceID outputDevice_ = 0;  // the mixer's device; 0 when it was not found (never paused)
 
   std::mutex effectsLock_;
   std::map<int, Voice> voices_;
@@ -157,24 +134,8 @@ bool SdlAudio::Open() {
     soundFont_ = Mix_SetSoundFonts(TILEBOX_SOUNDFONT) != 0;
   }
   Mix_VolumeMusic(MixVolume(0, LineVolume(AudioLine::Music)));
-  outputDevice_ = MixerDevice();
-  if (outputDevice_ != 0) {
-    SDL_PauseAudioDevice(outputDevice_, 1);
-    Mix_SetPostMix(&SdlAudio::PauseWhenSilent, this);
-  }
   openState_ = 1;
   return true;
-}
-
-void SDLCALL SdlAudio::PauseWhenSilent(void* self, Uint8*, int) {
-  // Runs on SDL's audio thread with the device locked, after the channels and the song were mixed.
-  if (Mix_Playing(-1) == 0 && Mix_PlayingMusic() == 0) {
-    SDL_PauseAudioDevice(static_cast<SdlAudio*>(self)->outputDevice_, 1);
-  }
-}
-
-void SdlAudio::ResumeOutput() {
-  if (outputDevice_ != 0) SDL_PauseAudioDevice(outputDevice_, 0);
 }
 
 int SdlAudio::FreeChannel() {
@@ -246,7 +207,7 @@ void SdlAudio::PlayEffect(int effect) {
   if (it == voices_.end()) return;
   const Voice& v = it->second;
   Mix_Volume(v.channel, MixVolume(v.attenuation, LineVolume(AudioLine::Effects)));
-  if (Mix_PlayChannel(v.channel, v.chunk, 0) >= 0) ResumeOutput();
+  Mix_PlayChannel(v.channel, v.chunk, 0);
 }
 
 bool SdlAudio::EffectPlaying(int effect) {
@@ -271,7 +232,7 @@ void SdlAudio::PlayFromMemory(const std::uint8_t* wavFile, std::size_t size) {
   memoryChunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wavFile, static_cast<int>(size)), 1);
   if (!memoryChunk_) return;
   Mix_Volume(kMemoryChannel, MixVolume(0, LineVolume(AudioLine::Effects)));
-  if (Mix_PlayChannel(kMemoryChannel, memoryChunk_, 0) >= 0) ResumeOutput();
+  Mix_PlayChannel(kMemoryChannel, memoryChunk_, 0);
 }
 
 bool SdlAudio::MemorySoundPlaying() {
@@ -311,9 +272,7 @@ bool SdlAudio::SongPlayer::Play() {
   std::lock_guard lk(lock_);
   if (!music_) return false;
   Mix_VolumeMusic(MixVolume(0, owner_.LineVolume(AudioLine::Music)));
-  if (Mix_PlayMusic(music_, 0) != 0) return false;
-  owner_.ResumeOutput();
-  return true;
+  return Mix_PlayMusic(music_, 0) == 0;
 }
 
 SongStatus SdlAudio::SongPlayer::Status() {
@@ -338,10 +297,5 @@ void SdlAudio::SongPlayer::CloseLocked() {
 }  // namespace
 
 std::unique_ptr<AudioDevice> MakeSdlAudio() { return std::make_unique<SdlAudio>(); }
-
-bool SdlOutputRunning(AudioDevice& device) {
-  auto* sdl = dynamic_cast<SdlAudio*>(&device);
-  return sdl != nullptr && sdl->OutputRunning();
-}
 
 }  // namespace platform
