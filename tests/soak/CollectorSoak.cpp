@@ -82,8 +82,8 @@ class SoakWindow : public OMainWindow {
   long oddTicks = 0;  // ticks whose elapsed time was not kTickMs
   long games = 0;     // demo boards begun after the first
   long removals = 0;  // groups taken off (a fade begun)
-  long sounds = 0;    // sound effects and songs started
-  long songs = 0;
+  long sounds = 0;    // sound effects started
+  long songs = 0;     // songs started
   long rssStartKiB = 0;
   long rssEndKiB = 0;  // at the last tick, before the exit frees everything
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
