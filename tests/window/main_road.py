@@ -145,7 +145,8 @@ class Program:
         self.out = open(os.path.join(work, "out.txt"), "w")
         self.proc = subprocess.Popen([PROGRAM], cwd=work, stdout=self.out, stderr=subprocess.STDOUT)
         self.wid = None
-        for _ in range(100):
+        end = time.time() + 30  # generous: a loaded CI machine may take a while to map it
+        while time.time() < end:
             ids = run("xdotool", "search", "--onlyvisible", "--name", "^Tumbletile Grand Collection$",
                       check=False).split()
             if ids:
@@ -391,7 +392,8 @@ def save_text(work):
 
 def settings_of(work):
     text = run(DATATOOL, "unseal", "settings", os.path.join(work, "tilebox.cfg"), check=False)
-    return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+    pairs = (line.split("=", 1) for line in text.splitlines() if "=" in line)
+    return {key: value.strip('"') for key, value in pairs}
 
 
 def options_state(shot):
@@ -514,9 +516,6 @@ def pick_or_board(program):
 
 def second_run(work, board, options, settings):
     print("== second start: the settings, the top 10 and the game as they were left", flush=True)
-    for key, value in settings_of(work).items():
-        if settings.get(key) != value:
-            fail("setting %s was %s at the exit and is %s now" % (key, settings.get(key), value))
     program = start(work, "second")
     back, _ = pick_collector(program)
     if not same_board(back, board):
@@ -535,6 +534,11 @@ def second_run(work, board, options, settings):
     program.wait_for("board")
     program.click(778, 21)  # the title bar's exit
     program.wait_for_end("the exit button")
+    # The second start read the settings and wrote them back as they were.
+    now = settings_of(work)
+    for key in ("Sound", "Music", "SoundVolume", "MusicVolume", "WindowMode", "PlayerName"):
+        if now.get(key) != settings.get(key):
+            fail("setting %s was %s after the first run and is %s after the second" % (key, settings.get(key), now.get(key)))
     if NAME not in save_text(work):
         fail("the record is gone from the save file")
 
@@ -554,7 +558,8 @@ def main():
             f.write("WindowMode = 0\n")
         run(DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
         board, options, left = first_run(work)
-        if left.get("Sound") != "0" or left.get("Music") != "0" or left.get("WindowMode") != "0":
+        if left.get("Sound") != "0" or left.get("Music") != "0" or left.get("WindowMode") != "0" or \
+                left.get("PlayerName") != NAME:
             fail("the settings file after the first exit: %s" % left)
         second_run(work, board, options, left)
     except RuntimeError as e:

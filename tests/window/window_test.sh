@@ -27,7 +27,8 @@ start() {
   "$program" >"$work/out.txt" 2>&1 &
   pid=$!
   wid=""
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 30))  # generous: a loaded CI machine may take a while to map it
+  while [ "$SECONDS" -lt "$deadline" ]; do
     wid=$(xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' 2>/dev/null | head -1)
     [ -n "$wid" ] && return 0
     sleep 0.1
