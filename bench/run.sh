@@ -12,7 +12,7 @@ jobs=${JOBS:-$(nproc)}
 scripts/setup.sh --tests
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DTILEBOX_TESTS=OFF -DTILEBOX_BENCH=ON >/dev/null
-if ! cmake --build "$dir" -j "$jobs" --target tilebox tilebox-data tilebox_bench >"$dir/build.log" 2>&1; then
+if ! cmake --build "$dir" -j "$jobs" --target tilebox tilebox-data tilebox_bench tilebox-soak >"$dir/build.log" 2>&1; then
   tail -40 "$dir/build.log"
   exit 1
 fi
@@ -104,6 +104,13 @@ read -r cpu_game _ main audio < <(cpu_use TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_S
 row "CPU: in-game (Collector demo, music playing) over $seconds s" "$(threads "$cpu_game" "$main" "$audio")" \
   "none named" "-"
 row "peak memory: the idle window" "$peak MiB" "none named" "-"
+
+echo "== the soak: Collector's demo headless for 100,000 ticks" >&2
+soak=$("$dir/bench/soak/tilebox-soak" 2>&1 | tee /dev/stderr | grep '^soak: RSS start' || true)
+read -r soak_start soak_end soak_peak < <(sed -E 's/.*RSS start ([0-9]+) MiB, end ([0-9]+) MiB, peak ([0-9]+) MiB.*/\1 \2 \3/' <<<"$soak") || true
+row "memory: Collector demo, 100,000 ticks headless (RSS start / end / peak)" \
+  "${soak_start:-?} / ${soak_end:-?} / ${soak_peak:-?} MiB" "end within 64 MiB of start" \
+  "$([ -n "$soak" ] && [ $((soak_end - soak_start)) -lt 64 ] && echo yes || echo NO)"
 
 echo
 echo "Benchmarks of $(git log -1 --format='%h %cs'), $(nproc) cores, release build"
