@@ -381,11 +381,18 @@ class SdlHost final : public Host {
   int Modifiers() const override { return translator_.Modifiers(); }
 
   void CursorPos(int& x, int& y) const override {
-    int gx = 0, gy = 0, wx = 0, wy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
-    x = gx - wx;
-    y = gy - wy;
+    if (window_ && SDL_GetMouseFocus() == window_) {
+      // Over the window: where its own pointer events put it. The desktop's position can lag far
+      // behind (it is refreshed only by raw pointer motion, which some X servers never report), and
+      // a stale one leaves a word trembling where the pointer was.
+      SDL_GetMouseState(&x, &y);
+    } else {
+      int gx = 0, gy = 0, wx = 0, wy = 0;
+      SDL_GetGlobalMouseState(&gx, &gy);
+      if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
+      x = gx - wx;
+      y = gy - wy;
+    }
     if (fullScreen_) ToLogical(x, y);
   }
 
