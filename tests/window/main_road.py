@@ -48,7 +48,7 @@ class Shot:
         parts = data.split(b"\n", 3)
         self.w, self.h = map(int, parts[1].split())
         self.pixels = parts[3]
-        self.data = data
+        self.raw = data
 
     def at(self, x, y):
         i = (y * self.w + x) * 3
@@ -113,6 +113,8 @@ SCREENS = {
 ABSENT = {"board": [TITLE]}
 BLOCK_CAPTION = (600, 235, 700, 300)  # Collector's side panel: "for this block" over the group's value  # no dialog title over the game
 LETTERS = 0.9
+STILL = 6          # mean difference of a screen's word regions between two shots 0.4 s apart
+REST = (797, 300)  # where the pointer waits: the window's right edge, over no word and no block
 
 
 def shows(shot, screen):
@@ -163,23 +165,54 @@ class Program:
     def shot(self, keep=None):
         data = subprocess.run(["import", "-window", self.wid, "-depth", "8", "ppm:-"], check=True,
                               capture_output=True).stdout
+        shot = Shot(data)
         if keep:
-            self.count += 1
-            path = os.path.join(SHOTS, "%s-%02d-%s.png" % (self.run_name, self.count, keep.replace(" ", "-")))
-            subprocess.run(["convert", "ppm:-", path], input=data, check=False)
-        return Shot(data)
+            self.keep(shot, keep)
+        return shot
 
-    def wait_for(self, screen, limit=15.0, keep=True):
-        """Waits until the screen shows; keeps its picture. False (and a failure) when it does not."""
+    def keep(self, shot, name):
+        """Writes a picture to the screenshot folder, numbered in the order of the road."""
+        self.count += 1
+        path = os.path.join(SHOTS, "%s-%02d-%s.png" % (self.run_name, self.count, name.replace(" ", "-")))
+        subprocess.run(["convert", "ppm:-", path], input=shot.raw, check=False)
+
+    def wait_for(self, screen, limit=15.0, keep=True, required=True):
+        """Waits until the screen shows with its words at rest (letters fly in: a dialog takes no
+        clicks before they land) and returns its picture, kept unless told not to. None when it does
+        not show, which is a failure when the screen is required."""
         end = time.time() + limit
+        nudge = 0
         while time.time() < end:
+            # The pointer rests off every word, moved a pixel now and then: a screen that has just
+            # become current learns where it is (a word it thinks is under the pointer trembles).
+            nudge = 1 - nudge
+            self.move(REST[0], REST[1] + nudge)
             shot = self.shot()
             if shows(shot, screen):
-                time.sleep(0.6)  # the last letters land
-                return self.shot(screen if keep else None)
+                time.sleep(0.4)
+                again = self.shot()
+                # The game-over letters tremble all the time; every other screen's words stand still.
+                if shows(again, screen) and (screen == "game over" or max(
+                        again.difference(shot, box) for box in SCREENS[screen]) < STILL):
+                    if keep:
+                        self.keep(again, screen)
+                    return again
             time.sleep(0.3)
-        self.shot("NOT-" + screen)
-        fail("%s: the %s screen did not show" % (self.run_name, screen))
+        if required:
+            self.keep(self.shot(), "NOT " + screen)
+            fail("%s: the %s screen did not show" % (self.run_name, screen))
+        return None
+
+    def go(self, xy, screen, tries=3):
+        """Clicks until the screen shows: a click that lands while the last screen still changes is
+        not taken, and the player clicks again. The screen's picture, or None and a failure."""
+        for attempt in range(tries):
+            self.click(*xy)
+            shown = self.wait_for(screen, limit=8.0, required=attempt == tries - 1)
+            if shown:
+                return shown
+            if attempt < tries - 1:
+                self.keep(self.shot(), "still no " + screen)
         return None
 
     def move(self, x, y):
@@ -359,9 +392,8 @@ def pick_collector(program):
         time.sleep(0.8)
         program.click(653, 548)
         program.move(700, 560)
-        if program.wait_for("board", limit=10, keep=False) is None:
-            failures.pop()
-            continue
+        if program.wait_for("board", limit=10, keep=False, required=False) is None:
+            continue  # the click came before the picker was ready: the player tries again
         palette = Palette()
         board = settled_board(program, palette, limit=10.0)
         if blocks(board) >= 30 and len(palette.colours) <= 6:
@@ -372,14 +404,25 @@ def pick_collector(program):
     raise RuntimeError("no Collector board appeared")
 
 
-def open_menu(program, item=None):
-    """Opens the menu from the side panel; then clicks an item given by its centre."""
-    program.click(690, 465)
-    if program.wait_for("menu") is None:
-        return False
-    if item:
-        program.click(*item)
-    return True
+def open_menu(program, item=None, screen=None):
+    """Opens the menu from the side panel's "Menu"; then, when given, one of its items (by its
+    centre) and the screen that item opens. That screen's picture (or the menu's)."""
+    shown = program.go((690, 465), "menu")
+    if shown and item:
+        return program.go(item, screen)
+    return shown
+
+
+def exit_by(program, xy, how):
+    """Clicks an exit until the program ends, as a player clicks again when nothing happens."""
+    for _ in range(3):
+        program.click(*xy)
+        end = time.time() + 5
+        while time.time() < end and program.proc.poll() is None:
+            time.sleep(0.1)
+        if program.proc.poll() is not None:
+            break
+    program.wait_for_end(how)
 
 
 MENU_TOP10, MENU_OPTIONS, MENU_HELP, MENU_EXIT = (540, 205), (580, 285), (505, 365), (670, 570)
@@ -419,8 +462,7 @@ def first_run(work):
             fail("a click removed nothing: %s" % board)
             break
         if after is None:
-            fail("no group is left but the game goes on: %s" % board)
-            break
+            break  # no group is left: the game-over letters follow
         board = after
         removals += 1
         if removals > 100:
@@ -432,8 +474,7 @@ def first_run(work):
 
     print("== game over, the name, the top 10", flush=True)
     program.wait_for("game over")
-    program.click(300, 300)
-    if program.wait_for("name entry"):
+    if program.go((300, 300), "name entry"):
         # The field holds the last name: click into it, to its end, then erase it.
         program.click(400, 400)
         time.sleep(0.3)
@@ -446,38 +487,33 @@ def first_run(work):
     saved = save_text(work)
     if NAME not in saved or "Anonymous" in saved:
         fail("the name is not in the top-10 table of the save file as typed")
-    program.click(440, 565)  # "Play!" between "Publish" and "Clear": a new game
-    board, palette = pick_or_board(program)
+    program.go((440, 565), "board")  # "Play!" between "Publish" and "Clear": a new game
+    palette = Palette()
+    board = settled_board(program, palette)
 
     print("== two moves, then the menu, the options, help", flush=True)
     for _ in range(2):
         board = play_one_removal(program, palette, board) or board
-    open_menu(program, MENU_OPTIONS)
     chosen = None
-    options = program.wait_for("options")
+    options = open_menu(program, MENU_OPTIONS, "options")
     if options:
         before = options_state(options)
-        program.click(*SOUND_BOX)
+        for xy in (SOUND_BOX, MUSIC_BOX, (403 + 30 * 2, VOLUME_ROWS["sound"]), (403 + 30 * 4, VOLUME_ROWS["music"])):
+            program.click(*xy)
+            time.sleep(0.4)
+        program.move(*REST)
         time.sleep(0.4)
-        program.click(*MUSIC_BOX)
-        time.sleep(0.4)
-        program.click(403 + 30 * 2, VOLUME_ROWS["sound"])
-        time.sleep(0.4)
-        program.click(403 + 30 * 4, VOLUME_ROWS["music"])
-        time.sleep(0.8)
         chosen = options_state(program.shot("options changed"))
         expected = {"sound": not before["sound"], "music": not before["music"], "sound volume": 3, "music volume": 5}
         if chosen != expected:
             fail("options after the clicks: %s, expected %s (before: %s)" % (chosen, expected, before))
-        program.click(175, 567)  # "OK"
-        program.wait_for("board")
+        program.go((175, 567), "board")  # "OK"
 
-    open_menu(program, MENU_HELP)
-    help_shot = program.wait_for("help")
-    if help_shot:
-        last = help_shot
+    last = open_menu(program, MENU_HELP, "help")
+    if last:
         for i, (tx, ty) in enumerate(HELP_TABS):
             program.click(tx, ty)
+            program.move(*REST)
             time.sleep(1.2)
             now = program.shot("help tab %d" % i)
             if i < 4:
@@ -489,29 +525,16 @@ def first_run(work):
             else:
                 if shows(now, "help") or now.difference(last, (0, 0, 800, 600)) < 10:
                     fail("help tab %d: the other games did not show" % i)
-                program.click(760, 580)  # their "Back"
-                program.wait_for("help", keep=False)
+                program.go((760, 580), "help")  # their "Back"
             last = now
-        program.click(658, 560)  # "Play!"
-        program.wait_for("board")
+        program.go((658, 560), "board")  # "Play!"
     board = settled_board(program, palette)
     program.shot("left")
 
     print("== exit from the menu", flush=True)
-    open_menu(program, MENU_EXIT)
-    program.wait_for_end("the menu's Exit")
-    settings = settings_of(work)
-    return board, chosen, settings
-
-
-def pick_or_board(program):
-    """After the top 10 a new game may start at once or the picker may ask for one."""
-    time.sleep(2.0)
-    if shows(program.shot(), "picker"):
-        return pick_collector(program)
-    program.wait_for("board")
-    palette = Palette()
-    return settled_board(program, palette), palette
+    if open_menu(program):
+        exit_by(program, MENU_EXIT, "the menu's Exit")
+    return board, chosen, settings_of(work)
 
 
 def second_run(work, board, options, settings):
@@ -520,20 +543,13 @@ def second_run(work, board, options, settings):
     back, _ = pick_collector(program)
     if not same_board(back, board):
         fail("the game in progress did not come back: %s, left %s" % (back, board))
-    open_menu(program, MENU_TOP10)
-    if program.wait_for("top10"):
-        program.click(400, 565)  # "Play!"
-        time.sleep(2.0)
-    if not shows(program.shot(), "board"):
-        pick_or_board(program)
-    open_menu(program, MENU_OPTIONS)
-    shot = program.wait_for("options")
+    if open_menu(program, MENU_TOP10, "top10"):
+        program.go((400, 565), "board")  # "Play!"
+    shot = open_menu(program, MENU_OPTIONS, "options")
     if shot and options and options_state(shot) != options:
         fail("the options after a restart: %s, left %s" % (options_state(shot), options))
-    program.click(545, 567)  # "Cancel"
-    program.wait_for("board")
-    program.click(778, 21)  # the title bar's exit
-    program.wait_for_end("the exit button")
+    program.go((545, 567), "board")  # "Cancel"
+    exit_by(program, (778, 21), "the exit button")  # the title bar's
     # The second start read the settings and wrote them back as they were.
     now = settings_of(work)
     for key in ("Sound", "Music", "SoundVolume", "MusicVolume", "WindowMode", "PlayerName"):
