@@ -19,14 +19,8 @@
 namespace {
 
 TextStyle HelpStyle() {
-  TextStyle s;
-  std::strncpy(s.faceName, "arial", sizeof s.faceName);
-  s.size = 13;
-  s.textColor = 0xFFFF00;
-  s.backColor = 0x00001E;
-  s.flags = 0;
-  s.charset = 1;
-  return s;
+  return TextStyle{.textColor = 0xFFFF00, .backColor = 0x00001E, 
+                   .flags = 0, .charset = 1, .size = 13, .faceName = "arial"};
 }
 
 std::string HelpKey() { return tilebox::KeyOf(tilebox::KeyGroup::kHelp); }

@@ -1,7 +1,6 @@
 // AIntroWnd: the picture and version line, the 7001 ms rule, and the hand-over to the shell screen.
 #include "screens/IntroWnd.h"
 
-#include <cstring>
 
 #include "engine/Random.h"
 #include "engine/Window.h"
@@ -13,14 +12,8 @@
 namespace {
 
 TextStyle VersionStyle() {
-  TextStyle s;
-  std::strncpy(s.faceName, "arial", sizeof s.faceName);
-  s.size = 9;
-  s.textColor = 0xEDED08;
-  s.backColor = 0xE5C60F;
-  s.flags = 0;
-  s.charset = 1;
-  return s;
+  return TextStyle{.textColor = 0xEDED08, .backColor = 0xE5C60F, 
+                   .flags = 0, .charset = 1, .size = 9, .faceName = "arial"};
 }
 
 }  // namespace

@@ -13,14 +13,8 @@
 namespace tilebox {
 
 TextStyle DefaultMarkupStyle() {
-  TextStyle s;
-  s.textColor = 0x004129;
-  s.backColor = 0xFFFFFF;
-  s.flags = 1;
-  s.charset = 1;
-  s.size = 16;
-  std::strncpy(s.faceName, "Arial", sizeof s.faceName);
-  return s;
+  return TextStyle{.textColor = 0x004129, .backColor = 0xFFFFFF, 
+                   .flags = 1, .charset = 1, .size = 16, .faceName = "Arial"};
 }
 
 bool ReadMarkupPictureFile(const std::string& name, std::vector<std::uint8_t>& bytes) {
