@@ -19,7 +19,7 @@
 namespace {
 
 TextStyle HelpStyle() {
-  return TextStyle{.textColor = 0xFFFF00, .backColor = 0x00001E, 
+  return TextStyle{.textColor = 0xFFFF00, .backColor = 0x00001E,
                    .flags = 0, .charset = 1, .size = 13, .faceName = "arial"};
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 TextStyle VersionStyle() {
-  return TextStyle{.textColor = 0xEDED08, .backColor = 0xE5C60F, 
+  return TextStyle{.textColor = 0xEDED08, .backColor = 0xE5C60F,
                    .flags = 0, .charset = 1, .size = 9, .faceName = "arial"};
 }
 

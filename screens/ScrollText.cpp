@@ -13,7 +13,7 @@
 namespace tilebox {
 
 TextStyle DefaultMarkupStyle() {
-  return TextStyle{.textColor = 0x004129, .backColor = 0xFFFFFF, 
+  return TextStyle{.textColor = 0x004129, .backColor = 0xFFFFFF,
                    .flags = 1, .charset = 1, .size = 16, .faceName = "Arial"};
 }
 
