@@ -46,7 +46,7 @@ class Shot:
 
     def __init__(self, data):
         parts = data.split(b"\n", 3)
-        self.w, self.h = map(int, parts[1].split())
+        self.w = int(parts[1].split()[0])
         self.pixels = parts[3]
         self.raw = data
 
@@ -110,8 +110,8 @@ SCREENS = {
     "game over": [(130, 160, 460, 215)],                                            # "Game over!" on the board
     "name entry": [(215, 30, 585, 85), (250, 525, 470, 575)],                       # title, "Continue"
 }
-ABSENT = {"board": [TITLE]}
-BLOCK_CAPTION = (600, 235, 700, 300)  # Collector's side panel: "for this block" over the group's value  # no dialog title over the game
+ABSENT = {"board": [TITLE]}  # no dialog title over the game
+BLOCK_CAPTION = (600, 235, 700, 300)  # Collector's side panel: "for this block" over the group's value
 LETTERS = 0.9
 STILL = 6          # mean difference of a screen's word regions between two shots 0.4 s apart
 REST = (797, 300)  # where the pointer waits: the window's right edge, over no word and no block
@@ -229,11 +229,14 @@ class Program:
     def type(self, text):
         run("xdotool", "type", "--window", self.wid, "--delay", "60", text)
 
-    def wait_for_end(self, how, limit=6.0):
+    def ends_within(self, limit):
         end = time.time() + limit
         while time.time() < end and self.proc.poll() is None:
             time.sleep(0.1)
-        if self.proc.poll() is None:
+        return self.proc.poll() is not None
+
+    def wait_for_end(self, how, limit=6.0):
+        if not self.ends_within(limit):
             fail("%s: %s did not end the program" % (self.run_name, how))
             self.proc.kill()
         code = self.proc.wait()
@@ -391,7 +394,6 @@ def pick_collector(program):
         program.click(60, 206)
         time.sleep(0.8)
         program.click(653, 548)
-        program.move(700, 560)
         if program.wait_for("board", limit=10, keep=False, required=False) is None:
             continue  # the click came before the picker was ready: the player tries again
         palette = Palette()
@@ -417,10 +419,7 @@ def exit_by(program, xy, how):
     """Clicks an exit until the program ends, as a player clicks again when nothing happens."""
     for _ in range(3):
         program.click(*xy)
-        end = time.time() + 5
-        while time.time() < end and program.proc.poll() is None:
-            time.sleep(0.1)
-        if program.proc.poll() is not None:
+        if program.ends_within(5):
             break
     program.wait_for_end(how)
 
