@@ -53,6 +53,14 @@ void CGlobal::ReadRules(OConfig& rules) {
       boardSizes[m][d].h = ReadInt(rules, prefix + ".h", -1);
     }
   }
+  removerDelayShowBonusEffect = ReadInt(rules, "RemoverGame.delayShowBonusEffect", 0);
+  removerSpeedShowBonusEffect = rules.GetFloat("RemoverGame.speedShowBonusEffect", 0.0);
+}
+
+void CGlobal::ReadRulesOrExit(OConfig& rules) const {
+  if (ruleReader == nullptr || ruleReader->Read(rules)) return;
+  ShowError("%s", kRuleFileMessage);
+  platform::FatalExit(0);
 }
 
 const DifficultyRecord& CGlobal::Record(int difficulty) const {
@@ -99,15 +107,16 @@ bool LoadRuleFile(OConfig& rules) {
   return true;
 }
 
-void LoadRuleFileOrExit(OConfig& rules) {
-  if (LoadRuleFile(rules)) return;
-  ShowError("%s", kRuleFileMessage);
-  platform::FatalExit(0);
+bool CRuleTextReader::Read(OConfig& rules) {
+  rules.LoadFromText(text.c_str());
+  return true;
 }
 
 void ReadRuleFileAtStart() {
+  static CRuleFileReader fileReader;
+  collapseGlobal.ruleReader = &fileReader;
   OConfig rules;
-  LoadRuleFileOrExit(rules);
+  collapseGlobal.ReadRulesOrExit(rules);
   collapseGlobal.ReadRules(rules);
 }
 

@@ -152,6 +152,7 @@ void AMyGame::NewGame() {
 void AMyGame::Tick(int elapsedMs) {
   ACollapseWnd::Tick(elapsedMs);
   if (caption_ != nullptr) caption_->Tick();
+  if (fieldScreen_ != nullptr) fieldScreen_->Tick();
   if (currentMode != nullptr && (currentMode->AnyMoving() || !paused)) {
     currentMode->Update(int(std::trunc(elapsedMs * collapseGlobal.speedFactor)));
     scoreInProgress = collapseGlobal.scores;

@@ -151,6 +151,12 @@ TEST_F(CollapseWindowTest, TheOptionsScreenSetsTheSkinsOnOk) {
   EXPECT_EQ(SpaceCollapse::collapseGlobal.skins[2], 2);
   EXPECT_EQ(game->collector->map.At(0)->clip->currentFrame % 2, 0);
   SpaceCollapse::collapseGlobal.skins[2] = 0;
+  // Only the Classic mode shows the start level: OK in another keeps the one carried to Classic.
+  game->CollapseLevelNum = 3;
+  options->Show(&currentScreen);
+  options->startLevel = 0;
+  options->Close(0);
+  EXPECT_EQ(game->CollapseLevelNum, 3);
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ TEST_F(CollectorGameTest, InitNeedsAnAttachedFieldAndShowsTheBlockValue) {
   EXPECT_FALSE(game.Init(0, 5));
   ASSERT_TRUE(game.Init(10, 8));
   EXPECT_DOUBLE_EQ(game.map.cellSize, 58.0);
-  EXPECT_TRUE(screen.panelShown);
-  EXPECT_EQ(screen.panelValue, 0);
+  EXPECT_TRUE(screen.PanelShown());
+  EXPECT_EQ(screen.PanelValue(), 0);
   game.Unload();
-  EXPECT_FALSE(screen.panelShown);
+  EXPECT_FALSE(screen.PanelShown());
 }
 
 TEST_F(CollectorGameTest, AGroupScoresTheCubeOfItsSizeOverThree) {
@@ -61,11 +61,11 @@ TEST_F(CollectorGameTest, TheHoverValueFollowsTheCursor) {
   SetBoard(game, {"001",
                   "221"});
   EXPECT_EQ(game.Hover(0), 2);
-  EXPECT_EQ(screen.panelValue, 2);
+  EXPECT_EQ(screen.PanelValue(), 2);
   EXPECT_EQ(game.Hover(1), 0);  // inside the same group: the value stays
-  EXPECT_EQ(screen.panelValue, 2);
+  EXPECT_EQ(screen.PanelValue(), 2);
   EXPECT_EQ(game.Hover(2), 2);
-  EXPECT_EQ(screen.panelValue, 2);
+  EXPECT_EQ(screen.PanelValue(), 2);
   game.ClearBoard();
   SetBoard(game, {"012",
                   "120"});
@@ -191,7 +191,7 @@ TEST_F(CollectorGameTest, ASavedGameComesBackFromTheBaseKeys) {
   ASSERT_TRUE(loaded.Load(store));
   family.caption = nullptr;
   EXPECT_EQ(caption.shown, "for this\nblock@600,240");
-  EXPECT_TRUE(other.panelShown);
+  EXPECT_TRUE(other.PanelShown());
   EXPECT_EQ(family.scores, 31);
   RunToRest(loaded);
   EXPECT_EQ(loaded.CountPieces(), 20);

@@ -161,6 +161,7 @@ TEST_F(GameFieldTest, TheFadeEndsOnItsExactUpdate) {
   EXPECT_EQ(field.CountPieces(), 1);
   // Stars come while the pieces are more opaque than 80: 5 per piece on each such update.
   EXPECT_EQ(screen.stars, 2 * 5 * 26);
+  EXPECT_EQ(screen.starAlphaStep, -40);
 }
 
 TEST_F(GameFieldTest, ClicksAndHoversWaitWhileTheBoardMoves) {
@@ -269,13 +270,19 @@ TEST_F(GameFieldTest, ASaveWithABadValueIsRefused) {
   EXPECT_EQ(field.CountPieces(), 12);  // no board stored: nothing changed
 }
 
-TEST_F(GameFieldTest, UnloadTakesEveryPieceOffTheScreen) {
+TEST_F(GameFieldTest, UnloadAndResizeTakeEveryPieceOffTheScreen) {
   SetBoard(field, {"01", "23"});
   ASSERT_FALSE(field.scaledBuilt);
   EXPECT_EQ(screen.clips.size(), 4u);
   field.Unload();
   EXPECT_TRUE(screen.clips.empty());
   EXPECT_EQ(field.CountPieces(), 0);
+  // A board sized anew first takes the pieces' clips off the screen, then deletes them.
+  SetBoard(field, {"01", "23"});
+  ASSERT_TRUE(field.ResizeBoard(3, 3));
+  EXPECT_TRUE(screen.clips.empty());
+  EXPECT_EQ(field.map.size, 9u);
+  EXPECT_FALSE(field.ResizeBoard(0, 3));
 }
 
 TEST_F(GameFieldTest, UndoRestoresTheBoardBeforeTheRemoval) {

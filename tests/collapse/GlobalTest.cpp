@@ -86,7 +86,10 @@ TEST(GlobalTest, TheRuleFileIsReadFromTheWorkingFolderOrEndsTheProgram) {
     exitCode = code;
     throw std::runtime_error("exit");
   });
-  EXPECT_THROW(SpaceCollapse::LoadRuleFileOrExit(rules), std::runtime_error);
+  CGlobal family;
+  SpaceCollapse::CRuleFileReader fileReader;
+  family.ruleReader = &fileReader;
+  EXPECT_THROW(family.ReadRulesOrExit(rules), std::runtime_error);
   EXPECT_EQ(exitCode, 0);
   platform::SetFatalExitHook(nullptr);
 
@@ -95,6 +98,16 @@ TEST(GlobalTest, TheRuleFileIsReadFromTheWorkingFolderOrEndsTheProgram) {
                             tilebox::KeyOf(tilebox::KeyGroup::kCollapseRules), 8));
   ASSERT_TRUE(SpaceCollapse::LoadRuleFile(rules));
   EXPECT_EQ(rules.GetInt("CollectorGame.easy.w", -1), 12);
+  OConfig again;
+  family.ReadRulesOrExit(again);
+  EXPECT_EQ(again.GetInt("CollectorGame.easy.w", -1), 12);
+  // Tests hand the family a rule text instead.
+  SpaceCollapse::CRuleTextReader textReader("RemoverGame.delayShowBonusEffect = 40\n");
+  family.ruleReader = &textReader;
+  OConfig text;
+  family.ReadRulesOrExit(text);
+  family.ReadRules(text);
+  EXPECT_EQ(family.removerDelayShowBonusEffect, 40);
   // A file sealed with another key fails its checksum.
   ASSERT_TRUE(SaveKeyedFile("cfg/tumbletile.cfg", "kvmin = 1\n", tilebox::KeyOf(tilebox::KeyGroup::kHelp), 8));
   EXPECT_FALSE(SpaceCollapse::LoadRuleFile(rules));
