@@ -164,6 +164,9 @@ TEST(GlobalTest, TheShippedRulesPlayEveryMode) {
     EXPECT_GE(family.Record(d).alphaStep * family.kvmin * (30 * family.kvmin) / 30.0, 1.0);
     EXPECT_GE(family.Record(d).speed * family.kvmin, 1.0);
   }
+  // The Remover's bonus number rises and fades away.
+  EXPECT_GT(family.removerDelayShowBonusEffect, 0);
+  EXPECT_GT(family.removerSpeedShowBonusEffect * family.kvmin, 0.0);
 }
 
 }  // namespace
