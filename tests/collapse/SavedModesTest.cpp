@@ -10,11 +10,13 @@
 #include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/collapse/RemoverGame.h"
+#include "games/collapse/TurnGame.h"
 
 namespace collapse_test {
 namespace {
 
 using SpaceCollapse::CRemoverGame;
+using SpaceCollapse::CTurnGame;
 
 // A mode on a fake screen with its caption recorded.
 struct Played {
@@ -43,6 +45,13 @@ struct ModeCase {
 const ModeCase kModes[] = {
     {"Remover", [](CGlobal& f) { return std::make_unique<CRemoverGame>(f); },
      [](CGameField& m) { return std::to_string(static_cast<CRemoverGame&>(m).stepsCount); }, "for this\nblock@600,240"},
+    {"Turn", [](CGlobal& f) { return std::make_unique<CTurnGame>(f); },
+     [](CGameField& m) {
+       const auto& t = static_cast<CTurnGame&>(m);
+       return std::to_string(t.m_series) + " " + std::to_string(t.m_curentSeries) + " " + std::to_string(t.m_whoseTurn) +
+              " " + std::to_string(t.m_compScores);
+     },
+     "comp score@600,300"},
 };
 
 // The store without one key.
@@ -68,6 +77,13 @@ class SavedModesTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       game.mode->PlayDemoMove();
       RunToRest(*game.mode);
+    }
+    if (auto* turn = dynamic_cast<CTurnGame*>(game.mode.get())) {
+      // The computer's turn in the fourth round, some points each.
+      turn->m_series = 5;
+      turn->m_curentSeries = 3;
+      turn->m_whoseTurn = 1;
+      turn->m_compScores = 345;
     }
     family.scores = 777;
     OConfig store;
@@ -108,6 +124,16 @@ TEST_F(SavedModesTest, AValueNoGameCanReachStartsANewGame) {
       {"Remover", "stepsCount", -1, false},
       {"Remover", "stepsCount", 25, false},
       {"Remover", "stepsCount", 24, true},
+      // Saved with the window 3-5 on the computer's turn.
+      {"Turn", "m_whoseTurn", 2, false},
+      {"Turn", "m_whoseTurn", -2, false},
+      {"Turn", "m_whoseTurn", 0, true},
+      {"Turn", "m_series", 1, false},
+      {"Turn", "m_series", 2, true},  // 3 is then the top + 1: the turn passes once the board settles
+      {"Turn", "m_curentSeries", 1, false},
+      {"Turn", "m_curentSeries", 7, false},
+      {"Turn", "m_curentSeries", 6, true},
+      {"Turn", "m_curentSeries", 2, true},
   };
   for (const Case& row : cases) {
     const ModeCase& c = *std::find_if(std::begin(kModes), std::end(kModes),
@@ -124,14 +150,35 @@ TEST_F(SavedModesTest, AValueNoGameCanReachStartsANewGame) {
   }
 }
 
-TEST_F(SavedModesTest, AMissingStepCountIsNoStepYet) {
-  std::string state;
-  OConfig store = SavedMidGame(kModes[0], &state);
-  OConfig rest = Without(store, "stepsCount");
-  CRemoverGame loaded{family};
-  loaded.Attach(nullptr, nullptr, nullptr, 10, 10, 580, 580);
-  ASSERT_TRUE(loaded.Load(rest));
-  EXPECT_EQ(loaded.stepsCount, 0);
+TEST_F(SavedModesTest, MissingKeysOfTheModes) {
+  struct Case {
+    int mode;
+    const char* key;
+    bool accepted;
+    // The mode's values after the load, as the table's state text.
+    const char* state;
+  };
+  const Case cases[] = {
+      {0, "stepsCount", true, "0"},             // a game saved before its first removal
+      {1, "m_compScores", true, "5 3 1 0"},     // a game saved before the computer scored
+      {1, "m_series", false, nullptr},          // without its window the store holds no Turn game
+      {1, "m_curentSeries", false, nullptr},
+      {1, "m_whoseTurn", false, nullptr},
+  };
+  for (const Case& row : cases) {
+    const ModeCase& c = kModes[row.mode];
+    SCOPED_TRACE(std::string(c.name) + " without " + row.key);
+    std::string state;
+    OConfig store = SavedMidGame(c, &state);
+    OConfig rest = Without(store, row.key);
+    Played loaded(family, c.make(family));
+    ASSERT_EQ(loaded.mode->Load(rest), row.accepted);
+    if (row.accepted) {
+      EXPECT_EQ(c.state(*loaded.mode), row.state);
+    } else {
+      EXPECT_EQ(loaded.mode->CountPieces(), 0);
+    }
+  }
 }
 
 }  // namespace
