@@ -10,7 +10,9 @@
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/GameField.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/RemoverGame.h"
 #include "games/collapse/ShellFieldScreen.h"
+#include "games/collapse/TurnGame.h"
 #include "platform/Host.h"
 #include "shell/MainWnd.h"
 #include "shell/ShellGlobals.h"
@@ -42,7 +44,10 @@ std::string ClipTableFile(int i) {
 }  // namespace
 
 AMyGame::AMyGame(AMainWnd* owner)
-    : ACollapseWnd(owner), collector(std::make_unique<CCollectorGame>(collapseGlobal)) {
+    : ACollapseWnd(owner),
+      collector(std::make_unique<CCollectorGame>(collapseGlobal)),
+      remover(std::make_unique<CRemoverGame>(collapseGlobal)),
+      turn(std::make_unique<CTurnGame>(collapseGlobal)) {
   kind = 0;
 }
 
@@ -175,7 +180,9 @@ OClipControl* AMyGame::OnMouseMove(int x, int y) {
 }
 
 OClipControl* AMyGame::OnLButtonUp(int x, int y) {
-  if (!demoMode && currentMode != nullptr) currentMode->Click(currentMode->HitTest(x, y));
+  // The board takes no click during the computer's turn.
+  const bool computerMoves = currentMode != nullptr && currentMode == turn.get() && turn->ComputersTurn();
+  if (!demoMode && currentMode != nullptr && !computerMoves) currentMode->Click(currentMode->HitTest(x, y));
   return AGameWnd::OnLButtonUp(x, y);
 }
 
@@ -183,7 +190,8 @@ void AMyGame::OnChildClosed(OEngine* dialog, int result) { ACollapseWnd::OnChild
 
 int AMyGame::GetGameOverCode() {
   if (currentMode == nullptr || !currentMode->finished) return 0;
-  if (CurrentKind() == kRemover) return currentMode->CountPieces() > 0 ? 1 : 2;
+  if (currentMode == remover.get()) return remover->GameOverCode();
+  if (currentMode == turn.get()) return turn->GameOverCode();
   return 2;
 }
 
