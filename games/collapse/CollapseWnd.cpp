@@ -73,10 +73,13 @@ bool ACollapseWnd::Init() {
 
 void ACollapseWnd::Tick(int elapsedMs) {
   AGameWnd::Tick(elapsedMs);
-  if (scoreInProgress != collapseGlobal.shownScore) {
-    if (scoreCounter != nullptr) scoreCounter->SetValue(scoreInProgress, false);
-    collapseGlobal.shownScore = scoreInProgress;
-  }
+  ShowScoreInProgress();
+}
+
+void ACollapseWnd::ShowScoreInProgress() {
+  if (scoreInProgress == collapseGlobal.shownScore) return;
+  if (scoreCounter != nullptr) scoreCounter->SetValue(scoreInProgress, false);
+  collapseGlobal.shownScore = scoreInProgress;
 }
 
 void ACollapseWnd::OnChildClosed(OEngine* dialog, int result) {

@@ -162,6 +162,9 @@ void AMyGame::Tick(int elapsedMs) {
     currentMode->Update(int(std::trunc(elapsedMs * collapseGlobal.speedFactor)));
     scoreInProgress = collapseGlobal.scores;
     if (currentMode->finished) {
+      // Points given in the update that ends the game (the Remover's bonus, Turn's transfer) are
+      // shown now: the game stands still under the game-over letters.
+      ShowScoreInProgress();
       if (!demoMode) {
         ShowGameOver();
       } else {

@@ -271,6 +271,30 @@ TEST_F(CollapseWindowTest, TheDemosOfRemoverAndTurnPlayPlayByThemselves) {
   }
 }
 
+// The number an 8-digit display shows.
+int Shown(const AClipNum& number) {
+  int value = 0;
+  for (const OClip* digit : number.digits) value = value * 10 + digit->currentSequence;
+  return value;
+}
+
+TEST_F(CollapseWindowTest, PointsGivenAsTheGameEndsAreShownUnderTheGameOverLetters) {
+  AMyGame* game = StartKind(4);
+  ASSERT_NE(game, nullptr);
+  auto& turn = *game->turn;
+  // A board without a pair: over at the next update, the computer ahead.
+  turn.ClearBoard();
+  for (unsigned i = 0; i < turn.map.size; ++i) turn.PlaceNewPiece(int(i), int((i % turn.map.width + i / turn.map.width) % 6));
+  SpaceCollapse::collapseGlobal.scores = 98;
+  game->scoreInProgress = 98;  // on the counter at the start of the next tick
+  turn.m_compScores = 126;
+  ASSERT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 10), 0);
+  EXPECT_EQ(turn.m_compScores, 224);
+  EXPECT_EQ(game->scoreInProgress, 0);
+  ASSERT_NE(game->scoreCounter, nullptr);
+  EXPECT_EQ(Shown(*game->scoreCounter), 0);
+}
+
 TEST_F(CollapseWindowTest, TheGameOverCodesOfRemoverAndTurnPlay) {
   AMyGame* game = StartKind(4);
   ASSERT_NE(game, nullptr);
