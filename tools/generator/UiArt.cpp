@@ -152,34 +152,43 @@ Image Track() {
   return c.ToImage();
 }
 
-// lc: the cover tiles, opaque glossy night tiles with a few emblem variants.
+// lc: the cover tiles, opaque glossy night tiles with a few emblem variants. The picker, the menu,
+// the options, the top 10 and every dialog letter their words over them, so the tiles stay calm:
+// dark bases close to each other, a soft gloss, the studs and emblems only faintly pressed in.
 std::vector<Image> CoverTiles() {
   std::vector<Image> tiles;
-  const Rgb bases[] = {palette::kDusk, palette::kSlate, Mix(palette::kDusk, palette::kSlate, 0.5),
-                       Mix(palette::kDusk, palette::kGyreRush, 0.25), Mix(palette::kDusk, palette::kFacetRun, 0.25),
-                       Mix(palette::kDusk, palette::kTumbletile, 0.25), palette::kDusk, palette::kSlate};
+  const Rgb night = Mix(palette::kDusk, palette::kInk, 0.25);
+  const Rgb bases[] = {night,
+                       Mix(night, palette::kSlate, 0.25),
+                       Mix(night, palette::kSlate, 0.12),
+                       Mix(night, palette::kGyreRush, 0.10),
+                       Mix(night, palette::kFacetRun, 0.10),
+                       Mix(night, palette::kTumbletile, 0.10),
+                       night,
+                       Mix(night, palette::kSlate, 0.25)};
   for (int i = 0; i < 8; ++i) {
     Canvas c(60, 58);
     c.FillAll(palette::kInk);
     Look tile{bases[i]};
-    tile.shadow = 0.7;
+    tile.relief = 0.14;
+    tile.shadow = 0.6;
     tile.shadowBlur = 2;
     tile.shadowOffset = 2;
-    tile.gloss = 0.3;
-    tile.rim = 1.5;
+    tile.gloss = 0.12;
+    tile.rim = 1.2;
     c.LitPanel(2, 2, 55, 53, 9, tile);
-    cairo_t* cr = c.Cr();
+    Canvas mark(60, 58);
     if (i >= 3 && i <= 5) {
-      DrawEmblem(c, Family(i - 3), 29.5, 28.5, 24);
+      DrawEmblem(mark, Family(i - 3), 29.5, 28.5, 24);
     } else {
-      // A small embossed gold stud in the middle.
-      Look stud{palette::kGold};
+      // A small embossed stud in the middle.
+      Look stud{Mix(palette::kGoldDeep, bases[i], 0.4)};
       stud.shadowBlur = 1;
       stud.shadowOffset = 1.5;
-      stud.gloss = 0.45;
+      stud.gloss = 0.2;
       stud.rim = 1;
-      double r = i == 1 || i == 7 ? 5 : 3.5;
-      c.LitShape([&](cairo_t* k) {
+      double r = i == 1 || i == 7 ? 4 : 3;
+      mark.LitShape([&](cairo_t* k) {
         if (i % 2 == 0) {
           cairo_arc(k, 29.5, 28.5, r, 0, 2 * M_PI);
         } else {
@@ -191,7 +200,7 @@ std::vector<Image> CoverTiles() {
         }
       }, stud);
     }
-    (void)cr;
+    c.DrawImage(mark.ToImage(), 0, 0, i >= 3 && i <= 5 ? 0.22 : 0.45);
     tiles.push_back(OverColour(c.ToImage(), palette::kInk));
   }
   return tiles;
