@@ -86,11 +86,12 @@ std::vector<ClipSpec> FontClips() {
   // Cells: the pen advances two thirds of a cell, so the ink of a glyph stays near that width. A
   // letter may stand raised by up to a fifth of the cell's height, so the capitals fill the cell's
   // height nearly to its shadow and the raise stays small beside them. The second font's lines of
-  // the demo caption stand 25 pixels apart.
+  // the demo caption stand 25 pixels apart; the third font's titles stand 40 pixels above the
+  // help window's text frame.
   const FontDesign designs[] = {
       {"clp/alph.clp", 42, 44, 32, 4, 30, Face::SansBold, Gold(2.2, 0.65, 3.0)},
       {"clp/alph2.clp", 24, 23, 16, 2, 17, Face::SansBold, Ice(1.6, 0.6, 1.8)},
-      {"clp/alph3.clp", 48, 58, 42, 5, 35, Face::SansBold, Gold(2.6, 0.7, 3.5)},
+      {"clp/alph3.clp", 46, 50, 36, 2, 33, Face::SansBold, Gold(2.6, 0.7, 3.5)},
       {"clp/alph4.clp", 26, 29, 21, 4, 19, Face::SansBold, [] {
          LetterStyle s = Gold(1.6, 0.6, 1.8);
          s.top = Hex(0xFFFFFF);

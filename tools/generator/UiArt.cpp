@@ -318,7 +318,7 @@ Image Pill(int w, int h, const char* caption, Rgb base, ButtonLook look) {
   text.shadow = 0;
   text.shine = 0;
   const double shift = look == ButtonLook::Pressed ? 0.5 : 0;
-  c.LetteringCentred(w / 2.0 + shift, h / 2.0 + shift, caption, Face::SansBold, h * 0.68, text);
+  c.LetteringCentred(w / 2.0 + shift, h / 2.0 + shift, caption, Face::SansBold, h * 0.74, text);
   return c.ToImage();
 }
 
@@ -493,7 +493,9 @@ Image MoreGamesPicture() {
   };
   for (int i = 0; i < 4; ++i) {
     const int col = i % 2, row = i / 2;
-    const double x = 8 + col * 386, y = row == 0 ? 6 : 296, w = 378, h = row == 0 ? 280 : 282;
+    // The screen puts each game's two buttons at y 263 and 563 and the Back button at (730, 563):
+    // the cards hold them with room to spare, the lower row running on under the picture's edge.
+    const double x = 4 + col * 388, y = row == 0 ? 4 : 296, w = 384, h = row == 0 ? 286 : 300;
     Look card{Mix(palette::kDusk, games[i].accent, 0.12)};
     card.gloss = 0.1;
     card.shadowBlur = 5;
@@ -559,13 +561,13 @@ std::vector<ClipSpec> UiClips() {
 
   clips.push_back(SingleFrameClip("clp/bck.clp", MoreGamesPicture(), Encoding::Jpeg, kKeyNone));
   clips.push_back(SequencePerImageClip(
-      "clp/bd.clp", Looks([](ButtonLook l) { return Pill(110, 15, "Download", Hex(0x2E9E4F), l); }),
+      "clp/bd.clp", Looks([](ButtonLook l) { return Pill(110, 13, "Download", Hex(0x2E9E4F), l); }),
       Encoding::RawMasked, kKeyNone));
   clips.push_back(SequencePerImageClip(
-      "clp/ba.clp", Looks([](ButtonLook l) { return Pill(110, 15, "More info", palette::kSteel, l); }),
+      "clp/ba.clp", Looks([](ButtonLook l) { return Pill(110, 13, "More info", palette::kSteel, l); }),
       Encoding::RawMasked, kKeyNone));
   clips.push_back(SequencePerImageClip(
-      "clp/bc.clp", Looks([](ButtonLook l) { return Pill(50, 16, "Back", Hex(0xB5452F), l); }),
+      "clp/bc.clp", Looks([](ButtonLook l) { return Pill(40, 14, "Back", Hex(0xB5452F), l); }),
       Encoding::RawMasked, kKeyNone));
   return clips;
 }
