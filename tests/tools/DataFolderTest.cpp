@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "tools/generator/Build.h"
 #include "tools/generator/Canvas.h"
+#include "tools/generator/ColourVision.h"
 #include "tools/generator/SealedSources.h"
 
 namespace fs = std::filesystem;
@@ -310,6 +311,37 @@ TEST_F(DataFolder, FontsHold39GlyphsOfOneCell) {
     }
     const int pitch = font.linePitch > 0 ? font.linePitch : cell.Height();
     EXPECT_LT(inkBottom, pitch + inkTop - raise) << "a raised letter of the next line touches this one";
+  }
+}
+
+// The picker, the menu, the options and every dialog letter their words over the cover tiles:
+// the tiles stay dark and calm, their brightest parts (gloss, studs, emblems) far darker than the
+// letters of the second font, the palest text over them.
+TEST_F(DataFolder, CoverTilesStayDarkUnderTheirWords) {
+  auto tiles = Load("clp/lc.clp");
+  auto font = Load("clp/alph2.clp");
+  ASSERT_GT(tiles->frameCount, 0);
+  // The letters' lightness: their fill, the lighter half of the opaque pixels of "E" (the rest
+  // is the dark outline).
+  const OBitmap& glyph = First(font->sequences[10 + ('E' - 'A')]);
+  std::vector<double> ink;
+  for (int y = 0; y < glyph.Height(); ++y)
+    for (int x = 0; x < glyph.Width(); ++x)
+      if (*glyph.MaskAt(x, y) == 0) ink.push_back(ToLab(std::uint32_t(glyph.GetPixel(x, y))).l);
+  ASSERT_FALSE(ink.empty());
+  std::sort(ink.begin(), ink.end());
+  const double letters = ink[ink.size() * 3 / 4];
+  for (int f = 0; f < tiles->frameCount; ++f) {
+    SCOPED_TRACE("tile " + std::to_string(f));
+    const OBitmap& tile = *tiles->frames[std::size_t(f)];
+    std::vector<double> lightness;
+    for (int y = 0; y < tile.Height(); ++y)
+      for (int x = 0; x < tile.Width(); ++x) lightness.push_back(ToLab(std::uint32_t(tile.GetPixel(x, y))).l);
+    std::sort(lightness.begin(), lightness.end());
+    const double bright = lightness[lightness.size() * 98 / 100];
+    const double median = lightness[lightness.size() / 2];
+    EXPECT_GT(letters - bright, 40.0) << "letters " << letters << ", the tile's brightest " << bright;
+    EXPECT_LT(bright - median, 25.0) << "a busy tile: brightest " << bright << ", median " << median;
   }
 }
 
