@@ -197,7 +197,11 @@ TEST_F(GameFrameTest, GameOverFlowAddsTheRecordSavesAndOpensTheTop10) {
   auto* over = static_cast<AGameOverWnd*>(gameOverDialog);
   ASSERT_NE(over->nameEdit, nullptr);
   EXPECT_EQ(over->nameEdit->text, "Anonymous");
-  over->nameEdit->text = std::string(40, 'n');
+  for (int i = 0; i < 40; ++i) {  // typed over the proposed name, as the window delivers it
+    over->OnKeyDown('N', 0);
+    over->OnChar('n', 0);
+  }
+  EXPECT_EQ(over->nameEdit->text, std::string(40, 'n'));
   over->OnOk();
   ASSERT_EQ(game->scoresTable.records.size(), 1u);
   const TScoresTableRec& rec = game->scoresTable.records.begin()->second;
