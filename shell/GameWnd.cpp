@@ -148,13 +148,19 @@ int AGameWnd::OnRButtonUp(int, int) {
 
 OClipControl* AGameWnd::OnLButtonDown(int x, int y) {
   OClipControl* r = shell->OEngine::OnLButtonDown(x, y);
+  pressEndedOverlay = true;
   if (demoMode) {
     StopDemo(playing);
   } else if (replaying) {
     StopReplay(true);
   } else if (paused && x < (Family() == 2 ? 560 : 600)) {
     Resume();
+  } else {
+    pressEndedOverlay = false;
   }
+  // The click that ends a demo, a replay or the pause does nothing else: no button it went down
+  // on is clicked by its release.
+  if (pressEndedOverlay) shell->ReleasePresses();
   return r;
 }
 

@@ -89,6 +89,9 @@ class AGameWnd {
   std::vector<int> skinSlots;
   bool rebuildNeeded = false;
   bool playing = false;  // no game has been started with NewGame yet
+  // The last left-button press ended a demo, a replay or the pause: its release reaches neither
+  // the game nor a control (the shell consumes it).
+  bool pressEndedOverlay = false;
   std::string gameName = "DefaultGame";
   int skinCount = 0;
   // The ranges the family's option values are read in (families set their own).

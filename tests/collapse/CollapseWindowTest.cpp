@@ -137,6 +137,26 @@ TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
   EXPECT_EQ(Colours(*game), board);
 }
 
+TEST_F(CollapseWindowTest, TheClickThatEndsADemoMakesNoMove) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  RunToRest(*game);  // the board the demo keeps takes clicks
+  const std::vector<int> board = Colours(*game);
+  int size = 0;
+  const int cell = game->collector->ChooseDemoCell(&size);
+  ASSERT_GE(size, 2);
+  game->StartDemo(true);
+  for (int i = 0; i < 100; ++i) WindowTick();
+  const int x = int(game->collector->CellX(cell) + 29), y = int(game->collector->CellY(cell) + 29);
+  shell->OnLButtonDown(x, y);
+  EXPECT_FALSE(game->demoMode);
+  RunToRest(*game);  // the button is held for a few ticks, as a hand holds it
+  shell->OnLButtonUp(x, y);
+  EXPECT_FALSE(game->collector->map.hasExplode) << "the release removed a group of the restored board";
+  RunToRest(*game);
+  EXPECT_EQ(Colours(*game), board);
+}
+
 TEST_F(CollapseWindowTest, TheOptionsScreenSetsTheSkinsOnOk) {
   AMyGame* game = StartCollector();
   ASSERT_NE(game, nullptr);

@@ -113,6 +113,38 @@ TEST_F(GameFrameTest, DemoEndsOnInputAndRequestsAGameWhenNoneWasPlayed) {
   EXPECT_TRUE(game->playing);
 }
 
+TEST_F(GameFrameTest, TheClickThatEndsADemoAReplayOrThePauseOnlyEndsIt) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  const int hx = shell->buttonHome[3].x + 12, hy = shell->buttonHome[3].y + 12;  // the help button
+  const struct {
+    const char* name;
+    void (*begin)(TestGame&);
+    int x, y;
+  } cases[] = {
+      {"demo, on the board", [](TestGame& g) { g.StartDemo(true); }, 300, 300},
+      {"demo, on a title-bar button", [](TestGame& g) { g.StartDemo(true); }, hx, hy},
+      {"replay", [](TestGame& g) { g.StartReplay(true); }, 300, 300},
+      {"pause", [](TestGame& g) { g.Pause(); }, 300, 300},
+  };
+  for (const auto& c : cases) {
+    c.begin(*game);
+    const int releases = game->releases;
+    shell->OnLButtonDown(c.x, c.y);
+    EXPECT_FALSE(game->demoMode || game->replaying || game->paused) << c.name;
+    shell->OnLButtonUp(c.x, c.y);
+    EXPECT_EQ(game->releases, releases) << c.name << ": the release reached the game";
+    EXPECT_EQ(pendingDialog, kDialogNone) << c.name << ": the release clicked a button";
+    // The next click is the game's again.
+    shell->OnLButtonDown(c.x, c.y);
+    shell->OnLButtonUp(c.x, c.y);
+    EXPECT_EQ(game->releases, releases + 1) << c.name;
+    pendingDialog = kDialogNone;
+    shell->shellState = kShellRunning;
+  }
+}
+
 TEST_F(GameFrameTest, SaveFileKeysAndTheContinueRule) {
   const struct {
     bool autosaveAtSave;
