@@ -66,6 +66,12 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
     for (const auto& piece : game.currentMode->map.cells) colours.push_back(piece ? piece->colour : -1);
     return colours;
   }
+  // The number a counter shows: digit d is its sequence d.
+  static int Shown(const AClipNum& counter) {
+    int value = 0;
+    for (const OClip* digit : counter.digits) value = value * 10 + digit->currentSequence;
+    return value;
+  }
   void RunToRest(AMyGame& game) {
     EXPECT_GT(TicksUntil([&] { return !game.currentMode->map.hasExplode && !game.currentMode->map.hasNormalize; }, 2000),
               0);
@@ -121,6 +127,25 @@ TEST_F(CollapseWindowTest, AnAutosavedGameComesBackAfterARestart) {
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(Colours(*game), board);
   EXPECT_EQ(game->scoreInProgress, score);
+}
+
+TEST_F(CollapseWindowTest, AContinuedGameShowsItsScoreAfterAnotherKind) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  RunToRest(*game);
+  int size = 0;
+  game->collector->Click(game->collector->ChooseDemoCell(&size));
+  RunToRest(*game);
+  const int score = game->scoreInProgress;
+  ASSERT_GT(score, 0);
+  EXPECT_EQ(Shown(*game->scoreCounter), score);
+  ASSERT_TRUE(shell->StartGame(0, 1));  // another kind (the test family)
+  WindowTick();
+  game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->scoreInProgress, score) << "the game was continued";
+  WindowTick();
+  EXPECT_EQ(Shown(*game->scoreCounter), score);
 }
 
 TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
