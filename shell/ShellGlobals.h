@@ -114,6 +114,10 @@ namespace tilebox {
 // covered (or at start-up) or the current dialog has faded out; dismisses an active dialog.
 void RunPendingDialog();
 
+// The music step of the window tick: music follows the foreground (stopped while another window is
+// in front, a random song started when none plays, music is on and the running game is not paused).
+void FollowForegroundWithMusic();
+
 }  // namespace tilebox
 
 // Replace the music player's play list by the slow songs (0-6) or the fast songs (0-7).

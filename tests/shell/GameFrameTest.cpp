@@ -80,6 +80,29 @@ TEST_F(GameFrameTest, PauseAndResumeRules) {
   EXPECT_FALSE(game->paused);
 }
 
+TEST_F(GameFrameTest, PausingSilencesTheMusicUntilTheGameResumes) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  musicOn = 1;
+  WindowTick();
+  ASSERT_TRUE(theMusic.playing);
+  game->Pause();
+  for (int i = 0; i < 5; ++i) WindowTick();
+  EXPECT_FALSE(theMusic.playing) << "the window is in front, but the game is paused";
+  host->SetForeground(false);  // away and back: still paused, still silent
+  WindowTick();
+  host->SetForeground(true);
+  WindowTick();
+  EXPECT_FALSE(theMusic.playing);
+  shell->OnLButtonDown(300, 300);  // the click that resumes
+  EXPECT_FALSE(game->paused);
+  EXPECT_TRUE(theMusic.playing);
+  shell->OnLButtonUp(300, 300);
+  WindowTick();
+  EXPECT_TRUE(theMusic.playing);
+}
+
 TEST_F(GameFrameTest, MenuLabelPausesAtOnceAndOpensTheMenuAfterItsExplosion) {
   MakeShell();
   StartRunningGame();
