@@ -197,9 +197,13 @@ void AGameWnd::OnClipPathDone(OClip*, PointSpeed) {}
 void AGameWnd::OnStartupGame() {}
 void AGameWnd::OnClose(int) {}
 
-void AGameWnd::SaveState() {
+void AGameWnd::EndDemoOrReplay() {
   if (demoMode) StopDemo(playing);
   if (replaying) StopReplay(true);
+}
+
+void AGameWnd::SaveState() {
+  EndDemoOrReplay();
   autosave = shell->globalAutosave;
   const tilebox::SavedCommonState common{autosave, level, scoreInProgress, newGameRequested};
   tilebox::WriteCommonKeys(stateStore, common, scoresTable);

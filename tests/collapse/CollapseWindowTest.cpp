@@ -10,6 +10,7 @@
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
 #include "games/collapse/MyGame.h"
+#include "shell/SavedGameState.h"
 #include "shell/ShellFixture.h"
 
 namespace {
@@ -160,6 +161,31 @@ TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
   game->StopDemo(true);
   EXPECT_FALSE(game->collector->autoPlay);
   EXPECT_EQ(Colours(*game), board);
+}
+
+TEST_F(CollapseWindowTest, SavingDuringADemoSavesThePlayersGame) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  RunToRest(*game);
+  int size = 0;
+  game->collector->Click(game->collector->ChooseDemoCell(&size));
+  RunToRest(*game);
+  const std::vector<int> board = Colours(*game);
+  const int score = game->scoreInProgress;
+  game->StartDemo(true);
+  for (int i = 0; i < 300; ++i) WindowTick();
+  ASSERT_NE(Colours(*game), board);
+  game->SaveState();  // as starting another kind or the program's end does
+  EXPECT_FALSE(game->demoMode);
+  OConfig saved;
+  ASSERT_TRUE(tilebox::LoadSaveFile("save/tumbletile_0.sav", saved));
+  EXPECT_EQ(saved.GetInt("Game.Options.Score", -1), score);
+  EXPECT_EQ(saved.GetInt("scores", -1), score);
+  EXPECT_EQ(saved.GetInt("Game.Options.NewGameNeeded", -1), 0);
+  game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(Colours(*game), board);
+  EXPECT_EQ(game->scoreInProgress, score);
 }
 
 TEST_F(CollapseWindowTest, TheClickThatEndsADemoMakesNoMove) {

@@ -213,6 +213,7 @@ TEST_F(GameFrameTest, SaveFileKeysAndTheContinueRule) {
     shell->StartGame(0, 1);
     game = Game();
     EXPECT_EQ(!newGameRequested, c.continues);
+    EXPECT_EQ(game->playing, c.continues) << "a continued game is the player's";
     EXPECT_EQ(game->speed, 4);
     EXPECT_EQ(game->skinSlots, (std::vector<int>{1, 5}));
     if (!c.damage) {
@@ -222,6 +223,30 @@ TEST_F(GameFrameTest, SaveFileKeysAndTheContinueRule) {
     DeleteShell();
     std::filesystem::remove_all("save");
   }
+}
+
+TEST_F(GameFrameTest, AContinuedGameIsKeptAfterThePickersDemoAndAClick) {
+  MakeShell();
+  StartRunningGame();
+  Game()->scoreInProgress = 300;
+  newGameRequested = false;
+  Game()->SaveState();
+  shell->RemoveGameObjects();
+  shell->game.reset();
+  ASSERT_TRUE(shell->StartGame(0, 1));
+  ASSERT_FALSE(newGameRequested) << "the game continues";
+  TestGame* game = Game();
+  shell->demoRequested = true;  // the picker's "Demo!" on the running kind
+  shell->OnChildClosed(pickGameDialog, 0);
+  ASSERT_TRUE(game->demoMode);
+  TicksUntil([&] { return shell->shellState == kShellRunning; });
+  shell->OnLButtonDown(300, 300);
+  shell->OnLButtonUp(300, 300);
+  EXPECT_FALSE(game->demoMode);
+  EXPECT_FALSE(newGameRequested) << "the player's game was thrown away";
+  WindowTick();
+  EXPECT_EQ(game->newGames, 0);
+  EXPECT_EQ(game->scoreInProgress, 300);
 }
 
 TEST_F(GameFrameTest, GameOverQualification) {
