@@ -77,6 +77,13 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
     EXPECT_GT(TicksUntil([&] { return !game.currentMode->map.hasExplode && !game.currentMode->map.hasNormalize; }, 2000),
               0);
   }
+  // The largest group removed, once the board is at rest before and after.
+  void PlayOneRemoval(AMyGame& game) {
+    RunToRest(game);
+    int size = 0;
+    game.collector->Click(game.collector->ChooseDemoCell(&size));
+    RunToRest(game);
+  }
 };
 
 TEST(CollapsePickerTest, OnlyTheCollectorEntryStartsAGame) {
@@ -133,10 +140,7 @@ TEST_F(CollapseWindowTest, AnAutosavedGameComesBackAfterARestart) {
 TEST_F(CollapseWindowTest, AContinuedGameShowsItsScoreAfterAnotherKind) {
   AMyGame* game = StartCollector();
   ASSERT_NE(game, nullptr);
-  RunToRest(*game);
-  int size = 0;
-  game->collector->Click(game->collector->ChooseDemoCell(&size));
-  RunToRest(*game);
+  PlayOneRemoval(*game);
   const int score = game->scoreInProgress;
   ASSERT_GT(score, 0);
   EXPECT_EQ(Shown(*game->scoreCounter), score);
@@ -166,10 +170,7 @@ TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
 TEST_F(CollapseWindowTest, SavingDuringADemoSavesThePlayersGame) {
   AMyGame* game = StartCollector();
   ASSERT_NE(game, nullptr);
-  RunToRest(*game);
-  int size = 0;
-  game->collector->Click(game->collector->ChooseDemoCell(&size));
-  RunToRest(*game);
+  PlayOneRemoval(*game);
   const std::vector<int> board = Colours(*game);
   const int score = game->scoreInProgress;
   game->StartDemo(true);
