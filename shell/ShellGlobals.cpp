@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "engine/Window.h"
 #include "platform/Host.h"
+#include "shell/FileNotice.h"
 #include "shell/FramedWnd.h"
 #include "shell/GameWnd.h"
 #include "shell/MainWnd.h"
@@ -18,6 +19,7 @@ ShellGlobals shellGlobals;
 void ShellGlobals::Reset() {
   *this = ShellGlobals();
   animationOn = true;
+  tilebox::ForgetFileNotices();
 }
 
 namespace {

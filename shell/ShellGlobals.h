@@ -59,7 +59,8 @@ struct ShellGlobals {
   OEngine* moreGamesScreen = nullptr;
   AFramedWnd* optionsDialog = nullptr;
 
-  // Every value back to its start-up value (the label animation switch included); owns nothing.
+  // Every value back to its start-up value (the label animation switch and the files already
+  // noticed included); owns nothing.
   void Reset();
 };
 

@@ -7,7 +7,9 @@
 #include "engine/ProgressBar.h"
 #include "engine/Sound.h"
 #include "shell/GameOverWnd.h"
+#include "shell/FileNotice.h"
 #include "shell/SavedGameState.h"
+#include "support/FileSizeLimit.h"
 
 namespace tilebox::test {
 namespace {
@@ -247,6 +249,38 @@ TEST_F(GameFrameTest, AContinuedGameIsKeptAfterThePickersDemoAndAClick) {
   WindowTick();
   EXPECT_EQ(game->newGames, 0);
   EXPECT_EQ(game->scoreInProgress, 300);
+}
+
+TEST_F(GameFrameTest, AFailedSaveIsReportedOncePerFileAndKeepsTheOldFile) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  game->scoreInProgress = 500;
+  game->SaveState();
+  DeleteShell();  // writes tilebox.cfg
+  const std::string files[] = {"save/testgame_1.sav", "save/testgame.sav", "tilebox.cfg"};
+  std::vector<std::string> before;
+  for (const std::string& f : files) before.push_back(ScratchFolder::Read(f));
+  ASSERT_TRUE(host->MessageBoxes().empty());
+
+  MakeShell();
+  StartRunningGame();
+  game = Game();
+  game->scoreInProgress = 900;
+  {
+    FileSizeLimit full(16);
+    game->SaveState();
+    game->SaveState();  // the same files fail again: no second notice
+    EXPECT_EQ(game->scoreInProgress, 900) << "the game in memory is kept";
+    EXPECT_EQ(shell->Game(), game);
+    DeleteShell();  // the settings file fails at the end
+  }
+  ASSERT_EQ(host->MessageBoxes().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(host->MessageBoxes()[i].text, FailedSaveText(files[i]));
+    EXPECT_EQ(ScratchFolder::Read(files[i]), before[i]) << files[i] << " was not kept";
+  }
+  EXPECT_NE(FailedSaveText("x.sav").find("\"x.sav\""), std::string::npos) << "the notice names the file";
 }
 
 TEST_F(GameFrameTest, GameOverQualification) {
