@@ -66,7 +66,7 @@ struct ShellGlobals {
 
 extern ShellGlobals shellGlobals;
 
-// The design's names for the shared state, each bound to its field of shellGlobals.
+// The shared state under the names the whole program uses, each bound to its field of shellGlobals.
 inline OWindow*& mainWindow = shellGlobals.mainWindow;
 inline AMainWnd*& shellScreen = shellGlobals.shellScreen;
 inline OEngine*& currentScreen = shellGlobals.currentScreen;
