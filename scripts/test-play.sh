@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's first command as a new player runs it: ./play.sh in a fresh clone of this checkout's
 # last commit, under a virtual X server, must build the pack, generate its data and show the game's
-# window; the program is then ended as a window manager would (SIGTERM) and must end cleanly.
+# window; the program is then ended as a window manager would (SIGTERM) and must end cleanly, and
+# every build path the README names for the program and tilebox-data must exist.
 # The clone shares the compiler cache, so once the objects are cached the build costs little.
 # Usage: scripts/test-play.sh (PLAY_TIMEOUT: seconds the window may take, default 1200).
 set -euo pipefail
@@ -48,3 +49,9 @@ echo "clone of $(git log -1 --format='%h %s')"
 export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)}
 xvfb-run -a -s "-screen 0 1024x768x24" scripts/test-play.sh --inside "$work/clone"
 echo "./play.sh starts the game"
+# Every build path the README names for the program and tilebox-data is there after it.
+missing=0
+for path in $(grep -o '`[^`]*tilebox[^`]*`' README.md | grep -o 'build/[A-Za-z0-9_./-]*' | sort -u); do
+  [ -e "$path" ] || { echo "FAIL: the README names $path, which ./play.sh did not make"; missing=1; }
+done
+exit "$missing"
