@@ -77,9 +77,9 @@ void ACollapseWnd::Tick(int elapsedMs) {
 }
 
 void ACollapseWnd::ShowScoreInProgress() {
-  if (scoreInProgress == collapseGlobal.shownScore) return;
-  if (scoreCounter != nullptr) scoreCounter->SetValue(scoreInProgress, false);
-  collapseGlobal.shownScore = scoreInProgress;
+  if (scoreInProgress == shownScore || scoreCounter == nullptr) return;
+  scoreCounter->SetValue(scoreInProgress, false);
+  shownScore = scoreInProgress;
 }
 
 void ACollapseWnd::OnChildClosed(OEngine* dialog, int result) {

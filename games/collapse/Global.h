@@ -103,8 +103,6 @@ class CGlobal {
   CCaption* caption = nullptr;
   // The explosion fade level, one for every field of the family (one explosion runs at a time).
   int fadeLevel = 0;
-  // The score last shown by the family window's counter.
-  int shownScore = 0;
   // The Remover's floating numbers: the fade period in game ms and the rise in pixels per frame.
   int removerDelayShowBonusEffect = 0;
   double removerSpeedShowBonusEffect = 0.0;

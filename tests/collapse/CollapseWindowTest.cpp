@@ -12,6 +12,7 @@
 #include "games/collapse/MyGame.h"
 #include "games/collapse/RemoverGame.h"
 #include "games/collapse/TurnGame.h"
+#include "shell/SavedGameState.h"
 #include "shell/ShellFixture.h"
 
 namespace {
@@ -75,6 +76,12 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
     for (const auto& piece : game.currentMode->map.cells) colours.push_back(piece ? piece->colour : -1);
     return colours;
   }
+  // The number a counter shows: digit d is its sequence d.
+  static int Shown(const AClipNum& counter) {
+    int value = 0;
+    for (const OClip* digit : counter.digits) value = value * 10 + digit->currentSequence;
+    return value;
+  }
   void RunToRest(AMyGame& game) {
     EXPECT_GT(TicksUntil([&] { return !game.currentMode->map.hasExplode && !game.currentMode->map.hasNormalize; }, 2000),
               0);
@@ -92,6 +99,13 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
     return -1;
   }
   SpaceCollapse::CRuleTextReader rules_{""};
+  // The largest group removed, once the board is at rest before and after.
+  void PlayOneRemoval(AMyGame& game) {
+    RunToRest(game);
+    int size = 0;
+    game.collector->Click(game.collector->ChooseDemoCell(&size));
+    RunToRest(game);
+  }
 };
 
 TEST(CollapsePickerTest, TheEntriesThatPlayToTheirEndStartAGame) {
@@ -145,6 +159,22 @@ TEST_F(CollapseWindowTest, AnAutosavedGameComesBackAfterARestart) {
   EXPECT_EQ(game->scoreInProgress, score);
 }
 
+TEST_F(CollapseWindowTest, AContinuedGameShowsItsScoreAfterAnotherKind) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  PlayOneRemoval(*game);
+  const int score = game->scoreInProgress;
+  ASSERT_GT(score, 0);
+  EXPECT_EQ(Shown(*game->scoreCounter), score);
+  ASSERT_TRUE(shell->StartGame(0, 1));  // another kind (the test family)
+  WindowTick();
+  game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->scoreInProgress, score) << "the game was continued";
+  WindowTick();
+  EXPECT_EQ(Shown(*game->scoreCounter), score);
+}
+
 TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
   AMyGame* game = StartCollector();
   ASSERT_NE(game, nullptr);
@@ -156,6 +186,48 @@ TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
   EXPECT_NE(Colours(*game), board);
   game->StopDemo(true);
   EXPECT_FALSE(game->collector->autoPlay);
+  EXPECT_EQ(Colours(*game), board);
+}
+
+TEST_F(CollapseWindowTest, SavingDuringADemoSavesThePlayersGame) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  PlayOneRemoval(*game);
+  const std::vector<int> board = Colours(*game);
+  const int score = game->scoreInProgress;
+  game->StartDemo(true);
+  for (int i = 0; i < 300; ++i) WindowTick();
+  ASSERT_NE(Colours(*game), board);
+  game->SaveState();  // as starting another kind or the program's end does
+  EXPECT_FALSE(game->demoMode);
+  OConfig saved;
+  ASSERT_TRUE(tilebox::LoadSaveFile("save/tumbletile_0.sav", saved));
+  EXPECT_EQ(saved.GetInt("Game.Options.Score", -1), score);
+  EXPECT_EQ(saved.GetInt("scores", -1), score);
+  EXPECT_EQ(saved.GetInt("Game.Options.NewGameNeeded", -1), 0);
+  game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(Colours(*game), board);
+  EXPECT_EQ(game->scoreInProgress, score);
+}
+
+TEST_F(CollapseWindowTest, TheClickThatEndsADemoMakesNoMove) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  RunToRest(*game);  // the board the demo keeps takes clicks
+  const std::vector<int> board = Colours(*game);
+  int size = 0;
+  const int cell = game->collector->ChooseDemoCell(&size);
+  ASSERT_GE(size, 2);
+  game->StartDemo(true);
+  for (int i = 0; i < 100; ++i) WindowTick();
+  const int x = int(game->collector->CellX(cell) + 29), y = int(game->collector->CellY(cell) + 29);
+  shell->OnLButtonDown(x, y);
+  EXPECT_FALSE(game->demoMode);
+  RunToRest(*game);  // the button is held for a few ticks, as a hand holds it
+  shell->OnLButtonUp(x, y);
+  EXPECT_FALSE(game->collector->map.hasExplode) << "the release removed a group of the restored board";
+  RunToRest(*game);
   EXPECT_EQ(Colours(*game), board);
 }
 
@@ -246,9 +318,10 @@ TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsFor
   const auto [ox, oy] = CellMiddle(turn, other);
   game->OnLButtonUp(ox, oy);
   EXPECT_FALSE(turn.map.hasExplode);
-  // The computer takes its pair after more than a second of game time: two seconds at speed 0.5.
+  // The computer takes its pair after more than a second of game time.
   const int ticks = TicksUntil([&] { return turn.map.hasExplode; }, 200);
-  EXPECT_GT(ticks, 60);
+  ASSERT_GT(ticks, 0);
+  EXPECT_GT(int(ticks * 30 * SpaceCollapse::collapseGlobal.kvmin), SpaceCollapse::kTurnMoveWait);
   EXPECT_EQ(turn.m_compScores, 2);
   RunToRest(*game);
   EXPECT_EQ(turn.m_whoseTurn, 0);
@@ -269,13 +342,6 @@ TEST_F(CollapseWindowTest, TheDemosOfRemoverAndTurnPlayPlayByThemselves) {
     game->StopDemo(true);
     EXPECT_EQ(Colours(*game), board);
   }
-}
-
-// The number an 8-digit display shows.
-int Shown(const AClipNum& number) {
-  int value = 0;
-  for (const OClip* digit : number.digits) value = value * 10 + digit->currentSequence;
-  return value;
 }
 
 TEST_F(CollapseWindowTest, PointsGivenAsTheGameEndsAreShownUnderTheGameOverLetters) {

@@ -3,8 +3,7 @@
 # game read from screenshots and clicked to its end (in Turn Play against the computer, which moves by
 # itself while the player waits), the name and the top 10, then the kind's demo from the menu playing by
 # itself until a click ends it. Uses the main-road test's screen reading; screenshots of each step stay in
-# SHOTDIR. To keep the run short the rule file is sealed again with game time at the real time (kvmin 1,
-# twice the shipped pace); the pace itself is the unit tests' business.
+# SHOTDIR.
 # Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover or turn; inside an X server;
 # exit 77 when the data is not complete).
 import os
@@ -193,12 +192,6 @@ def main():
         with open(settings, "w") as f:
             f.write("WindowMode = 0\n")
         road.run(road.DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
-        rules_file = os.path.join(work, "cfg", "tumbletile.cfg")
-        rules = road.run(road.DATATOOL, "unseal", "collapse-rules", rules_file)
-        with open(settings, "w") as f:
-            f.write("".join("kvmin = 1.0\n" if line.startswith("kvmin") else line + "\n"
-                            for line in rules.splitlines()))
-        road.run(road.DATATOOL, "seal", "collapse-rules", settings, rules_file)
         program = road.start(work, KIND)
         started = time.time()
         play_remover(program) if KIND == "remover" else play_turn(program)
