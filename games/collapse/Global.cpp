@@ -63,6 +63,15 @@ void CGlobal::ReadRulesOrExit(OConfig& rules) const {
   platform::FatalExit(0);
 }
 
+void CGlobal::ReadCollapseRowTiming(int difficulty) {
+  OConfig rules;
+  ReadRulesOrExit(rules);
+  const int d = difficulty >= 0 && difficulty < kDifficultyCount ? difficulty : 0;
+  const std::string prefix = std::string("CollapseGame.") + kDifficultyWords[d];
+  timeBuildLine = ReadInt(rules, prefix + ".timeBuildLine", 300);
+  timeBuildLineStep = ReadInt(rules, prefix + ".timeBuildLineStep", 200);
+}
+
 const DifficultyRecord& CGlobal::Record(int difficulty) const {
   return difficultyRecords[difficulty >= 0 && difficulty < kDifficultyCount ? difficulty : 0];
 }

@@ -43,6 +43,7 @@ struct RunCounters {
   int removerFloatingFade = 0;  // ms since the Remover's floating numbers last faded a step
   int turnComputerMove = 0;     // ms the computer has waited for its next move
   int turnDemoMove = 0;         // ms the demo's player has waited for its next move
+  int collapseRowRestarts = 0;  // restarts of the Collapse row time after it reached a third of its base
 };
 
 // Where the rule text comes from: the program reads the rule file, tests hand it text.
@@ -65,6 +66,10 @@ class CGlobal {
   // Reads the rules through `ruleReader` (none: no keys); on failure shows the rule file's message
   // and ends the process with code 0.
   void ReadRulesOrExit(OConfig& rules) const;
+
+  // Reads the Collapse row timing of a difficulty 0-2 from the rules into `timeBuildLine` and
+  // `timeBuildLineStep` (defaults 300 and 200 ms); an unreadable rule file ends the process.
+  void ReadCollapseRowTiming(int difficulty);
 
   // The record of a difficulty 0-2 (out of range: the easy record).
   const DifficultyRecord& Record(int difficulty) const;

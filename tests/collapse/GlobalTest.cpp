@@ -113,6 +113,34 @@ TEST(GlobalTest, TheRuleFileIsReadFromTheWorkingFolderOrEndsTheProgram) {
   EXPECT_FALSE(SpaceCollapse::LoadRuleFile(rules));
 }
 
+TEST(GlobalTest, TheCollapseRowTimingIsReadAgainForTheDifficulty) {
+  CGlobal family;
+  SpaceCollapse::CRuleTextReader reader(
+      "CollapseGame.medium.timeBuildLine = 7000\nCollapseGame.medium.timeBuildLineStep = 400\n"
+      "CollapseGame.hard.timeBuildLine = 5000\n");
+  family.ruleReader = &reader;
+  struct Case {
+    int difficulty, time, step;
+  };
+  for (const Case c : {Case{0, 300, 200}, Case{1, 7000, 400}, Case{2, 5000, 200}}) {
+    family.ReadCollapseRowTiming(c.difficulty);
+    EXPECT_EQ(family.timeBuildLine, c.time) << c.difficulty;
+    EXPECT_EQ(family.timeBuildLineStep, c.step) << c.difficulty;
+  }
+  // The rule file gone since the start: the rule file's message and exit code 0.
+  tilebox::test::ScratchFolder folder;
+  SpaceCollapse::CRuleFileReader fileReader;
+  family.ruleReader = &fileReader;
+  int exitCode = -1;
+  platform::SetFatalExitHook([&](int code) {
+    exitCode = code;
+    throw std::runtime_error("exit");
+  });
+  EXPECT_THROW(family.ReadCollapseRowTiming(1), std::runtime_error);
+  platform::SetFatalExitHook(nullptr);
+  EXPECT_EQ(exitCode, 0);
+}
+
 TEST(GlobalTest, CaptionsShowTheirTextOnlyWhenACaptionExists) {
   CGlobal family;
   family.ShowTimeCaption();  // no caption: nothing happens
@@ -164,6 +192,17 @@ TEST(GlobalTest, TheShippedRulesPlayEveryMode) {
     EXPECT_GE(family.Record(d).alphaStep * family.kvmin * (30 * family.kvmin) / 30.0, 1.0);
     EXPECT_GE(family.Record(d).speed * family.kvmin, 1.0);
   }
+  // Collapse rows: every piece of a row takes a millisecond or more, and the row time falls in steps.
+  SpaceCollapse::CRuleTextReader reader(text);
+  family.ruleReader = &reader;
+  for (int d = 0; d < 3; ++d) {
+    family.ReadCollapseRowTiming(d);
+    SCOPED_TRACE(kWords[d]);
+    EXPECT_GE(family.timeBuildLine / 3, family.Board(SpaceCollapse::kCollapse, d).w);
+    EXPECT_GT(family.timeBuildLineStep, 0);
+    EXPECT_LT(family.timeBuildLineStep, family.timeBuildLine / 3);
+  }
+  EXPECT_LE(rules.GetInt("CollapseGame.Probability.begin", 0), rules.GetInt("CollapseGame.Probability.end", 0));
   // The Remover's bonus number rises and fades away.
   EXPECT_GT(family.removerDelayShowBonusEffect, 0);
   EXPECT_GT(family.removerSpeedShowBonusEffect * family.kvmin, 0.0);
