@@ -22,16 +22,17 @@ class ProbeField : public SpaceGRush::RTurnField {
  protected:
   void OnSettle() override {
     ++settles;
-    if (settleFromTimeMark || family == nullptr) return;
-    const int rows = playback ? family->current.rowCursor : int(family->current.rows.size());
-    trace.push_back(QuarterText() + "|" + std::to_string(score) + "|" + std::to_string(rows));
+    if (!settleFromTimeMark) trace.push_back(SettledState());
   }
   void ShowFrame(int column, int row) override { frames.emplace_back(column, row); }
   void PlaySound(int id) override { sounds.push_back(id); }
 };
 
-struct TurnFixture {
-  TurnFixture() {
+// A main field and its next row, linked to one family.
+template <class Field>
+struct LinkedFields {
+  template <class... Args>
+  explicit LinkedFields(Args... args) : main(args...), next(args...) {
     family.SetSpeed(4);
     main.Link(&family, &next);
   }
@@ -52,6 +53,8 @@ struct TurnFixture {
     next.Save(store);
     main.Load(store);
     next.Load(store);
+    main.UpdateSprites();
+    next.UpdateSprites();
   }
   // Ticks until the turn is idle with no push waiting; false when it never gets there.
   bool RunTurn(int limit = 2000) {
@@ -64,8 +67,10 @@ struct TurnFixture {
   }
 
   SpaceGRush::RFamily family;
-  ProbeField main;
-  ProbeField next;
+  Field main;
+  Field next;
 };
+
+using TurnFixture = LinkedFields<ProbeField>;
 
 }  // namespace grush_test

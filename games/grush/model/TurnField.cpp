@@ -431,9 +431,23 @@ void RTurnField::StartPlayback() {
   UpdateSprites();
 }
 
+std::string RTurnField::SettledState() const {
+  int rows = 0;
+  if (family != nullptr) rows = playback ? family->current.rowCursor : int(family->current.rows.size());
+  return QuarterText() + "|" + std::to_string(score) + "|" + std::to_string(rows);
+}
+
 void RTurnField::ShowHint() {
   if (state != kIdle || playback) return;
   if (FindMove()) ShowFrame(hintColumn, hintRow);
+}
+
+void ApplyFieldSettings(RTurnField& mainField) {
+  for (RField* f : {static_cast<RField*>(&mainField), static_cast<RField*>(mainField.nextRow)}) {
+    if (f == nullptr) continue;
+    f->colourCount = mainField.rules->colorCount;
+    f->maxNear = mainField.rules->maxNear;
+  }
 }
 
 }  // namespace SpaceGRush

@@ -47,10 +47,15 @@ class RTurnField : public RField {
   void StartPlayback();
   // Frames the move the search finds, when the turn is idle and no playback runs.
   void ShowHint();
+  // The screen version places its sprites as the quarters stand; nothing here.
+  virtual void UpdateSprites() {}
 
   // Whether the turn is idle with no row push waiting, so that a player's rotation is taken.
   bool AcceptsRotation() const { return state == kIdle && !pushPending; }
   int Kind() const { return family != nullptr ? family->kind : kStrip; }
+  // The position a settle leaves, for comparing a game with its playback: quarters, score and the
+  // rows that have entered so far.
+  std::string SettledState() const;
 
   // Steps per tick of ms milliseconds at the family's speed (one whole step each when instantSteps).
   double FadeStep(int ms) const;
@@ -84,7 +89,6 @@ class RTurnField : public RField {
 
  protected:
   // Hooks for the screen version.
-  virtual void UpdateSprites() {}
   virtual void PlaySound(int) {}
   virtual void ShowFrame(int, int) {}
   virtual void HideFrames() {}
@@ -123,5 +127,8 @@ class RTurnField : public RField {
   void SkipIdleTime();
   int IntervalFor(int column) const;
 };
+
+// The family's ColorCount and MaxNear become the drawing values of the main field and its next row.
+void ApplyFieldSettings(RTurnField& mainField);
 
 }  // namespace SpaceGRush
