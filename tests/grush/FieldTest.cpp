@@ -1,6 +1,8 @@
 // The rotating-rows field model: rotations, groups, falls, side slips, column slides, the move search, new fields, save and load.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/grush/model/Field.h"
@@ -45,6 +47,23 @@ TEST(RField, GroupsJoinOnlyThroughFacingQuarters) {
   SetCell(f, 1, 11, "1.1.");
   f.TestAllGroups();
   EXPECT_EQ(f.destroyed, 0);
+}
+
+TEST(RField, TheWholeFieldTestMarksTheGroupsOfTheCellByCellTest) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    tilebox::SeedRand(seed);
+    RField whole;
+    for (int c = 0; c < kColumns; ++c)
+      for (int r = 0; r < kRows; ++r)
+        for (int q = 0; q < kQuarters; ++q) whole.Q(c, r, q) = std::int8_t(tilebox::RandBelow(int(seed % 4) + 2));
+    RField cells = whole;
+    whole.TestAllGroups();
+    cells.destroyed = 0;
+    for (int c = 0; c < kColumns; ++c)
+      for (int r = 0; r < kRows; ++r) cells.TestCellGroups(c, r);
+    EXPECT_EQ(whole.destroyed, cells.destroyed) << seed;
+    EXPECT_EQ(std::memcmp(whole.quarters, cells.quarters, sizeof whole.quarters), 0) << seed;
+  }
 }
 
 TEST(RField, ColourRunsCountAroundTheCell) {

@@ -125,9 +125,37 @@ void RField::TestCellGroups(int column, int row) {
 }
 
 void RField::TestAllGroups() {
+  // The same groups as TestCellGroups on every cell, each flooded once: a quarter met by a flood is
+  // not flooded again, whatever the size of its group.
   destroyed = 0;
-  for (int c = 0; c < kColumns; ++c)
-    for (int r = 0; r < kRows; ++r) TestCellGroups(c, r);
+  std::int8_t* flat = &quarters[0][0][0];
+  bool seen[kFieldText] = {};
+  std::int16_t pending[kFieldText];
+  std::int16_t group[kFieldText];
+  for (int start = 0; start < kFieldText; ++start) {
+    const std::int8_t colour = flat[start];
+    if (seen[start] || colour <= 0) continue;
+    int size = 0, top = 0;
+    pending[top++] = std::int16_t(start);
+    seen[start] = true;
+    while (top > 0) {
+      const int i = pending[--top];
+      group[size++] = std::int16_t(i);
+      const int q = i % kQuarters, cell = i / kQuarters;
+      const int column = cell / kRows, row = cell % kRows;
+      const int c = column + kDx[q], r = row + kDy[q];
+      const int next[3] = {cell * kQuarters + (q + 1) % kQuarters, cell * kQuarters + (q + 3) % kQuarters,
+                           Inside(c, r) ? (c * kRows + r) * kQuarters + kFacing[q] : -1};
+      for (const int j : next) {
+        if (j < 0 || seen[j] || flat[j] != colour) continue;
+        seen[j] = true;
+        pending[top++] = std::int16_t(j);
+      }
+    }
+    if (size < rules->colorDestroy) continue;
+    for (int k = 0; k < size; ++k) flat[group[k]] = static_cast<std::int8_t>(-colour);
+    destroyed += size;
+  }
 }
 
 bool RField::TestBottomRow() {
