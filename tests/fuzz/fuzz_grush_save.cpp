@@ -1,4 +1,4 @@
-// Fuzz target: a rotating-rows recording and saved fields read back, the recording played, both saved and read again.
+// Fuzz target: rotating-rows saved fields and recordings (state file, demo file) read back, played, saved and read again.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -30,19 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
 
-  // A recording, played back for a while under the rules of its kind.
-  if (!family.current.Load(store, "demo0")) return 0;
-  family.kind = family.current.gameKind;
-  OConfig written;
-  family.current.Save(written, "demo0");
-  RRecorder back;
-  if (!back.Load(written, "demo0") || back.events.size() != family.current.events.size() ||
-      back.rows != family.current.rows || back.startField != family.current.startField)
-    std::abort();
-  main.StartPlayback();
-  for (int i = 0; i < 3000 && !main.gameOver; ++i) {
-    main.Tick(30);
-    next.Tick(30);
+  // The recordings (a state file's or the demo file's), each played back for a while.
+  for (const char* stem : {"demo0", "demo1", "demo2", "replay_data"}) {
+    if (!family.current.Load(store, stem)) continue;
+    family.kind = family.current.gameKind;
+    OConfig written;
+    family.current.Save(written, stem);
+    RRecorder back;
+    if (!back.Load(written, stem) || back.events.size() != family.current.events.size() ||
+        back.rows != family.current.rows || back.startField != family.current.startField)
+      std::abort();
+    main.StartPlayback();
+    for (int i = 0; i < 3000 && !main.gameOver; ++i) {
+      main.Tick(30);
+      next.Tick(30);
+    }
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/Bitmap.h"
+#include "games/grush/model/RuleFiles.h"
 #include "tools/clipwriter/ClipWriter.h"
 #include "tools/generator/Canvas.h"
 #include "tools/generator/GameArt.h"
@@ -146,7 +147,7 @@ std::vector<GeneratedFile> MakeDataFiles(const std::string& sourceFolder) {
     }
     outputs.push_back({t.source->output, SealDeterministic(t.text, t.source->group)});
   }
-  if (demos.valid()) outputs.push_back({"cfg/GRu_demo.dat", demos.get().sealed});
+  if (demos.valid()) outputs.push_back({SpaceGRush::kDemoFile, demos.get().sealed});
   // Encode the clips on a few threads; the order of the outputs stays the clips' order.
   const std::size_t workers = 4;
   std::vector<std::future<void>> jobs;

@@ -8,6 +8,7 @@
 #include "engine/Config.h"
 #include "engine/KeyedFile.h"
 #include "engine/Random.h"
+#include "games/grush/model/RuleFiles.h"
 #include "games/grush/model/TurnField.h"
 #include "tools/generator/Build.h"
 #include "tools/generator/SealedSources.h"
@@ -18,8 +19,6 @@ namespace tilebox::generator {
 namespace {
 
 using namespace SpaceGRush;
-
-constexpr const char* kDemoFile = "cfg/GRu_demo.dat";
 
 // Which difficulty each kind's demo shows, and the first seed tried for it.
 struct DemoPlan {
