@@ -81,6 +81,20 @@ TEST(RVisualField, ClicksRotateTheCellUnderThePointAndFramesFollowTheMouse) {
   EXPECT_EQ(f.main.FrameSprite(11)->y, 19 + 462 - 5);
   f.main.HideFrames();
   EXPECT_EQ(f.VisibleFrames(), 0);
+
+  // The hint frames what the move search finds: here two cells that fit side by side, a column.
+  f.Empty(kStrip);
+  SetCell(f.main, 0, 11, "1...");
+  SetCell(f.main, 1, 11, "2...");
+  f.Ready(1);
+  f.main.ShowHint();
+  EXPECT_EQ(f.VisibleFrames(), 12);
+  EXPECT_EQ(f.main.FrameSprite(5)->x, 19 - 5);
+  f.main.HideFrames();
+  f.main.state = kFall;  // not while a turn runs
+  f.main.ShowHint();
+  f.main.OnHover(25, 19 + 470);
+  EXPECT_EQ(f.VisibleFrames(), 0);
 }
 
 TEST(RVisualField, DestroyedQuartersFadeWithStarsAndTheRestFalls) {
