@@ -23,8 +23,18 @@ bool ReadWholeFile(const std::string& programPath, std::vector<std::uint8_t>& ou
                    std::size_t maxBytes = std::size_t(64) << 20);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
-// over the target. False, with the previous file left as it was, when any step fails.
+// over the target. The temporary ("NAME.tmp-XXXXXX") has a name made by mkstemp and is created
+// only where nothing stands, so a link planted in the folder is never followed; it takes the
+// mode the target had (0644 less the umask for a new file). False, with the previous file left as
+// it was, when any step fails, a write past the file-size limit included (SIGXFSZ is ignored
+// before every write).
 bool WriteFileAtomic(const std::string& programPath, const void* data, std::size_t size);
+
+// True for the name of a temporary file of WriteFileAtomic, of this build or of earlier ones.
+bool IsTemporaryName(const std::string& name);
+// Deletes the temporary files that writes cut short (a killed process) left in the folder: plain
+// files with a temporary's name. Returns how many went.
+int RemoveStaleTemporaries(const std::string& programFolder);
 
 // Creates a folder (one level) when it does not exist; true when it exists afterwards.
 bool MakeFolder(const std::string& programPath);

@@ -23,10 +23,10 @@ std::string SkinKey(std::size_t i) { return "Game.Options.Skin_" + std::to_strin
 }  // namespace
 
 std::string StateFilePath(const std::string& gameName, int kind) {
-  return "save/" + gameName + "_" + std::to_string(kind) + ".sav";
+  return std::string(kSaveFolder) + "/" + gameName + "_" + std::to_string(kind) + ".sav";
 }
 
-std::string OptionsFilePath(const std::string& gameName) { return "save/" + gameName + ".sav"; }
+std::string OptionsFilePath(const std::string& gameName) { return std::string(kSaveFolder) + "/" + gameName + ".sav"; }
 
 void WriteCommonKeys(OConfig& store, const SavedCommonState& state, TScoresTable& table) {
   store.SetInt("Game.Options.Autosave", state.autosave ? 1 : 0);
@@ -93,7 +93,7 @@ bool LoadSaveFile(const std::string& path, OConfig& store) {
 }
 
 bool SaveSaveFile(const std::string& path, OConfig& store) {
-  platform::MakeFolder("save");
+  platform::MakeFolder(kSaveFolder);
   return SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength());
 }
 

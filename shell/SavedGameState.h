@@ -9,6 +9,9 @@ class TScoresTable;
 
 namespace tilebox {
 
+// The folder of the save files, under the working folder.
+inline constexpr const char* kSaveFolder = "save";
+
 // "save/" + name + "_" + kind + ".sav" and "save/" + name + ".sav".
 std::string StateFilePath(const std::string& gameName, int kind);
 std::string OptionsFilePath(const std::string& gameName);
