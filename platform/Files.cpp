@@ -54,6 +54,26 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
 
 constexpr const char* kTemporaryMarker = ".tmp-";
 
+// Opens a plain file for reading without ever waiting: a named pipe or a device at the path would
+// hold the open (or the first read) until something writes to it. -1, with what was found, for
+// anything but a plain file that opens.
+int OpenForReading(const std::string& path, ReadOutcome& outcome) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    outcome = errno == ENOENT || errno == ENOTDIR ? ReadOutcome::kMissing : ReadOutcome::kUnreadable;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    outcome = ReadOutcome::kUnreadable;
+    return -1;
+  }
+  // Plain files never block; the flag goes so that the stream reads as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 // The mode a replacement takes: the file's own when a plain file stands there, else the usual
 // 0644 less the process's umask (read without changing it).
 mode_t ModeOfReplacement(const std::string& target) {
@@ -110,30 +130,51 @@ std::string ResolvePath(const std::string& programPath) {
 }
 
 std::FILE* OpenFile(const std::string& programPath, const char* mode) {
-  return std::fopen(ResolvePath(programPath).c_str(), mode);
+  ReadOutcome outcome = ReadOutcome::kMissing;
+  const int fd = OpenForReading(ResolvePath(programPath), outcome);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, mode);
+  if (file == nullptr) ::close(fd);
+  return file;
 }
 
-bool ReadWholeFile(const std::string& programPath, std::vector<std::uint8_t>& out,
-                   std::size_t maxBytes) {
-  const int fd = ::open(ResolvePath(programPath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+ReadOutcome ReadFile(const std::string& programPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+  ReadOutcome outcome = ReadOutcome::kMissing;
+  const int fd = OpenForReading(ResolvePath(programPath), outcome);
+  if (fd < 0) return outcome;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > maxBytes) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
-    return false;
+    return ReadOutcome::kUnreadable;
+  }
+  if (static_cast<std::size_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return ReadOutcome::kTooLarge;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
+  bool failed = false;
   while (got < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  if (got != bytes.size()) return false;
+  // A read error, or a file that shrank while it was read: not read whole.
+  if (failed || got != bytes.size()) return ReadOutcome::kUnreadable;
   out = std::move(bytes);
-  return true;
+  return ReadOutcome::kRead;
+}
+
+bool ReadWholeFile(const std::string& programPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+  return ReadFile(programPath, out, maxBytes) == ReadOutcome::kRead;
+}
+
+bool IsRegularFile(const std::string& programPath) {
+  struct stat st {};
+  return ::stat(ResolvePath(programPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool WriteFileAtomic(const std::string& programPath, const void* data, std::size_t size) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/Files.h"
+#include "support/HangGuard.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +74,32 @@ TEST_F(FilesTest, ReadWholeFileRefusesMissingFoldersAndOversizedFiles) {
   EXPECT_EQ(bytes.size(), 3u) << "a failed read leaves the buffer alone";
   EXPECT_TRUE(platform::ReadWholeFile("BIG.BIN", bytes, 100));
   EXPECT_EQ(bytes.size(), 100u);
+}
+
+TEST_F(FilesTest, ReadsTellMissingFromUnreadableAndNeverWaitOnAPipe) {
+  Touch("plain.txt", "text");
+  fs::create_directory("folder");
+  ASSERT_EQ(::mkfifo("pipe.cfg", 0644), 0);
+  ASSERT_EQ(::symlink("pipe.cfg", "link.cfg"), 0);
+  tilebox::test::HangGuard guard;  // an open that waits for a writer ends the test here
+  const struct {
+    const char* path;
+    platform::ReadOutcome outcome;
+  } cases[] = {
+      {"plain.txt", platform::ReadOutcome::kRead},         {"missing.txt", platform::ReadOutcome::kMissing},
+      {"nofolder/x.txt", platform::ReadOutcome::kMissing}, {"plain.txt/x", platform::ReadOutcome::kMissing},
+      {"folder", platform::ReadOutcome::kUnreadable},      {"pipe.cfg", platform::ReadOutcome::kUnreadable},
+      {"link.cfg", platform::ReadOutcome::kUnreadable},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(platform::ReadFile(c.path, bytes), c.outcome) << c.path;
+    std::FILE* file = platform::OpenFile(c.path, "rb");
+    EXPECT_EQ(file != nullptr, c.outcome == platform::ReadOutcome::kRead) << c.path;
+    if (file != nullptr) std::fclose(file);
+  }
+  std::vector<std::uint8_t> bytes;
+  EXPECT_EQ(platform::ReadFile("plain.txt", bytes, 3), platform::ReadOutcome::kTooLarge);
 }
 
 TEST_F(FilesTest, WriteFileAtomicReplacesWholeAndLeavesNoTemporaries) {
