@@ -48,7 +48,7 @@ bool ReadCommonKeys(OConfig& store, SavedCommonState& state, TScoresTable& table
   }
   state.score = store.GetInt("Game.Options.Score", 0);
   if (store.error) complete = false;
-  if (state.score < 0) {
+  if (state.score < 0 || state.score > kScoreMax) {
     state.score = 0;
     complete = false;
   }

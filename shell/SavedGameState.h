@@ -16,11 +16,15 @@ inline constexpr const char* kSaveFolder = "save";
 std::string StateFilePath(const std::string& gameName, int kind);
 std::string OptionsFilePath(const std::string& gameName);
 
+// The largest score there is: what the eight-digit score counters show. A save holding more is
+// damaged (or forged), and a game's score stops there.
+inline constexpr int kScoreMax = 99'999'999;
+
 // The common keys of the state file.
 struct SavedCommonState {
   bool autosave = false;
   int level = 0;  // 0..2
-  int score = 0;  // 0 and up
+  int score = 0;  // 0..kScoreMax
   bool newGameNeeded = true;
 };
 

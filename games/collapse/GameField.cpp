@@ -10,6 +10,7 @@
 #include "games/collapse/FieldScreen.h"
 #include "games/collapse/Global.h"
 #include "games/collapse/RuleLimits.h"
+#include "shell/SavedGameState.h"
 
 namespace SpaceCollapse {
 
@@ -480,6 +481,8 @@ bool CGameField::ValidSavedBoard(OConfig& store) const {
   const int size = store.GetInt("size", -1);
   if (!BoardFitsArea(w, h, areaWidth, areaHeight)) return false;
   if (size != w * h) return false;
+  const int scores = store.GetInt("scores", 0);
+  if (scores < 0 || scores > tilebox::kScoreMax) return false;
   for (int i = 0; i < size; ++i) {
     const int colour = store.GetInt(CellKey(i, "color").c_str(), -1);
     if (colour == -1) continue;
