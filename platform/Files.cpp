@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -247,6 +248,25 @@ int RemoveStaleTemporaries(const std::string& programFolder) {
   }
   ::closedir(dir);
   return removed;
+}
+
+std::string MoveAside(const std::string& programPath, const std::string& suffix) {
+  const std::string path = ResolvePath(programPath);
+  if (path.empty()) return {};
+  constexpr int kNamesTried = 100;
+  for (int n = 1; n <= kNamesTried; ++n) {
+    const std::string aside = path + suffix + (n > 1 ? "-" + std::to_string(n) : std::string());
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return {};
+    // A file system without the exclusive rename: a new link fails just as surely on a taken name.
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+      ::unlink(path.c_str());
+      return aside;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }
 
 bool MakeFolder(const std::string& programPath) {

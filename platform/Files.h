@@ -51,6 +51,10 @@ bool IsTemporaryName(const std::string& name);
 // files with a temporary's name. Returns how many went.
 int RemoveStaleTemporaries(const std::string& programFolder);
 
+// Renames a file to its name + suffix, or + suffix + "-2", "-3" ... when that name is taken: no
+// file is ever replaced. The new path, or empty when the file could not be moved.
+std::string MoveAside(const std::string& programPath, const std::string& suffix);
+
 // Creates a folder (one level) when it does not exist; true when it exists afterwards.
 bool MakeFolder(const std::string& programPath);
 

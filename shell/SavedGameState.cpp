@@ -7,7 +7,9 @@
 #include "engine/Config.h"
 #include "engine/KeyedFile.h"
 #include "platform/Files.h"
+#include "shell/FailedSave.h"
 #include "shell/ScoresTable.h"
+#include "shell/ShellGlobals.h"
 #include "tilebox/BuildConfig.h"
 
 namespace tilebox {
@@ -85,15 +87,23 @@ void ReadOptions(OConfig& store, SavedOptions& options, const OptionLimits& limi
   options.explodeEffect = store.GetInt("Game.Options.ExplodeEffect", 1) != 0;
 }
 
-bool LoadSaveFile(const std::string& path, OConfig& store) {
+KeyedFileState ReadSaveFile(const std::string& path, OConfig& store) {
   std::string text;
-  const bool read = LoadKeyedFile(path.c_str(), text, config::kKeySettings, KeyLength());
-  const bool parsed = store.Parse(read ? text : std::string()) == 0;
-  return read && parsed;
+  KeyedFileState found = ReadKeyedFile(path.c_str(), text, config::kKeySettings, KeyLength());
+  if (found == KeyedFileState::kUnreadable) shellGlobals.heldFiles.insert(platform::ResolvePath(path));
+  const bool parsed = store.Parse(found == KeyedFileState::kRead ? text : std::string()) == 0;
+  if (found == KeyedFileState::kRead && !parsed) found = KeyedFileState::kDamaged;
+  return found;
 }
 
+bool LoadSaveFile(const std::string& path, OConfig& store) { return ReadSaveFile(path, store) == KeyedFileState::kRead; }
+
 bool SaveSaveFile(const std::string& path, OConfig& store) {
-  platform::MakeFolder(kSaveFolder);
+  if (shellGlobals.heldFiles.count(platform::ResolvePath(path)) != 0) {
+    ReportFailedSave(path);
+    return false;
+  }
+  if (path.rfind(std::string(kSaveFolder) + "/", 0) == 0) platform::MakeFolder(kSaveFolder);
   return SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength());
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/KeyedFile.h"
+
 class OConfig;
 class TScoresTable;
 
@@ -54,10 +56,18 @@ void WriteOptions(OConfig& store, const SavedOptions& options);
 // out of range takes its default.
 void ReadOptions(OConfig& store, SavedOptions& options, const OptionLimits& limits);
 
-// Reads a keyed save file into the store (replacing it); false when the file is missing, damaged
-// or not parsed whole.
+// Reads a keyed file of settings text (a save file or "tilebox.cfg") into the store, replacing it;
+// the store is left empty, or with the keys before a parse error, when the file is not read whole.
+// A text that does not parse whole counts as damaged. A file that is there but cannot be read is
+// held for the rest of the run: the player's file is never written over by what was not read.
+KeyedFileState ReadSaveFile(const std::string& path, OConfig& store);
+// ReadSaveFile, true when the file was read and parsed whole.
 bool LoadSaveFile(const std::string& path, OConfig& store);
-// Makes the folder "save" when needed and writes the store through a temporary file and rename.
+// Writes the store as a keyed file through a temporary file and rename (the folder "save" made
+// first for the files in it). A held file is not written: false, and the player is told once.
 bool SaveSaveFile(const std::string& path, OConfig& store);
+
+// The suffix a damaged state file is moved aside with (it also holds the kind's top 10).
+inline constexpr const char* kDamagedSuffix = ".damaged";
 
 }  // namespace tilebox

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 class AFramedWnd;
@@ -58,6 +60,10 @@ struct ShellGlobals {
   AFramedWnd* exitDialog = nullptr;
   OEngine* moreGamesScreen = nullptr;
   AFramedWnd* optionsDialog = nullptr;
+  // Files this run found but could not read (resolved paths): they are never written over.
+  std::set<std::string> heldFiles;
+  // Files whose failed save the player has been told of this run.
+  std::set<std::string> reportedSaves;
 
   // Every value back to its start-up value (the label animation switch included); owns nothing.
   void Reset();

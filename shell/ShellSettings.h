@@ -35,8 +35,9 @@ struct ShellSettings {
 };
 
 // The settings file's text: false (store emptied) when it is missing, damaged or not parsed whole.
+// A file that is there but cannot be read is not written over this run (LoadSaveFile).
 bool LoadSettingsFile(const char* path, OConfig& store);
-// Serialises the store into the file through the temporary file and rename.
+// Serialises the store into the file through the temporary file and rename (SaveSaveFile).
 bool SaveSettingsFile(const char* path, OConfig& store);
 
 }  // namespace tilebox
