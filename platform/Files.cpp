@@ -57,8 +57,8 @@ constexpr const char* kTemporaryMarker = ".tmp-";
 
 // Opens a plain file for reading without ever waiting: a named pipe or a device at the path would
 // hold the open (or the first read) until something writes to it. -1, with what was found, for
-// anything but a plain file that opens.
-int OpenForReading(const std::string& path, ReadOutcome& outcome) {
+// anything but a plain file that opens; its size in `size`.
+int OpenForReading(const std::string& path, ReadOutcome& outcome, std::size_t& size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     outcome = errno == ENOENT || errno == ENOTDIR ? ReadOutcome::kMissing : ReadOutcome::kUnreadable;
@@ -70,6 +70,7 @@ int OpenForReading(const std::string& path, ReadOutcome& outcome) {
     outcome = ReadOutcome::kUnreadable;
     return -1;
   }
+  size = static_cast<std::size_t>(st.st_size);
   // Plain files never block; the flag goes so that the stream reads as usual.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -132,7 +133,8 @@ std::string ResolvePath(const std::string& programPath) {
 
 std::FILE* OpenFile(const std::string& programPath, const char* mode) {
   ReadOutcome outcome = ReadOutcome::kMissing;
-  const int fd = OpenForReading(ResolvePath(programPath), outcome);
+  std::size_t size = 0;
+  const int fd = OpenForReading(ResolvePath(programPath), outcome, size);
   if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, mode);
   if (file == nullptr) ::close(fd);
@@ -141,18 +143,14 @@ std::FILE* OpenFile(const std::string& programPath, const char* mode) {
 
 ReadOutcome ReadFile(const std::string& programPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
   ReadOutcome outcome = ReadOutcome::kMissing;
-  const int fd = OpenForReading(ResolvePath(programPath), outcome);
+  std::size_t size = 0;
+  const int fd = OpenForReading(ResolvePath(programPath), outcome, size);
   if (fd < 0) return outcome;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return ReadOutcome::kUnreadable;
-  }
-  if (static_cast<std::size_t>(st.st_size) > maxBytes) {
+  if (size > maxBytes) {
     ::close(fd);
     return ReadOutcome::kTooLarge;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::vector<std::uint8_t> bytes(size);
   std::size_t got = 0;
   bool failed = false;
   while (got < bytes.size()) {
