@@ -7,7 +7,7 @@
 #include "engine/Config.h"
 #include "engine/KeyedFile.h"
 #include "platform/Files.h"
-#include "shell/FailedSave.h"
+#include "shell/FileNotice.h"
 #include "shell/ScoresTable.h"
 #include "shell/ShellGlobals.h"
 #include "tilebox/BuildConfig.h"
@@ -99,12 +99,14 @@ KeyedFileState ReadSaveFile(const std::string& path, OConfig& store) {
 bool LoadSaveFile(const std::string& path, OConfig& store) { return ReadSaveFile(path, store) == KeyedFileState::kRead; }
 
 bool SaveSaveFile(const std::string& path, OConfig& store) {
-  if (shellGlobals.heldFiles.count(platform::ResolvePath(path)) != 0) {
-    ReportFailedSave(path);
-    return false;
+  // A file this run could not read is not written over: its save fails like any other.
+  const bool held = shellGlobals.heldFiles.count(platform::ResolvePath(path)) != 0;
+  if (!held) {
+    if (path.rfind(std::string(kSaveFolder) + "/", 0) == 0) platform::MakeFolder(kSaveFolder);
+    if (SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength())) return true;
   }
-  if (path.rfind(std::string(kSaveFolder) + "/", 0) == 0) platform::MakeFolder(kSaveFolder);
-  return SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength());
+  ReportFailedSave(path);
+  return false;
 }
 
 }  // namespace tilebox

@@ -64,7 +64,8 @@ KeyedFileState ReadSaveFile(const std::string& path, OConfig& store);
 // ReadSaveFile, true when the file was read and parsed whole.
 bool LoadSaveFile(const std::string& path, OConfig& store);
 // Writes the store as a keyed file through a temporary file and rename (the folder "save" made
-// first for the files in it). A held file is not written: false, and the player is told once.
+// first for the files in it). A held file is not written. A failure, or a held file, leaves the
+// previous file as it was and is reported to the player (once per file).
 bool SaveSaveFile(const std::string& path, OConfig& store);
 
 // The suffix a damaged state file is moved aside with (it also holds the kind's top 10).

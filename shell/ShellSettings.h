@@ -37,7 +37,8 @@ struct ShellSettings {
 // The settings file's text: false (store emptied) when it is missing, damaged or not parsed whole.
 // A file that is there but cannot be read is not written over this run (LoadSaveFile).
 bool LoadSettingsFile(const char* path, OConfig& store);
-// Serialises the store into the file through the temporary file and rename (SaveSaveFile).
+// Serialises the store into the file through the temporary file and rename (SaveSaveFile). A
+// failure leaves the previous file as it was and is reported to the player (once per file).
 bool SaveSettingsFile(const char* path, OConfig& store);
 
 }  // namespace tilebox

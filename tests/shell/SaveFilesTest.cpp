@@ -6,7 +6,6 @@
 
 #include "ShellFixture.h"
 #include "engine/Config.h"
-#include "shell/FailedSave.h"
 #include "shell/SavedGameState.h"
 #include "shell/ShellSettings.h"
 #include "support/HangGuard.h"
