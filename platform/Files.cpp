@@ -253,7 +253,8 @@ std::string MoveAside(const std::string& programPath, const std::string& suffix)
   if (path.empty()) return {};
   constexpr int kNamesTried = 100;
   for (int n = 1; n <= kNamesTried; ++n) {
-    const std::string aside = path + suffix + (n > 1 ? "-" + std::to_string(n) : std::string());
+    std::string aside = path + suffix;
+    if (n > 1) aside += '-' + std::to_string(n);
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) return {};
