@@ -56,7 +56,7 @@ void CBlockValueField::Click(int cell) {
     const int n = map.GroupSize(cell);
     if (n >= 2) {
       if (hasBlockValue) SetBlockValue(0);
-      global.scores += GroupPoints(n);
+      global.scores = AddPoints(global.scores, GroupPoints(n));
       OnGroupScored(n);
     }
   }

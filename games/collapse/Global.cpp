@@ -1,23 +1,22 @@
 // SpaceCollapse::CGlobal: the family-wide state of the tile-collapse games and the rule-file read.
 #include "games/collapse/Global.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Config.h"
 #include "engine/KeyedFile.h"
 #include "engine/Sound.h"
 #include "engine/Window.h"
+#include "games/collapse/RuleLimits.h"
 #include "platform/Host.h"
+#include "shell/SavedGameState.h"
 
 namespace SpaceCollapse {
 
 constinit CGlobal collapseGlobal;
 
 namespace {
-
-const char* const kModePrefixes[kModeCount] = {"CollectorGame", "CollapseGame", "RemoverGame", "TurnGame",
-                                               "CClassicCollapseGame"};
-const char* const kDifficultyWords[kDifficultyCount] = {"easy", "medium", "hard"};
 
 int ReadInt(OConfig& rules, const std::string& key, int defaultValue) {
   return rules.GetInt(key.c_str(), defaultValue);
@@ -59,8 +58,7 @@ void CGlobal::ReadRules(OConfig& rules) {
 
 void CGlobal::ReadRulesOrExit(OConfig& rules) const {
   if (ruleReader == nullptr || ruleReader->Read(rules)) return;
-  ShowError("%s", kRuleFileMessage);
-  platform::FatalExit(0);
+  ExitWithRuleFileMessage();
 }
 
 void CGlobal::ReadCollapseRowTiming(int difficulty) {
@@ -109,6 +107,10 @@ void CGlobal::HideCaption() {
   if (caption != nullptr) caption->Hide();
 }
 
+int AddPoints(int score, int points) {
+  return static_cast<int>(std::min<long long>(static_cast<long long>(score) + points, tilebox::kScoreMax));
+}
+
 bool LoadRuleFile(OConfig& rules) {
   std::string text;
   if (!LoadKeyedFile(kRuleFile, text, tilebox::KeyOf(tilebox::KeyGroup::kCollapseRules), 8)) return false;
@@ -121,12 +123,19 @@ bool CRuleTextReader::Read(OConfig& rules) {
   return true;
 }
 
+void ExitWithRuleFileMessage() {
+  ShowError("%s", kRuleFileMessage);
+  platform::FatalExit(0);
+}
+
 void ReadRuleFileAtStart() {
   static CRuleFileReader fileReader;
   collapseGlobal.ruleReader = &fileReader;
   OConfig rules;
   collapseGlobal.ReadRulesOrExit(rules);
   collapseGlobal.ReadRules(rules);
+  // A value that would size a board beyond the area or stall the game fails like a missing file.
+  if (!RuleValueOutOfRange(collapseGlobal).empty()) ExitWithRuleFileMessage();
 }
 
 }  // namespace SpaceCollapse

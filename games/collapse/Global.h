@@ -16,6 +16,10 @@ enum Mode : int { kCollector = 0, kCollapse = 1, kRemover = 2, kTurn = 3, kClass
 inline constexpr int kModeCount = 5;
 inline constexpr int kDifficultyCount = 3;
 inline constexpr int kColourCount = 6;
+// The names of the modes and the difficulties in the rule file's keys.
+inline constexpr const char* kModePrefixes[kModeCount] = {"CollectorGame", "CollapseGame", "RemoverGame", "TurnGame",
+                                                          "CClassicCollapseGame"};
+inline constexpr const char* kDifficultyWords[kDifficultyCount] = {"easy", "medium", "hard"};
 
 // The timing values of one difficulty.
 struct DifficultyRecord {
@@ -119,6 +123,9 @@ class CGlobal {
 // program reads the rule file into it during start-up (ReadRuleFileAtStart).
 extern CGlobal collapseGlobal;
 
+// score + points, at most what the score counter shows (tilebox::kScoreMax).
+int AddPoints(int score, int points);
+
 // The rule file and its failure message.
 inline constexpr const char* kRuleFile = "cfg/tumbletile.cfg";
 inline constexpr const char* kRuleFileMessage = "Unable loading game resources! (\"cfg/tumbletile.cfg\")\n Please reinstall.";
@@ -140,7 +147,10 @@ class CRuleTextReader : public CRuleReader {
   std::string text;
 };
 
-// The process-start read of the rule file into collapseGlobal, which keeps reading through it.
+// Shows the rule file's failure message and ends the process with code 0.
+[[noreturn]] void ExitWithRuleFileMessage();
+// The process-start read of the rule file into collapseGlobal, which keeps reading through it; a
+// value outside its range (RuleValueOutOfRange) ends the process as a missing file does.
 void ReadRuleFileAtStart();
 
 }  // namespace SpaceCollapse

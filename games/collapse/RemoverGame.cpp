@@ -65,7 +65,7 @@ void CRemoverGame::EndOfGame() {
   if (CountPieces() == 0) {
     const int bonus = RemoverClearBonus(int(map.width), int(map.height), stepsCount);
     if (bonus > 0) {
-      global.scores += bonus;
+      global.scores = AddPoints(global.scores, bonus);
       floating.Show(*this, bonus, int(map.width / 2) * 5, Pace());
     }
   }

@@ -154,10 +154,10 @@ void CTurnGame::Click(int cell) {
     return;
   }
   if (ComputersTurn()) {
-    m_compScores += CollectorPoints(n);
+    m_compScores = AddPoints(m_compScores, CollectorPoints(n));
     ShowCompScores();
   } else {
-    global.scores += CollectorPoints(n);
+    global.scores = AddPoints(global.scores, CollectorPoints(n));
   }
   CGameField::Click(cell);
   m_curentSeries = n + 1;
@@ -202,10 +202,10 @@ void CTurnGame::SideMove(int ms, int& timer) {
 void CTurnGame::EndTransfer() {
   // The side with fewer points loses them to the other; on a tie the player takes them.
   if (global.scores < m_compScores) {
-    m_compScores += global.scores;
+    m_compScores = AddPoints(m_compScores, global.scores);
     global.scores = 0;
   } else {
-    global.scores += m_compScores;
+    global.scores = AddPoints(global.scores, m_compScores);
     m_compScores = 0;
   }
   ShowCompScores();
