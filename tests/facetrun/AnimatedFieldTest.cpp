@@ -143,7 +143,7 @@ TEST_F(CubeTest, AMissingPictureEndsTheProgramWithItsName) {
   EXPECT_NE(env.host.MessageBoxes().back().text.find("Error: file clp/tumbletile/43.clp not found!"), std::string::npos);
 }
 
-class GameFieldTest : public ::testing::Test {
+class AnimatedFieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     facetRunGlobals.Reset();
@@ -223,12 +223,12 @@ class GameFieldTest : public ::testing::Test {
   std::unique_ptr<AGameField> field = std::make_unique<AGameField>(&screen, kAdvancedMix, 0);
 };
 
-TEST_F(GameFieldTest, CellsStandOnTheBoardBesideTheLaunchers) {
+TEST_F(AnimatedFieldTest, CellsStandOnTheBoardBesideTheLaunchers) {
   EXPECT_DOUBLE_EQ(AGameField::CellX(1), 38 + 12 + 31 + 11);
   EXPECT_DOUBLE_EQ(AGameField::CellY(11), 11 * 38 + 11 + 31 + 11);
 }
 
-TEST_F(GameFieldTest, TheShotFliesAndSlidesToTheCellsTheRulesChose) {
+TEST_F(AnimatedFieldTest, TheShotFliesAndSlidesToTheCellsTheRulesChose) {
   struct Case {
     const char* before;
     const char* after;
@@ -260,7 +260,7 @@ TEST_F(GameFieldTest, TheShotFliesAndSlidesToTheCellsTheRulesChose) {
   }
 }
 
-TEST_F(GameFieldTest, LaunchesDuringAMoveOrIntoABlockedLineDoNothing) {
+TEST_F(AnimatedFieldTest, LaunchesDuringAMoveOrIntoABlockedLineDoNothing) {
   Lay({"12"});
   field->Shoot(kLeft, 1, 0);
   EXPECT_FALSE(field->moveInProgress);
@@ -274,7 +274,7 @@ TEST_F(GameFieldTest, LaunchesDuringAMoveOrIntoABlockedLineDoNothing) {
   ExpectCubesOnCells();
 }
 
-TEST_F(GameFieldTest, ARemovedGroupFadesOutThenTheBoardIsSettled) {
+TEST_F(AnimatedFieldTest, ARemovedGroupFadesOutThenTheBoardIsSettled) {
   for (const bool effect : {false, true}) {
     SCOPED_TRACE(effect ? "with the explosion effect" : "without it");
     facetRunGlobals.explodeEffect = effect;
@@ -298,7 +298,7 @@ TEST_F(GameFieldTest, ARemovedGroupFadesOutThenTheBoardIsSettled) {
   }
 }
 
-TEST_F(GameFieldTest, ANewLayoutAndNewCubesFadeIn) {
+TEST_F(AnimatedFieldTest, ANewLayoutAndNewCubesFadeIn) {
   facetRunGlobals.explodeEffect = true;
   field->Fill();
   EXPECT_EQ(CubesOnScreen(), 61);
@@ -322,7 +322,7 @@ TEST_F(GameFieldTest, ANewLayoutAndNewCubesFadeIn) {
   ExpectCubesOnCells();
 }
 
-TEST_F(GameFieldTest, ARefillAndALoadReplaceTheCubesOnTheScreen) {
+TEST_F(AnimatedFieldTest, ARefillAndALoadReplaceTheCubesOnTheScreen) {
   Lay({"1.2.3.4.5.6"});
   field->rules.NewCubes = 121;
   field->AddNewCubes(nullptr);
@@ -340,7 +340,7 @@ TEST_F(GameFieldTest, ARefillAndALoadReplaceTheCubesOnTheScreen) {
   ExpectCubesOnCells();
 }
 
-TEST_F(GameFieldTest, AFieldTakesItsCubesWithItMidFlight) {
+TEST_F(AnimatedFieldTest, AFieldTakesItsCubesWithItMidFlight) {
   Lay({"1.2.3.4.5.6", "", "", "", "..222"});
   field->rules.CurrentColour(kLeft) = 2;
   field->Shoot(kLeft, 5, 0);
