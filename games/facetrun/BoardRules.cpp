@@ -2,6 +2,7 @@
 #include "games/facetrun/BoardRules.h"
 
 #include <algorithm>
+#include <istream>
 #include <string>
 
 #include "engine/Config.h"
@@ -539,43 +540,18 @@ void BoardRules::Save(OConfig& store) const {
   for (int cell = 0; cell < kCellCount; ++cell) store.SetInt(CellKey(cell).c_str(), cells[std::size_t(cell)]);
 }
 
-bool BoardRules::Load(OConfig& store) {
-  BoardRules loaded = *this;
-  auto read = [&store](const char* key, int& value) {
-    value = store.GetInt(key, value);
-    return !store.error;
-  };
+bool BoardRules::Acceptable(const BoardRules& b) const {
   auto colour = [](int c) { return c >= 1 && c <= kColourCount; };
-  BoardRules& b = loaded;
-  if (!read("Game.GameField.Count", b.Count) || !read("Game.GameField.maxcount", b.maxcount) ||
-      !read("Game.GameField.maxcountforlevel", b.maxcountforlevel) || !read("Game.GameField.FinalCount", b.FinalCount)) {
-    return false;
-  }
   if (b.Count < 0 || b.Count > b.maxcount || b.maxcountforlevel < 0 || b.maxcountforlevel > kMaxCountForLevel) {
-    return false;
-  }
-  if (!read("Game.GameField.currentColorRigth", b.currentColorRigth) ||
-      !read("Game.GameField.currentColorLeft", b.currentColorLeft) ||
-      !read("Game.GameField.currentColorUp", b.currentColorUp) ||
-      !read("Game.GameField.currentColorDown", b.currentColorDown) ||
-      !read("Game.GameField.nextColorRigth", b.nextColorRigth) ||
-      !read("Game.GameField.nextColorLeft", b.nextColorLeft) || !read("Game.GameField.nextColorUp", b.nextColorUp) ||
-      !read("Game.GameField.nextColorDown", b.nextColorDown)) {
     return false;
   }
   for (const int c : {b.currentColorRigth, b.currentColorLeft, b.currentColorUp, b.currentColorDown, b.nextColorRigth,
                       b.nextColorLeft, b.nextColorUp, b.nextColorDown}) {
     if (!colour(c)) return false;
   }
-  int speed = int(b.VV);
-  if (!read("Game.GameField.Rules", b.Rules) || !read("Game.GameField.GameMode", b.GameMode) ||
-      !read("Game.GameField.Score", b.Score) || !read("Game.GameField.VV", speed) ||
-      !read("Game.GameField.NewCubes", b.NewCubes)) {
-    return false;
-  }
   // A stored game of another kind cannot continue under this window's rules.
   if (b.Rules != Rules || b.GameMode < 0 || b.GameMode > 2 || b.Score < 0 || b.Score > kMaxStoredScore ||
-      speed < kLowestSpeed || speed > kHighestSpeed || b.NewCubes < kNewCubesStart || b.NewCubes > kMostNewCubes) {
+      b.VV < kLowestSpeed || b.VV > kHighestSpeed || b.NewCubes < kNewCubesStart || b.NewCubes > kMostNewCubes) {
     return false;
   }
   if (b.Rules == kUnicolor && (b.currentColorRigth != b.currentColorLeft || b.currentColorRigth != b.currentColorUp ||
@@ -583,17 +559,72 @@ bool BoardRules::Load(OConfig& store) {
                                b.nextColorRigth != b.nextColorUp || b.nextColorRigth != b.nextColorDown)) {
     return false;
   }
-  b.VV = speed;
   for (int cell = 0; cell < kCellCount; ++cell) {
-    int& value = b.cells[std::size_t(cell)];
-    if (!read(CellKey(cell).c_str(), value) || value < 0 || value > kColourCount) return false;
+    const int value = b.cells[std::size_t(cell)];
     const CellPos p = CellPosition(cell);
     // Cubes rest only inside the ring.
-    if (value != 0 && !IsInterior(p.row, p.col)) return false;
+    if (value < 0 || value > kColourCount || (value != 0 && !IsInterior(p.row, p.col))) return false;
   }
-  if (b.IsCleared()) return false;
-  for (int c = 1; c <= kColourCount; ++c) b.colourEnabled[std::size_t(c - 1)] = b.HasColour(c);
+  return !b.IsCleared();
+}
+
+void BoardRules::Adopt(BoardRules& loaded) {
+  for (int c = 1; c <= kColourCount; ++c) loaded.colourEnabled[std::size_t(c - 1)] = loaded.HasColour(c);
+  loaded.events = events;
   *this = loaded;
+}
+
+bool BoardRules::Load(OConfig& store) {
+  BoardRules b = *this;
+  bool missing = false;
+  auto read = [&store, &missing](const char* key, int& value) {
+    value = store.GetInt(key, value);
+    missing = missing || store.error;
+  };
+  read("Game.GameField.Count", b.Count);
+  read("Game.GameField.maxcount", b.maxcount);
+  read("Game.GameField.maxcountforlevel", b.maxcountforlevel);
+  read("Game.GameField.FinalCount", b.FinalCount);
+  read("Game.GameField.currentColorRigth", b.currentColorRigth);
+  read("Game.GameField.currentColorLeft", b.currentColorLeft);
+  read("Game.GameField.currentColorUp", b.currentColorUp);
+  read("Game.GameField.currentColorDown", b.currentColorDown);
+  read("Game.GameField.nextColorRigth", b.nextColorRigth);
+  read("Game.GameField.nextColorLeft", b.nextColorLeft);
+  read("Game.GameField.nextColorUp", b.nextColorUp);
+  read("Game.GameField.nextColorDown", b.nextColorDown);
+  read("Game.GameField.Rules", b.Rules);
+  read("Game.GameField.GameMode", b.GameMode);
+  read("Game.GameField.Score", b.Score);
+  int speed = int(b.VV);
+  read("Game.GameField.VV", speed);
+  b.VV = speed;
+  read("Game.GameField.NewCubes", b.NewCubes);
+  for (int cell = 0; cell < kCellCount; ++cell) read(CellKey(cell).c_str(), b.cells[std::size_t(cell)]);
+  if (missing || !Acceptable(b)) return false;
+  Adopt(b);
+  return true;
+}
+
+void BoardRules::Snapshot(std::vector<int>& record) const {
+  record.insert(record.end(), {Count, maxcount, maxcountforlevel, FinalCount, currentColorRigth, currentColorLeft,
+                               currentColorUp, currentColorDown, nextColorUp, nextColorDown, nextColorLeft,
+                               nextColorRigth, Rules, GameMode, Score, int(VV), NewCubes, kBoardWidth, kBoardHeight});
+  record.insert(record.end(), cells.begin(), cells.end());
+}
+
+bool BoardRules::ReadSnapshot(std::istream& in) {
+  BoardRules b = *this;
+  int width = 0;
+  int height = 0;
+  in >> b.Count >> b.maxcount >> b.maxcountforlevel >> b.FinalCount >> b.currentColorRigth >> b.currentColorLeft >>
+      b.currentColorUp >> b.currentColorDown >> b.nextColorUp >> b.nextColorDown >> b.nextColorLeft >>
+      b.nextColorRigth >> b.Rules >> b.GameMode >> b.Score >> b.VV >> b.NewCubes >> width >> height;
+  // The program always records the whole grid.
+  if (!in || width != kBoardWidth || height != kBoardHeight) return false;
+  for (int& cell : b.cells) in >> cell;
+  if (!in || !Acceptable(b)) return false;
+  Adopt(b);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <iosfwd>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -137,6 +138,10 @@ class BoardRules {
   // value that cannot belong to a game of this kind.
   void Save(OConfig& store) const;
   bool Load(OConfig& store);
+  // The replay's header: counters, colours, rule values, the grid's size and every cell; read back
+  // under the same checks as a load.
+  void Snapshot(std::vector<int>& record) const;
+  bool ReadSnapshot(std::istream& in);
 
   std::array<int, kCellCount> cells{};  // colour per cell, 0 empty
   bool simulation = false;
@@ -174,6 +179,10 @@ class BoardRules {
   // an enabled one; the kinds whose sides share colours draw once for all sides that showed it.
   void DisableAbsentColours();
   void RepickDisabledColours();
+  // A stored board this one may become: values in range, this board's kind, cubes only inside the ring.
+  bool Acceptable(const BoardRules& b) const;
+  // Becomes the loaded board, with the colours on it enabled.
+  void Adopt(BoardRules& loaded);
 
   std::array<bool, kCellCount> marks_{};
 };

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "BoardFixture.h"
@@ -161,6 +162,44 @@ TEST_F(BoardStoreTest, EveryValueAGameCannotHoldIsRefusedAndLeavesTheBoardAlone)
     BoardRules target(kUnicolor, 0);
     EXPECT_TRUE(target.Load(store)) << c.what;
   }
+}
+
+TEST_F(BoardStoreTest, TheReplayHeaderReadsBackAndRefusesWhatALoadRefuses) {
+  const BoardRules played = PlayedBoard(kQuadcolor, 2);
+  std::vector<int> record;
+  played.Snapshot(record);
+  ASSERT_EQ(record.size(), 188u);
+  EXPECT_EQ(record[15], 18);
+  EXPECT_EQ((std::vector<int>(record.begin() + 17, record.begin() + 19)), (std::vector<int>{13, 13}));
+  auto text = [](const std::vector<int>& numbers) {
+    std::string out;
+    for (const int n : numbers) out += std::to_string(n) + " ";
+    return out;
+  };
+  std::istringstream in(text(record) + "3 13 5");
+  BoardRules read(kQuadcolor, 0);
+  ASSERT_TRUE(read.ReadSnapshot(in));
+  ExpectSameGame(read, played);
+  int side = 0;
+  in >> side;
+  EXPECT_EQ(side, 3) << "the moves follow the header";
+
+  struct Case {
+    const char* what;
+    int index;
+    int value;
+  };
+  for (const Case c : {Case{"a board 12 wide", 17, 12}, Case{"another kind", 12, 0}, Case{"a colour 7", 5, 7},
+                       Case{"a cube on the ring", 19 + 3, 1}, Case{"a cell colour 9", 19 + 40, 9}}) {
+    std::vector<int> spoilt = record;
+    spoilt[std::size_t(c.index)] = c.value;
+    std::istringstream bad(text(spoilt));
+    BoardRules target(kQuadcolor, 0);
+    EXPECT_FALSE(target.ReadSnapshot(bad)) << c.what;
+  }
+  std::istringstream cut(text(std::vector<int>(record.begin(), record.begin() + 100)));
+  BoardRules target(kQuadcolor, 0);
+  EXPECT_FALSE(target.ReadSnapshot(cut)) << "a header cut short";
 }
 
 }  // namespace
