@@ -6,6 +6,7 @@
 #include "engine/Sound.h"
 #include "engine/Star.h"
 #include "games/facetrun/Global.h"
+#include "games/facetrun/Sparks.h"
 
 namespace SpaceFacetRun {
 
@@ -16,13 +17,13 @@ constexpr int kRemovedFadeStep = 20;
 constexpr int kFadeInFrom = 250;
 constexpr int kLayoutFadeStep = -10;
 constexpr int kNewCubeFadeStep = -25;
+constexpr int kReplayFadeFrom = 150;
+constexpr int kReplayFadeStep = -10;
 constexpr int kSparksPerRemovedCube = 15;
-constexpr int kSparkTransparency = 70;
 constexpr int kRemovedSparkStep = -25;
 constexpr int kFadeInSparkStep = -20;
 // Cubes at least this transparent still sparkle as they fade in.
 constexpr int kSparkleFrom = 20;
-constexpr double kSparkDepth = -100000;
 
 bool Vertical(int side) { return side == kBottom || side == kTop; }
 
@@ -94,12 +95,32 @@ void AGameField::Fill() {
 
 bool AGameField::Load(OConfig& store) {
   if (!rules.Load(store)) return false;
+  RebuildCubes();
+  return true;
+}
+
+void AGameField::RebuildCubes() {
   ReleaseCubes();
   for (int cell = 0; cell < kCellCount; ++cell) {
     const int colour = rules.cells[std::size_t(cell)];
     if (colour != 0) PlaceCube(cell, colour);
   }
-  return true;
+}
+
+void AGameField::TakeBoard(const BoardRules& board) {
+  rules = board;
+  rules.events = this;
+  moveInProgress = false;
+  pushStarted = false;
+  RebuildCubes();
+}
+
+void AGameField::PlaceReplayCube(int cell, int colour) {
+  rules.cells[std::size_t(cell)] = colour;
+  rules.colourEnabled[std::size_t(colour - 1)] = true;
+  ACube& cube = PlaceCube(cell, colour);
+  cube.SetTransparency(kReplayFadeFrom);
+  cube.fadeStep = kReplayFadeStep;
 }
 
 bool AGameField::IsOver() {
@@ -210,20 +231,10 @@ void AGameField::Sparkle() {
 }
 
 void AGameField::AddSpark(const ACube& cube, int alphaStep, bool drifting) {
-  if (screen == nullptr || cubeSparkClip == nullptr) return;
-  auto* star = new AStar(cubeSparkClip, alphaStep, kSparkTransparency, true);
-  const int sequence = star->sequences.empty() ? -1 : (cube.colour - 1) % int(star->sequences.size());
-  const int frames = sequence < 0 ? star->frameCount : star->sequences[std::size_t(sequence)]->frameCount;
-  star->SetFrame(tilebox::RandBelow(frames), sequence);
-  star->x = cube.x + tilebox::RandBelow(cube.width) - star->width / 2.0;
-  star->y = cube.y + tilebox::RandBelow(cube.height) - star->height / 2.0;
-  star->z = kSparkDepth;
-  if (drifting) {
-    star->vx = tilebox::RandBelow(4) == 0 ? -1 : 0;
-    star->vy = tilebox::RandBelow(4) == 0 ? -1 : 0;
-  }
-  screen->AddClip(star);
-  if (!screen->ContainsClip(star)) delete star;
+  AStar* star = AddCubeSpark(screen, cube, cube.colour - 1, alphaStep, true);
+  if (star == nullptr || !drifting) return;
+  star->vx = tilebox::RandBelow(4) == 0 ? -1 : 0;
+  star->vy = tilebox::RandBelow(4) == 0 ? -1 : 0;
 }
 
 void AGameField::PlaySound(int id) { theSound.Play(id, true); }

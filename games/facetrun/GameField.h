@@ -44,6 +44,12 @@ class AGameField : private BoardEvents {
   void Sparkle();
   // Every cube of the grid and the shot off the screen and deleted (before a load).
   void ReleaseCubes();
+  // An opaque cube on every occupied cell of the rules' grid, in place of the cubes there were.
+  void RebuildCubes();
+  // Takes over another field's board (its rules and counters) with cubes of the present pictures.
+  void TakeBoard(const BoardRules& board);
+  // A new cube of the colour in the empty cell, fading in as a replay's new cubes do.
+  void PlaceReplayCube(int cell, int colour);
 
   void Save(OConfig& store) const { rules.Save(store); }
   // The stored board with an opaque cube on every occupied cell; false (the board unchanged) when
