@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "games/facetrun/BoardRules.h"
 #include "games/facetrun/FacetRunFamily.h"
+#include "games/facetrun/FROptionsWnd.h"
 #include "games/facetrun/FacetRunGame.h"
 #include "games/facetrun/GameField.h"
 #include "games/facetrun/Global.h"
@@ -191,8 +192,44 @@ TEST_F(FacetRunWindowTest, TheDemoPlaysOnlyAllowedLaunchesAndGivesTheGameBack) {
   EXPECT_EQ(Board(*game), board);
 }
 
+TEST_F(FacetRunWindowTest, TheDemoPlaysTheBestLaunchAndTheLaterOfEqualOnes) {
+  struct Case {
+    const char* what;
+    facetrun_test::Rows board;
+    int side;  // the side the demo shoots from
+    int row, col, colour;  // a cell the move leaves with that colour (0: empty)
+  };
+  using SpaceFacetRun::kLeft;
+  using SpaceFacetRun::kRight;
+  const Case cases[] = {
+      {"a launch that removes a group", {"111", "", "", "", "", "", "", "", "", "", "....2.3"}, kRight, 1, 1, 0},
+      {"four launches push the lone cube to an edge: the last of them", {"", "", "", "", "", ".....1"}, kLeft, 6, 10, 1},
+  };
+  AFacetRunGame* game = Start(0);
+  ASSERT_NE(game, nullptr);
+  game->StartDemo(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpaceFacetRun::BoardRules board = game->field->rules;
+    facetrun_test::SetInterior(board, c.board);
+    board.currentColorRigth = board.currentColorLeft = board.currentColorUp = board.currentColorDown = 1;
+    game->RemoveLaunchers();
+    game->field->TakeBoard(board);
+    game->BuildLaunchers();
+    game->DemoMove();
+    ASSERT_TRUE(game->moving);
+    EXPECT_EQ(game->field->rules.shotSide, c.side);
+    ASSERT_GT(TicksUntil([&] { return !game->field->moveInProgress; }, 200), 0);
+    EXPECT_EQ(game->field->rules.At(c.row, c.col), c.colour);
+    ASSERT_GT(TicksUntil([&] { return !game->moving; }, 200), 0);
+  }
+  game->StopDemo(true);
+}
+
 TEST_F(FacetRunWindowTest, AReplayRebuildsTheRecordedGameMoveByMove) {
-  AFacetRunGame* game = Start(1);
+  for (int kind = 0; kind < 4; ++kind) {
+  SCOPED_TRACE(testing::Message() << "kind " << kind);
+  AFacetRunGame* game = Start(kind);
   ASSERT_NE(game, nullptr);
   std::vector<std::vector<int>> boards{Board(*game)};
   std::vector<int> scores{0};
@@ -219,6 +256,34 @@ TEST_F(FacetRunWindowTest, AReplayRebuildsTheRecordedGameMoveByMove) {
     wasMoving = game->moving;
   }
   EXPECT_EQ(move + 1, boards.size());
+  game->StopReplay(true);
+  }
+}
+
+TEST_F(FacetRunWindowTest, ThePreviewsStepThroughThePictureSetsAndOkRebuildsTheCubes) {
+  AFacetRunGame* game = Start(3);
+  ASSERT_NE(game, nullptr);
+  auto* options = game->optionsScreen;
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(optionsDialog, options);
+  ASSERT_EQ(options->previews.size(), 6u);
+  OClip* preview = options->previews[2];
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->frameCount, 6);
+  EXPECT_EQ(preview->width, 38);
+  EXPECT_EQ(preview->x, 300 + 2 * 48);
+  const int x = int(preview->x) + options->originX + 5;
+  const int y = int(preview->y) + options->originY + 5;
+  for (int click = 1; click <= 6; ++click) {
+    options->OnLButtonUp(x, y);
+    EXPECT_EQ(preview->currentFrame, click % 6);
+  }
+  options->OnLButtonUp(x, y);
+  const std::vector<int> board = Board(*game);
+  game->OnChildClosed(options, 0);
+  EXPECT_EQ(game->skinSlots[2], 1);
+  EXPECT_EQ(Board(*game), board) << "the same board with the new pictures";
+  EXPECT_TRUE(game->launchersBuilt);
 }
 
 }  // namespace
