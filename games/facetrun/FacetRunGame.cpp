@@ -1,7 +1,6 @@
 // SpaceFacetRun::AFacetRunGame: the sliding-gem game: the field on the shell, launchers, the move cycle, undo, demo, replay, saves.
 #include "games/facetrun/FacetRunGame.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "engine/ClipNum.h"
@@ -14,6 +13,7 @@
 #include "games/facetrun/GameField.h"
 #include "games/facetrun/Global.h"
 #include "games/facetrun/MyButton.h"
+#include "games/facetrun/ReplayRecord.h"
 #include "games/facetrun/Sparks.h"
 #include "platform/Host.h"
 #include "shell/MainWnd.h"
@@ -502,53 +502,22 @@ void AFacetRunGame::StartReplay(bool withSnapshot) {
 
 void AFacetRunGame::ReplayStep() {
   if (field == nullptr || playback == nullptr) return;
-  BoardRules& rules = field->rules;
-  int side = 0;
-  int row = 0;
-  int col = 0;
-  int colours[8] = {};
-  int due = 0;
-  std::istringstream& in = *playback;
-  in >> side >> row >> col;
-  for (int& c : colours) in >> c;
-  in >> due;
-  const bool coloursOk = std::all_of(std::begin(colours), std::end(colours), [](int c) { return c >= 1 && c <= 6; });
-  const int position = side == kBottom || side == kTop ? col : row;
-  const bool launchOk = side >= kBottom && side <= kLeft && position >= kFirstInterior && position <= kLastInterior &&
-                        LaunchCell(side, position) == CellPos{row, col};
-  if (!in || !coloursOk || !launchOk || (due != 0 && due != 1) || Launcher(TableOf(side), position) == nullptr) {
+  const std::optional<ReplayMove> move = ReadReplayMove(*playback);
+  if (!move || Launcher(TableOf(move->side), move->Position()) == nullptr) {
     StopReplay(true);
     return;
   }
-  rules.currentColorUp = colours[0];
-  rules.currentColorDown = colours[1];
-  rules.currentColorLeft = colours[2];
-  rules.currentColorRigth = colours[3];
-  rules.nextColorUp = colours[4];
-  rules.nextColorDown = colours[5];
-  rules.nextColorLeft = colours[6];
-  rules.nextColorRigth = colours[7];
-  DropLauncher(side, position, true);
-  field->Shoot(side, row, col);
-  rules.newCubesDue = due != 0;
+  move->ApplyColours(field->rules);
+  DropLauncher(move->side, move->Position(), true);
+  field->Shoot(move->side, move->row, move->col);
+  field->rules.newCubesDue = move->newCubesDue;
   moving = true;
 }
 
 bool AFacetRunGame::ReadReplayCubes() {
-  std::istringstream& in = *playback;
-  int count = 0;
-  in >> count;
-  if (!in || count < 0 || count > kInteriorCellCount) return false;
-  for (int i = 0; i < count; ++i) {
-    int row = 0;
-    int col = 0;
-    int colour = 0;
-    in >> row >> col >> colour;
-    if (!in || !IsInterior(row, col) || colour < 1 || colour > kColourCount || field->rules.At(row, col) != 0) {
-      return false;
-    }
-    field->PlaceReplayCube(CellIndex(row, col), colour);
-  }
+  const auto cubes = SpaceFacetRun::ReadReplayCubes(*playback, field->rules);
+  if (!cubes) return false;
+  for (const auto& [cell, colour] : *cubes) field->PlaceReplayCube(cell, colour);
   field->rules.newCubesDue = false;
   field->Sparkle();
   return true;
