@@ -43,6 +43,16 @@ inline constexpr bool IsInterior(int row, int col) {
   return row >= kFirstInterior && row <= kLastInterior && col >= kFirstInterior && col <= kLastInterior;
 }
 
+// The launch cell of a side's launcher position (1..11): bottom (13, p), top (0, p), right (p, 13), left (p, 0).
+inline constexpr CellPos LaunchCell(int side, int position) {
+  switch (side) {
+    case kBottom: return {kBoardHeight, position};
+    case kTop: return {0, position};
+    case kRight: return {position, kBoardWidth};
+    default: return {position, 0};
+  }
+}
+
 // Where one launch's cubes go, decided from the grid at the launch (the grid does not change while
 // the cubes fly and slide).
 struct ShotPlan {

@@ -43,15 +43,6 @@ int TableOf(int side) {
   }
 }
 
-CellPos LaunchCell(int side, int position) {
-  switch (side) {
-    case kBottom: return {kBoardHeight, position};
-    case kTop: return {0, position};
-    case kRight: return {position, kBoardWidth};
-    default: return {position, 0};
-  }
-}
-
 struct Candidate {
   int side;
   int position;

@@ -71,9 +71,8 @@ void AFacetRunGame::BuildLaunchers() {
                           {kLeft, kLeftTable, rules.currentColorLeft, false}};
   for (const SideOf& s : sides) {
     for (int p = kFirstInterior; p <= kLastInterior; ++p) {
-      const int row = s.side == kBottom ? kBoardHeight : s.side == kTop ? 0 : p;
-      const int col = s.side == kRight ? kBoardWidth : s.side == kLeft ? 0 : p;
-      if (!rules.CanShoot(s.side, row, col) || s.colour < 1 || s.colour > kColourCount) continue;
+      const CellPos launch = LaunchCell(s.side, p);
+      if (!rules.CanShoot(s.side, launch.row, launch.col) || s.colour < 1 || s.colour > kColourCount) continue;
       auto* launcher = new AMyButton(shell);
       const auto& pictures = s.horizontal ? horizontalPictures : verticalPictures;
       launcher->CopyFrom(pictures[std::size_t(s.colour - 1)].get());

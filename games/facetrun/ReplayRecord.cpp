@@ -10,15 +10,6 @@ namespace {
 
 bool IsColour(int c) { return c >= 1 && c <= kColourCount; }
 
-CellPos LaunchCellOf(int side, int position) {
-  switch (side) {
-    case kBottom: return {kBoardHeight, position};
-    case kTop: return {0, position};
-    case kRight: return {position, kBoardWidth};
-    default: return {position, 0};
-  }
-}
-
 }  // namespace
 
 void ReplayMove::ApplyColours(BoardRules& board) const {
@@ -41,7 +32,7 @@ std::optional<ReplayMove> ReadReplayMove(std::istream& in) {
   if (!in || move.side < kBottom || move.side > kLeft) return std::nullopt;
   const int position = move.Position();
   if (position < kFirstInterior || position > kLastInterior) return std::nullopt;
-  if (!(LaunchCellOf(move.side, position) == CellPos{move.row, move.col})) return std::nullopt;
+  if (!(LaunchCell(move.side, position) == CellPos{move.row, move.col})) return std::nullopt;
   if (!std::all_of(move.colours.begin(), move.colours.end(), IsColour) || (due != 0 && due != 1)) return std::nullopt;
   move.newCubesDue = due == 1;
   return move;

@@ -58,15 +58,7 @@ inline CellPos LineCell(int side, int position, int k) {
   }
 }
 
-// The launch cell of a launcher: bottom (13, p), top (0, p), right (p, 13), left (p, 0).
-inline CellPos LaunchCell(int side, int position) {
-  switch (side) {
-    case kBottom: return {13, position};
-    case kTop: return {0, position};
-    case kRight: return {position, 13};
-    default: return {position, 0};
-  }
-}
+using SpaceFacetRun::LaunchCell;
 
 inline bool Play(BoardRules& board, int side, int position) {
   const CellPos launch = LaunchCell(side, position);
