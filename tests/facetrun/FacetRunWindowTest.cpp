@@ -1,6 +1,7 @@
 // Tests of the sliding-gem window on the headless shell: launches, the move cycle, game over, undo, saves, demo and replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,6 +191,30 @@ TEST_F(FacetRunWindowTest, TheDemoPlaysOnlyAllowedLaunchesAndGivesTheGameBack) {
   game->StopDemo(true);
   EXPECT_FALSE(game->demoMode);
   EXPECT_EQ(Board(*game), board);
+}
+
+// The family's demo played on through several games: each restarts by itself, and the shell's clips
+// do not pile up (under the sanitizer build the leak check at exit sees the rest).
+TEST_F(FacetRunWindowTest, TheDemoGoesOnGameAfterGameWithoutPilingUpClips) {
+  AFacetRunGame* game = Start(3);
+  ASSERT_NE(game, nullptr);
+  game->explodeEffect = true;
+  game->ApplyOptions();
+  game->StartDemo(true);
+  int cubes = game->field->rules.CubeCount();
+  std::vector<std::size_t> clipsAtStart;  // the shell's clips as each new demo game begins
+  for (int tick = 0; tick < 30000 && clipsAtStart.size() < 3; ++tick) {
+    WindowTick();
+    ASSERT_TRUE(game->demoMode);
+    ASSERT_NE(game->field, nullptr);
+    const int now = game->field->rules.CubeCount();
+    if (now == 61 && cubes != 61) clipsAtStart.push_back(shell->clips.size());
+    cubes = now;
+  }
+  ASSERT_EQ(clipsAtStart.size(), 3u);
+  // Sparks come and go; anything left over from a game would add up.
+  EXPECT_LT(clipsAtStart[2], clipsAtStart[0] + 60);
+  game->StopDemo(true);
 }
 
 TEST_F(FacetRunWindowTest, TheDemoPlaysTheBestLaunchAndTheLaterOfEqualOnes) {
