@@ -94,15 +94,7 @@ def play_to_game_over(program, kind, undo=False):
 
 
 def game_over_to_top10(program):
-    program.wait_for("game over")
-    if program.go((300, 300), "name entry"):
-        program.click(400, 400)
-        time.sleep(0.3)
-        program.key(*(["End"] + ["BackSpace"] * 12))
-        program.type(NAME)
-        time.sleep(0.3)
-        program.key("Return")
-    program.wait_for("top10")
+    road.enter_name(program, NAME)
     program.go((440, 565), "board")  # "Play!": a new game of the kind
 
 

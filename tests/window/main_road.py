@@ -445,6 +445,21 @@ def options_state(shot):
 
 # --- the road -------------------------------------------------------------------------------------
 
+def enter_name(program, name):
+    """From the game-over letters through the name entry to the top 10."""
+    program.wait_for("game over")
+    if program.go((300, 300), "name entry"):
+        # The field holds the last name: click into it, to its end, then erase it.
+        program.click(400, 400)
+        time.sleep(0.3)
+        program.key(*(["End"] + ["BackSpace"] * 12))
+        program.type(name)
+        time.sleep(0.3)
+        program.shot("name typed")
+        program.key("Return")
+    program.wait_for("top10")
+
+
 def first_run(work):
     print("== first start: intro, picker, a whole Collector game", flush=True)
     program = start(work, "first")
@@ -472,17 +487,7 @@ def first_run(work):
         fail("the game ended after %d removals" % (removals + 1))
 
     print("== game over, the name, the top 10", flush=True)
-    program.wait_for("game over")
-    if program.go((300, 300), "name entry"):
-        # The field holds the last name: click into it, to its end, then erase it.
-        program.click(400, 400)
-        time.sleep(0.3)
-        program.key(*(["End"] + ["BackSpace"] * 12))
-        program.type(NAME)
-        time.sleep(0.3)
-        program.shot("name typed")
-        program.key("Return")
-    program.wait_for("top10")
+    enter_name(program, NAME)
     saved = save_text(work)
     if NAME not in saved or "Anonymous" in saved:
         fail("the name is not in the top-10 table of the save file as typed")
