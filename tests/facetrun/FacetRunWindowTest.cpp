@@ -109,6 +109,30 @@ TEST_F(FacetRunWindowTest, ALauncherClickPlaysAWholeMoveAndRecordsIt) {
   EXPECT_TRUE(game->undoLabel->shown);
 }
 
+TEST_F(FacetRunWindowTest, InTheBackgroundAShotFliesOnInSteadyStepsWithoutAPause) {
+  AFacetRunGame* game = Start(0);
+  ASSERT_NE(game, nullptr);
+  host->SetForeground(false);
+  game->OnRButtonUp(100, 100);
+  EXPECT_FALSE(game->paused) << "the family has no pause";
+  // An empty column 2: the shot has the whole board to fly.
+  SpaceFacetRun::BoardRules board = game->field->rules;
+  for (int row = 1; row <= 11; ++row) board.cells[std::size_t(SpaceFacetRun::CellIndex(row, 2))] = 0;
+  game->RemoveLaunchers();
+  game->field->TakeBoard(board);
+  game->BuildLaunchers();
+  AMyButton* topTwo = game->launchers[SpaceFacetRun::kTopTable][1];
+  ASSERT_NE(topTwo, nullptr);
+  shell->OnClick(topTwo);
+  ASSERT_TRUE(game->moving);
+  const double y = game->field->shotCube->y;
+  WindowTick(150);  // a long frame in the background moves the shot one step, not five
+  ASSERT_NE(game->field->shotCube, nullptr);
+  EXPECT_DOUBLE_EQ(game->field->shotCube->y, y + game->field->rules.VV);
+  EXPECT_GT(TicksUntil([&] { return !game->moving; }, 200), 0);
+  host->SetForeground(true);
+}
+
 TEST_F(FacetRunWindowTest, EveryKindPlaysToGameOverAndKeepsTheRecord) {
   for (int kind = 0; kind < 4; ++kind) {
     SCOPED_TRACE(testing::Message() << "kind " << kind);
@@ -170,6 +194,22 @@ TEST_F(FacetRunWindowTest, AnAutosavedGameComesBackAndAFlightIsStoredAsNotYetMad
   EXPECT_EQ(Board(*game), board);
   EXPECT_EQ(game->moveRecord, record);
   EXPECT_TRUE(game->launchersBuilt);
+}
+
+TEST_F(FacetRunWindowTest, AStoredBoardThatIsAlreadyOverEndsTheGameAtOnce) {
+  AFacetRunGame* game = Start(1);
+  ASSERT_NE(game, nullptr);
+  SpaceFacetRun::BoardRules board = game->field->rules;
+  facetrun_test::SetInterior(board, facetrun_test::Rows(11, "12121212121"));
+  game->RemoveLaunchers();
+  game->field->TakeBoard(board);
+  DeleteShell();
+  MakeShell();
+  shell->OEngine::Show(&currentScreen);
+  firstDialogPending = false;
+  ASSERT_TRUE(shell->StartGame(0, 1));
+  shell->shellState = kShellUncovering;
+  EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }), 0);
 }
 
 TEST_F(FacetRunWindowTest, TheDemoPlaysOnlyAllowedLaunchesAndGivesTheGameBack) {
