@@ -10,7 +10,7 @@ seconds=${1:-10}
 jobs=${JOBS:-$(nproc)}
 
 scripts/setup.sh --tests
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEBOX_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DTILEBOX_TESTS=OFF -DTILEBOX_BENCH=ON >/dev/null
 if ! cmake --build "$dir" -j "$jobs" --target tilebox tilebox-data tilebox_bench tilebox-soak >"$dir/build.log" 2>&1; then
   tail -40 "$dir/build.log"

@@ -163,6 +163,7 @@ bool OClipEdit::OnLButtonDown(int px, int py) {
 
 void OClipEdit::SetFocus(bool on) {
   focused = on;
+  replaceOnType = false;
   if (on) {
     if (!caretShown) layers.push_back(caret.get());
     cursor = 0;
@@ -182,7 +183,19 @@ void OClipEdit::ScrollToCursor() {
   if (firstVisible > 0) --firstVisible;
 }
 
+void OClipEdit::ProposeText(const std::string& proposed) {
+  text = proposed;
+  cursor = TextLength();
+  ScrollToCursor();
+  replaceOnType = true;
+  RedrawText();
+  PlaceCaret();
+}
+
 int OClipEdit::OnKeyDown(int key, int) {
+  if (key == kKeyLeft || key == kKeyRight || key == kKeyHome || key == kKeyEnd || key == kKeyDelete) {
+    replaceOnType = false;  // the proposal is being edited
+  }
   switch (key) {
     case kKeyLeft:
       if (cursor > 0) {
@@ -228,12 +241,19 @@ int OClipEdit::OnKeyDown(int key, int) {
 void OClipEdit::OnChar(int ch, int) {
   const int c = ch & 0xFF;
   if (c == 8) {
+    replaceOnType = false;
     if (!text.empty() && cursor > 0) {
       text.erase(static_cast<std::size_t>(cursor - 1), 1);
       --cursor;
       ScrollToCursor();
     }
-  } else if (c >= 32 && c <= 127 && TextLength() < maxLength) {
+  } else if (c >= 32 && c <= 127 && (replaceOnType || TextLength() < maxLength)) {
+    if (replaceOnType) {
+      replaceOnType = false;
+      text.clear();
+      cursor = 0;
+      firstVisible = 0;
+    }
     text.insert(static_cast<std::size_t>(cursor), 1, static_cast<char>(c));
     ++cursor;
     if (TextWidthToCursor() > boxWidth - textX) ++firstVisible;

@@ -68,6 +68,10 @@ class OClipEdit : public OClipButton {
   void RedrawText();
   void PlaceCaret();
   int TextWidthToCursor();
+  // Shows a text the user may keep or type over: the caret stands at its end, and the first
+  // character typed before any editing key (Backspace, Delete, Home, End, the arrows) or click
+  // replaces it whole. Call it after focusing the field.
+  void ProposeText(const std::string& proposed);
 
   // The caret blink timer that every edit field adds its time to.
   static int blinkTime;
@@ -84,6 +88,8 @@ class OClipEdit : public OClipButton {
   std::unique_ptr<OBitmap> caret;
   bool caretShown = false;
   int firstVisible = 0;
+  // The text is a proposal that the next typed character replaces (see ProposeText).
+  bool replaceOnType = false;
 
  private:
   int TextLength() const { return static_cast<int>(text.size()); }

@@ -182,6 +182,9 @@ int OEngine::OnRButtonUp(int, int) { return 0; }
 
 OClipControl* OEngine::OnLButtonDown(int x, int y) {
   leftButtonDown = true;
+  // A press belongs to the control it goes down on: one left from an earlier press whose release
+  // never came here (or came elsewhere) must not make this release a click.
+  ReleasePresses();
   OClipControl* result = nullptr;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     OClipControl* control = controls[i];
@@ -198,7 +201,9 @@ OClipControl* OEngine::OnLButtonUp(int x, int y) {
     if (control->visible && control->OnLButtonUp(x - originX, y - originY)) {
       result = control;
       if (control->pressed) {
-        // Only buttons ever set `pressed`.
+        // Only buttons ever set `pressed`. The press is used up before the click: OnClick may
+        // delete the button, and a later press elsewhere must not click it again.
+        control->pressed = false;
         if (auto* button = dynamic_cast<OClipButton*>(control)) {
           OnClick(button);
           return control;
@@ -410,6 +415,10 @@ void OEngine::InvalidateClip(OClip* clip) {
   const RECT r = ClipToBuffer(RECT{std::min(clip->drawnX, ix), std::min(clip->drawnY, iy),
                                    std::max(clip->drawnX, ix) + clip->width, std::max(clip->drawnY, iy) + clip->height});
   if (!IsEmpty(r)) dirtyRects.push_back(r);
+}
+
+void OEngine::ReleasePresses() {
+  for (OClipControl* control : controls) control->pressed = false;
 }
 
 bool OEngine::ContainsClip(const OClip* clip) const {

@@ -53,6 +53,8 @@ class OEngine {
   void RedrawParents();
   void InvalidateClip(OClip* clip);
 
+  // Forgets every control's press, so that no release clicks a button.
+  void ReleasePresses();
   // True when the clip is in this screen's list.
   bool ContainsClip(const OClip* clip) const;
   // The frame id the dirty redraw compares: the frame, or sequence x 1000 + its frame.

@@ -74,14 +74,14 @@ std::string Inner(const std::string& s, std::size_t skip) {
 // Makes every tag stand between blanks, turns "<br>" into a paragraph end and "<tab>" into a TAB.
 void PrePass(std::string& t) {
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '\t') t.insert(i + 1, " ");
+    if (t[i] == '\t') t.insert(i + 1, 1, ' ');
     if (Lower(t.substr(i, 4)) == "<br>") t.replace(i, 4, " \n");
     if (Lower(t.substr(i, 5)) == "<tab>") t.replace(i, 5, "\t ");
     if (t[i] == '<') {
       t.replace(i, 1, " <");
       i += 2;
     }
-    if (i < t.size() && t[i] == '>') t.insert(i + 1, " ");
+    if (i < t.size() && t[i] == '>') t.insert(i + 1, 1, ' ');
   }
 }
 

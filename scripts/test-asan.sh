@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-asan
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILEBOX_SANITIZE=address,undefined \
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILEBOX_SANITIZE=address,undefined -DTILEBOX_WERROR=ON \
   -DTILEBOX_ONLY_TESTS=ON -DTILEBOX_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "$jobs"
 status=0

@@ -22,7 +22,7 @@ if [ "${#names[@]}" -eq 0 ]; then
   exit 1
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEBOX_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEBOX_FUZZ=ON -DTILEBOX_WERROR=ON \
   -DTILEBOX_TESTS=OFF -DTILEBOX_BENCH=OFF -DTILEBOX_ONLY_TESTS=ON >/dev/null
 cmake --build "$dir" -j "$jobs" --target "${names[@]/#/fuzz_}"
 

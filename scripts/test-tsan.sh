@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-tsan
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEBOX_SANITIZE=thread \
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEBOX_SANITIZE=thread -DTILEBOX_WERROR=ON \
   -DTILEBOX_ONLY_TESTS=ON -DTILEBOX_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target audio_tests
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \

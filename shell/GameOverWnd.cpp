@@ -94,12 +94,8 @@ void AGameOverWnd::CreateContents() {
     nameEdit = nullptr;
   }
   if (shellScreen && IsBlank(shellScreen->playerName)) shellScreen->playerName = "Anonymous";
-  if (nameEdit) {
-    nameEdit->text = shellScreen ? shellScreen->playerName : "Anonymous";
-    nameEdit->cursor = static_cast<int>(nameEdit->text.size());
-    nameEdit->RedrawText();
-    nameEdit->SetFocus(true);
-  }
+  // The last name is proposed: typing replaces it, the editing keys change it, Enter keeps it.
+  if (nameEdit) nameEdit->ProposeText(shellScreen ? shellScreen->playerName : "Anonymous");
   const int fieldX = nameEdit ? static_cast<int>(nameEdit->x) : (width - 300) / 2;
   enterNameLabel = MakeItem(fontClip4, fieldX + 5, 390 - 70, "Enter Your name", false, false);
   yourScoreLabel = MakeItem(fontClip3, 260, 150, "Your score", false, false);

@@ -33,6 +33,9 @@ bool AMainWnd::StartGame(int family, int kind) {
     game->Init();
     game->kind = windowKind;
     game->LoadState(false);
+    // A game continued from its state file is the player's, as one started with NewGame: a demo
+    // ended by input puts it back.
+    game->playing = !newGameRequested;
     if (family == oldFamily && startLevel >= 0 && entry->setStartLevel) entry->setStartLevel(game.get(), startLevel);
   }
   SortByDepth();

@@ -148,13 +148,19 @@ int AGameWnd::OnRButtonUp(int, int) {
 
 OClipControl* AGameWnd::OnLButtonDown(int x, int y) {
   OClipControl* r = shell->OEngine::OnLButtonDown(x, y);
+  pressEndedOverlay = true;
   if (demoMode) {
     StopDemo(playing);
   } else if (replaying) {
     StopReplay(true);
   } else if (paused && x < (Family() == 2 ? 560 : 600)) {
     Resume();
+  } else {
+    pressEndedOverlay = false;
   }
+  // The click that ends a demo, a replay or the pause does nothing else: no button it went down
+  // on is clicked by its release.
+  if (pressEndedOverlay) shell->ReleasePresses();
   return r;
 }
 
@@ -191,9 +197,13 @@ void AGameWnd::OnClipPathDone(OClip*, PointSpeed) {}
 void AGameWnd::OnStartupGame() {}
 void AGameWnd::OnClose(int) {}
 
-void AGameWnd::SaveState() {
+void AGameWnd::EndDemoOrReplay() {
   if (demoMode) StopDemo(playing);
   if (replaying) StopReplay(true);
+}
+
+void AGameWnd::SaveState() {
+  EndDemoOrReplay();
   autosave = shell->globalAutosave;
   const tilebox::SavedCommonState common{autosave, level, scoreInProgress, newGameRequested};
   tilebox::WriteCommonKeys(stateStore, common, scoresTable);

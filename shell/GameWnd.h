@@ -88,7 +88,10 @@ class AGameWnd {
   OConfig stateStore;
   std::vector<int> skinSlots;
   bool rebuildNeeded = false;
-  bool playing = false;  // no game has been started with NewGame yet
+  bool playing = false;  // the player has a game: one started with NewGame or continued from its file
+  // The last left-button press ended a demo, a replay or the pause: its release reaches neither
+  // the game nor a control (the shell consumes it).
+  bool pressEndedOverlay = false;
   std::string gameName = "DefaultGame";
   int skinCount = 0;
   // The ranges the family's option values are read in (families set their own).
@@ -113,4 +116,8 @@ class AGameWnd {
   // Deletes and makes again one overlay label.
   void RemakeOverlay(AClipString*& label, OClip* font, int x, int y, const char* text, int z);
   void HideOverlay(AClipString* label);
+  // Ends a running demo or replay, putting the player's game back, so that what is saved next is
+  // the player's. SaveState calls it; a family whose SaveState writes its own keys first calls it
+  // before them.
+  void EndDemoOrReplay();
 };

@@ -164,11 +164,7 @@ void OMainWindow::OnTick(int elapsedMs) {
     Close();
     return;
   }
-  if (platform::host().IsForeground()) {
-    if (!theMusic.playing && musicOn != 0) theMusic.Play(RandomSongId);
-  } else {
-    theMusic.Stop();
-  }
+  tilebox::FollowForegroundWithMusic();
   tilebox::RunPendingDialog();
 }
 

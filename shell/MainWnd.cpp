@@ -308,6 +308,12 @@ OClipControl* AMainWnd::OnLButtonUp(int x, int y) {
     ShowGameOverDialog();
     return nullptr;
   }
+  if (Running() && game->pressEndedOverlay) {
+    // The press ended a demo, a replay or the pause: the release only brings the looks back.
+    game->pressEndedOverlay = false;
+    OEngine::OnLButtonUp(x, y);
+    return nullptr;
+  }
   OClipControl* r = Running() ? game->OnLButtonUp(x, y) : OEngine::OnLButtonUp(x, y);
   if (r != nullptr) theSound.Play(kClickSound, false);
   if (makerLabel && makerLabel->HitTest(x, y)) {

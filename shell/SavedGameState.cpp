@@ -7,6 +7,7 @@
 #include "engine/Config.h"
 #include "engine/KeyedFile.h"
 #include "platform/Files.h"
+#include "shell/FileNotice.h"
 #include "shell/ScoresTable.h"
 #include "tilebox/BuildConfig.h"
 
@@ -94,7 +95,9 @@ bool LoadSaveFile(const std::string& path, OConfig& store) {
 
 bool SaveSaveFile(const std::string& path, OConfig& store) {
   platform::MakeFolder("save");
-  return SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength());
+  if (SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength())) return true;
+  ReportFailedSave(path);
+  return false;
 }
 
 }  // namespace tilebox

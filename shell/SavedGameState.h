@@ -51,6 +51,7 @@ void ReadOptions(OConfig& store, SavedOptions& options, const OptionLimits& limi
 // or not parsed whole.
 bool LoadSaveFile(const std::string& path, OConfig& store);
 // Makes the folder "save" when needed and writes the store through a temporary file and rename.
+// A failure leaves the previous file as it was and is reported to the player (once per file).
 bool SaveSaveFile(const std::string& path, OConfig& store);
 
 }  // namespace tilebox

@@ -8,7 +8,10 @@
 #include "engine/Music.h"
 #include "platform/Files.h"
 #include "engine/Window.h"
+#include "platform/Host.h"
+#include "shell/FileNotice.h"
 #include "shell/FramedWnd.h"
+#include "shell/GameWnd.h"
 #include "shell/MainWnd.h"
 
 ShellGlobals shellGlobals;
@@ -16,6 +19,7 @@ ShellGlobals shellGlobals;
 void ShellGlobals::Reset() {
   *this = ShellGlobals();
   animationOn = true;
+  tilebox::ForgetFileNotices();
 }
 
 namespace {
@@ -81,6 +85,17 @@ void OpenPendingDialog(std::uint8_t code) {
 }
 
 namespace tilebox {
+
+void FollowForegroundWithMusic() {
+  if (!platform::host().IsForeground()) {
+    theMusic.Stop();
+    return;
+  }
+  // A paused game keeps the music silent until it resumes (Resume starts a song).
+  const AGameWnd* game = shellScreen != nullptr ? shellScreen->Game() : nullptr;
+  if (game != nullptr && game->paused) return;
+  if (!theMusic.playing && musicOn != 0) theMusic.Play(RandomSongId);
+}
 
 void RunPendingDialog() {
   if (pendingDialog == kDialogNone || currentScreen == nullptr || currentScreen == introScreen) return;

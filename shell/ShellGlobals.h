@@ -59,13 +59,14 @@ struct ShellGlobals {
   OEngine* moreGamesScreen = nullptr;
   AFramedWnd* optionsDialog = nullptr;
 
-  // Every value back to its start-up value (the label animation switch included); owns nothing.
+  // Every value back to its start-up value (the label animation switch and the files already
+  // noticed included); owns nothing.
   void Reset();
 };
 
 extern ShellGlobals shellGlobals;
 
-// The design's names for the shared state, each bound to its field of shellGlobals.
+// The shared state under the names the whole program uses, each bound to its field of shellGlobals.
 inline OWindow*& mainWindow = shellGlobals.mainWindow;
 inline AMainWnd*& shellScreen = shellGlobals.shellScreen;
 inline OEngine*& currentScreen = shellGlobals.currentScreen;
@@ -113,6 +114,10 @@ namespace tilebox {
 // The pending-dialog step of the window tick: opens the requested dialog once the shell is
 // covered (or at start-up) or the current dialog has faded out; dismisses an active dialog.
 void RunPendingDialog();
+
+// The music step of the window tick: music follows the foreground (stopped while another window is
+// in front, a random song started when none plays, music is on and the running game is not paused).
+void FollowForegroundWithMusic();
 
 }  // namespace tilebox
 

@@ -5,6 +5,7 @@
 
 #include "engine/Config.h"
 #include "engine/KeyedFile.h"
+#include "shell/FileNotice.h"
 #include "tilebox/BuildConfig.h"
 
 namespace tilebox {
@@ -90,7 +91,9 @@ bool LoadSettingsFile(const char* path, OConfig& store) {
 }
 
 bool SaveSettingsFile(const char* path, OConfig& store) {
-  return SaveKeyedFile(path, store.Serialize(), config::kKeySettings, KeyLength());
+  if (SaveKeyedFile(path, store.Serialize(), config::kKeySettings, KeyLength())) return true;
+  ReportFailedSave(path);
+  return false;
 }
 
 }  // namespace tilebox

@@ -36,7 +36,8 @@ struct ShellSettings {
 
 // The settings file's text: false (store emptied) when it is missing, damaged or not parsed whole.
 bool LoadSettingsFile(const char* path, OConfig& store);
-// Serialises the store into the file through the temporary file and rename.
+// Serialises the store into the file through the temporary file and rename. A failure leaves the
+// previous file as it was and is reported to the player (once per file).
 bool SaveSettingsFile(const char* path, OConfig& store);
 
 }  // namespace tilebox

@@ -73,9 +73,9 @@ bool ACollapseWnd::Init() {
 
 void ACollapseWnd::Tick(int elapsedMs) {
   AGameWnd::Tick(elapsedMs);
-  if (scoreInProgress != collapseGlobal.shownScore) {
-    if (scoreCounter != nullptr) scoreCounter->SetValue(scoreInProgress, false);
-    collapseGlobal.shownScore = scoreInProgress;
+  if (scoreInProgress != shownScore && scoreCounter != nullptr) {
+    scoreCounter->SetValue(scoreInProgress, false);
+    shownScore = scoreInProgress;
   }
 }
 

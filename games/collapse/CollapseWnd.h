@@ -25,6 +25,8 @@ class ACollapseWnd : public AGameWnd {
   // Start-level index of the Classic mode, 0-5.
   int CollapseLevelNum = 0;
   std::unique_ptr<AClipNum> scoreCounter;
+  // The score the counter shows (it starts at 0 with every window).
+  int shownScore = 0;
   // The family options screen, also the shell's options window while this window lives.
   ACollapseOptionsWnd* optionsScreen = nullptr;
 

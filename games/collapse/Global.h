@@ -81,8 +81,6 @@ class CGlobal {
   CCaption* caption = nullptr;
   // The explosion fade level, one for every field of the family (one explosion runs at a time).
   int fadeLevel = 0;
-  // The score last shown by the family window's counter.
-  int shownScore = 0;
 };
 
 // The program's one instance: constant-initialised with the defaults of an empty rule file; the

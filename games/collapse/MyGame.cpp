@@ -255,13 +255,14 @@ void AMyGame::RestoreSnapshot() {
   if (gamekind >= 1 && gamekind <= kModeCount) SwitchMode(gamekind - 1);
   ReadSkins(snapshotStore);
   if (currentMode == nullptr || !currentMode->Load(snapshotStore)) newGameRequested = true;
+  scoreInProgress = collapseGlobal.scores;  // the kept game's score, not the demo's
   ShowSkinFrames();
   SortAndRedraw(false);
 }
 
 void AMyGame::SaveState() {
   // The game kept under a demo is the one to save, not the demo's board.
-  if (demoMode) StopDemo(playing);
+  EndDemoOrReplay();
   WriteModeState(stateStore);
   ACollapseWnd::SaveState();
 }

@@ -1,6 +1,7 @@
 // Shared pieces of the audio tests: image builders and the scratch-folder fixture.
 #include "audio/AudioFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -72,7 +73,7 @@ std::vector<std::uint8_t> MidiImage(int ms) {
   b[19] = static_cast<std::uint8_t>(n >> 16);
   b[20] = static_cast<std::uint8_t>(n >> 8);
   b[21] = static_cast<std::uint8_t>(n);
-  b.insert(b.end(), track.begin(), track.end());
+  std::copy(track.begin(), track.end(), std::back_inserter(b));
   return b;
 }
 

@@ -10,6 +10,7 @@
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
 #include "games/collapse/MyGame.h"
+#include "shell/SavedGameState.h"
 #include "shell/ShellFixture.h"
 
 namespace {
@@ -66,9 +67,22 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
     for (const auto& piece : game.currentMode->map.cells) colours.push_back(piece ? piece->colour : -1);
     return colours;
   }
+  // The number a counter shows: digit d is its sequence d.
+  static int Shown(const AClipNum& counter) {
+    int value = 0;
+    for (const OClip* digit : counter.digits) value = value * 10 + digit->currentSequence;
+    return value;
+  }
   void RunToRest(AMyGame& game) {
     EXPECT_GT(TicksUntil([&] { return !game.currentMode->map.hasExplode && !game.currentMode->map.hasNormalize; }, 2000),
               0);
+  }
+  // The largest group removed, once the board is at rest before and after.
+  void PlayOneRemoval(AMyGame& game) {
+    RunToRest(game);
+    int size = 0;
+    game.collector->Click(game.collector->ChooseDemoCell(&size));
+    RunToRest(game);
   }
 };
 
@@ -123,6 +137,22 @@ TEST_F(CollapseWindowTest, AnAutosavedGameComesBackAfterARestart) {
   EXPECT_EQ(game->scoreInProgress, score);
 }
 
+TEST_F(CollapseWindowTest, AContinuedGameShowsItsScoreAfterAnotherKind) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  PlayOneRemoval(*game);
+  const int score = game->scoreInProgress;
+  ASSERT_GT(score, 0);
+  EXPECT_EQ(Shown(*game->scoreCounter), score);
+  ASSERT_TRUE(shell->StartGame(0, 1));  // another kind (the test family)
+  WindowTick();
+  game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->scoreInProgress, score) << "the game was continued";
+  WindowTick();
+  EXPECT_EQ(Shown(*game->scoreCounter), score);
+}
+
 TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
   AMyGame* game = StartCollector();
   ASSERT_NE(game, nullptr);
@@ -134,6 +164,48 @@ TEST_F(CollapseWindowTest, ADemoPlaysAndStoppingItBringsTheGameBack) {
   EXPECT_NE(Colours(*game), board);
   game->StopDemo(true);
   EXPECT_FALSE(game->collector->autoPlay);
+  EXPECT_EQ(Colours(*game), board);
+}
+
+TEST_F(CollapseWindowTest, SavingDuringADemoSavesThePlayersGame) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  PlayOneRemoval(*game);
+  const std::vector<int> board = Colours(*game);
+  const int score = game->scoreInProgress;
+  game->StartDemo(true);
+  for (int i = 0; i < 300; ++i) WindowTick();
+  ASSERT_NE(Colours(*game), board);
+  game->SaveState();  // as starting another kind or the program's end does
+  EXPECT_FALSE(game->demoMode);
+  OConfig saved;
+  ASSERT_TRUE(tilebox::LoadSaveFile("save/tumbletile_0.sav", saved));
+  EXPECT_EQ(saved.GetInt("Game.Options.Score", -1), score);
+  EXPECT_EQ(saved.GetInt("scores", -1), score);
+  EXPECT_EQ(saved.GetInt("Game.Options.NewGameNeeded", -1), 0);
+  game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(Colours(*game), board);
+  EXPECT_EQ(game->scoreInProgress, score);
+}
+
+TEST_F(CollapseWindowTest, TheClickThatEndsADemoMakesNoMove) {
+  AMyGame* game = StartCollector();
+  ASSERT_NE(game, nullptr);
+  RunToRest(*game);  // the board the demo keeps takes clicks
+  const std::vector<int> board = Colours(*game);
+  int size = 0;
+  const int cell = game->collector->ChooseDemoCell(&size);
+  ASSERT_GE(size, 2);
+  game->StartDemo(true);
+  for (int i = 0; i < 100; ++i) WindowTick();
+  const int x = int(game->collector->CellX(cell) + 29), y = int(game->collector->CellY(cell) + 29);
+  shell->OnLButtonDown(x, y);
+  EXPECT_FALSE(game->demoMode);
+  RunToRest(*game);  // the button is held for a few ticks, as a hand holds it
+  shell->OnLButtonUp(x, y);
+  EXPECT_FALSE(game->collector->map.hasExplode) << "the release removed a group of the restored board";
+  RunToRest(*game);
   EXPECT_EQ(Colours(*game), board);
 }
 

@@ -39,7 +39,7 @@ bool Load(OClip& clip, const Bytes& bytes, std::string* reason = nullptr) {
 
 void PutInt(Bytes& bytes, std::size_t offset, int value) {
   for (int i = 0; i < 4; ++i)
-    bytes[offset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+    bytes.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
 }
 
 int GetInt(const Bytes& bytes, std::size_t offset) {

@@ -83,6 +83,50 @@ TEST_F(ControlsTest, EditFieldKeysAndCharacters) {
   }
 }
 
+TEST_F(ControlsTest, AProposedTextIsReplacedByTypingAndKeptByEditing) {
+  struct Case {
+    const char* name;
+    std::vector<Input> inputs;
+    std::string text;
+    int cursor;
+  };
+  // Key-downs of ordinary keys come before their characters and do not count as editing.
+  const Case cases[] = {
+      {"typed over", std::vector{Key(66), Ch('B')} + Typed("ars"), "Bars", 4},
+      {"Enter keeps it", std::vector{Ch(13)}, "Anonymous", 9},
+      {"Enter, then typed over", std::vector{Ch(13)} + Typed("Bo"), "Bo", 2},
+      {"Backspace edits at the end", std::vector{Ch(8)} + Typed("S"), "AnonymouS", 9},
+      {"Home, then typed in front", std::vector{Key(kHome)} + Typed("X"), "XAnonymous", 1},
+      {"End, then typed behind", std::vector{Key(kEnd)} + Typed("X"), "AnonymousX", 10},
+      {"Left, then typed before the last", std::vector{Key(kLeft)} + Typed("X"), "AnonymouXs", 9},
+      {"Delete at the end edits nothing", std::vector{Key(kDelete)} + Typed("X"), "AnonymousX", 10},
+      {"ignored characters keep it", std::vector{Ch(200), Ch(7)} + Typed("Z"), "Z", 1},
+  };
+  for (const Case& c : cases) {
+    auto* edit = AddLooksControl<OClipEdit>(screen, 3, 1, 300, 24);
+    edit->SetFocus(true);
+    edit->ProposeText("Anonymous");
+    EXPECT_EQ(edit->cursor, 9) << "the caret stands after the proposal";
+    Feed(*edit, c.inputs);
+    EXPECT_EQ(edit->text, c.text) << c.name;
+    EXPECT_EQ(edit->cursor, c.cursor) << c.name;
+    screen.RemoveControl(edit, true);
+  }
+  // A proposal that fills the field is typed over all the same.
+  auto* edit = AddLooksControl<OClipEdit>(screen, 3, 1, 300, 24);
+  edit->maxLength = 9;
+  edit->SetFocus(true);
+  edit->ProposeText("Anonymous");
+  Feed(*edit, Typed("Bo"));
+  EXPECT_EQ(edit->text, "Bo");
+  // A click into the field puts the caret at the start and makes the proposal the text to edit.
+  edit->maxLength = 255;
+  edit->ProposeText("Anonymous");
+  EXPECT_TRUE(edit->OnLButtonDown(20, 10));
+  Feed(*edit, Typed("X"));
+  EXPECT_EQ(edit->text, "XAnonymous");
+}
+
 TEST_F(ControlsTest, AFullFieldIgnoresTypingButStillRedraws) {
   auto* edit = AddLooksControl<OClipEdit>(screen, 1, 1, 300, 24);
   edit->maxLength = 50;

@@ -363,8 +363,11 @@ TEST_F(EngineTest, ButtonClickRules) {
       {"press and release on it", {{true, true}, {false, true}}, 1},
       {"press elsewhere, release on it", {{true, false}, {false, true}}, 0},
       {"press on it, release elsewhere", {{true, true}, {false, false}}, 0},
-      {"clicked, then press elsewhere and release on it", {{true, true}, {false, true}, {true, false}, {false, true}}, 2},
+      // A press belongs to the control it went down on: a click uses it up, and a press that
+      // never saw its release here is forgotten at the next press.
+      {"clicked, then press elsewhere and release on it", {{true, true}, {false, true}, {true, false}, {false, true}}, 1},
       {"released elsewhere clears pressed", {{true, true}, {false, false}, {true, false}, {false, true}}, 0},
+      {"no release, then press elsewhere and release on it", {{true, true}, {true, false}, {false, true}}, 0},
   };
   for (const Case& c : cases) {
     RecordingScreen screen(&env.window, 50, 50, 300, 300);
@@ -380,6 +383,26 @@ TEST_F(EngineTest, ButtonClickRules) {
     }
     EXPECT_EQ(static_cast<int>(screen.clicks.size()), c.clicks) << c.name;
   }
+}
+
+// A screen whose buttons go away when clicked, as a family's launchers do.
+class DeletingScreen : public OEngine {
+ public:
+  using OEngine::OEngine;
+  void OnClick(OClipButton* b) override {
+    ++clicks;
+    RemoveControl(b, true);
+  }
+  int clicks = 0;
+};
+
+TEST_F(EngineTest, AButtonMayBeDeletedByItsOwnClick) {
+  DeletingScreen screen(&env.window, 0, 0, 300, 300);
+  AddLooksControl<OClipButton>(screen, 3, 1, 40, 20);
+  screen.OnLButtonDown(5, 5);
+  EXPECT_NE(screen.OnLButtonUp(5, 5), nullptr);  // under the sanitizer: nothing touches it after
+  EXPECT_EQ(screen.clicks, 1);
+  EXPECT_TRUE(screen.controls.empty());
 }
 
 TEST_F(EngineTest, ButtonLooksWhilePressedAndReleased) {

@@ -27,7 +27,8 @@ std::string Describe(const Message& m) {
     case MessageType::Char:
     case MessageType::SysKeyDown:
     case MessageType::SysKeyUp:
-      s += " " + std::to_string(m.code);
+      s += ' ';
+      s += std::to_string(m.code);
       break;
     case MessageType::MouseMove:
     case MessageType::LButtonDown:
@@ -35,7 +36,10 @@ std::string Describe(const Message& m) {
     case MessageType::LButtonDblClk:
     case MessageType::RButtonDown:
     case MessageType::RButtonUp:
-      s += " " + std::to_string(m.x) + "," + std::to_string(m.y);
+      s += ' ';
+      s += std::to_string(m.x);
+      s += ',';
+      s += std::to_string(m.y);
       break;
     default:
       break;

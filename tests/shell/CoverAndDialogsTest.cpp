@@ -176,6 +176,19 @@ TEST_F(CoverTest, NewGameButton) {
   EXPECT_EQ(pendingDialog, kDialogRestart);
 }
 
+TEST_F(CoverTest, AClickedTitleButtonIsNotClickedAgainByAPressThatStartedElsewhere) {
+  MakeShell();
+  shell->OEngine::Show(&currentScreen);
+  const int hx = shell->buttonHome[3].x + 12, hy = shell->buttonHome[3].y + 12;  // the help button
+  shell->OnLButtonDown(hx, hy);
+  shell->OnLButtonUp(hx, hy);
+  EXPECT_EQ(pendingDialog, kDialogHelp);
+  pendingDialog = kDialogNone;
+  shell->OnLButtonDown(300, 300);  // a drag from the board that ends on the button
+  shell->OnLButtonUp(hx, hy);
+  EXPECT_EQ(pendingDialog, kDialogNone);
+}
+
 TEST_F(CoverTest, PickerChoiceStartsTheKindThroughTheRegistry) {
   MakeShell();
   shell->Show(&currentScreen);

@@ -7,7 +7,9 @@
 #include "engine/ProgressBar.h"
 #include "engine/Sound.h"
 #include "shell/GameOverWnd.h"
+#include "shell/FileNotice.h"
 #include "shell/SavedGameState.h"
+#include "support/FileSizeLimit.h"
 
 namespace tilebox::test {
 namespace {
@@ -80,6 +82,29 @@ TEST_F(GameFrameTest, PauseAndResumeRules) {
   EXPECT_FALSE(game->paused);
 }
 
+TEST_F(GameFrameTest, PausingSilencesTheMusicUntilTheGameResumes) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  musicOn = 1;
+  WindowTick();
+  ASSERT_TRUE(theMusic.playing);
+  game->Pause();
+  for (int i = 0; i < 5; ++i) WindowTick();
+  EXPECT_FALSE(theMusic.playing) << "the window is in front, but the game is paused";
+  host->SetForeground(false);  // away and back: still paused, still silent
+  WindowTick();
+  host->SetForeground(true);
+  WindowTick();
+  EXPECT_FALSE(theMusic.playing);
+  shell->OnLButtonDown(300, 300);  // the click that resumes
+  EXPECT_FALSE(game->paused);
+  EXPECT_TRUE(theMusic.playing);
+  shell->OnLButtonUp(300, 300);
+  WindowTick();
+  EXPECT_TRUE(theMusic.playing);
+}
+
 TEST_F(GameFrameTest, MenuLabelPausesAtOnceAndOpensTheMenuAfterItsExplosion) {
   MakeShell();
   StartRunningGame();
@@ -111,6 +136,38 @@ TEST_F(GameFrameTest, DemoEndsOnInputAndRequestsAGameWhenNoneWasPlayed) {
   WindowTick();  // the new game starts on the next tick and nothing else happens
   EXPECT_GE(game->newGames, 1);
   EXPECT_TRUE(game->playing);
+}
+
+TEST_F(GameFrameTest, TheClickThatEndsADemoAReplayOrThePauseOnlyEndsIt) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  const int hx = shell->buttonHome[3].x + 12, hy = shell->buttonHome[3].y + 12;  // the help button
+  const struct {
+    const char* name;
+    void (*begin)(TestGame&);
+    int x, y;
+  } cases[] = {
+      {"demo, on the board", [](TestGame& g) { g.StartDemo(true); }, 300, 300},
+      {"demo, on a title-bar button", [](TestGame& g) { g.StartDemo(true); }, hx, hy},
+      {"replay", [](TestGame& g) { g.StartReplay(true); }, 300, 300},
+      {"pause", [](TestGame& g) { g.Pause(); }, 300, 300},
+  };
+  for (const auto& c : cases) {
+    c.begin(*game);
+    const int releases = game->releases;
+    shell->OnLButtonDown(c.x, c.y);
+    EXPECT_FALSE(game->demoMode || game->replaying || game->paused) << c.name;
+    shell->OnLButtonUp(c.x, c.y);
+    EXPECT_EQ(game->releases, releases) << c.name << ": the release reached the game";
+    EXPECT_EQ(pendingDialog, kDialogNone) << c.name << ": the release clicked a button";
+    // The next click is the game's again.
+    shell->OnLButtonDown(c.x, c.y);
+    shell->OnLButtonUp(c.x, c.y);
+    EXPECT_EQ(game->releases, releases + 1) << c.name;
+    pendingDialog = kDialogNone;
+    shell->shellState = kShellRunning;
+  }
 }
 
 TEST_F(GameFrameTest, SaveFileKeysAndTheContinueRule) {
@@ -158,6 +215,7 @@ TEST_F(GameFrameTest, SaveFileKeysAndTheContinueRule) {
     shell->StartGame(0, 1);
     game = Game();
     EXPECT_EQ(!newGameRequested, c.continues);
+    EXPECT_EQ(game->playing, c.continues) << "a continued game is the player's";
     EXPECT_EQ(game->speed, 4);
     EXPECT_EQ(game->skinSlots, (std::vector<int>{1, 5}));
     if (!c.damage) {
@@ -167,6 +225,62 @@ TEST_F(GameFrameTest, SaveFileKeysAndTheContinueRule) {
     DeleteShell();
     std::filesystem::remove_all("save");
   }
+}
+
+TEST_F(GameFrameTest, AContinuedGameIsKeptAfterThePickersDemoAndAClick) {
+  MakeShell();
+  StartRunningGame();
+  Game()->scoreInProgress = 300;
+  newGameRequested = false;
+  Game()->SaveState();
+  shell->RemoveGameObjects();
+  shell->game.reset();
+  ASSERT_TRUE(shell->StartGame(0, 1));
+  ASSERT_FALSE(newGameRequested) << "the game continues";
+  TestGame* game = Game();
+  shell->demoRequested = true;  // the picker's "Demo!" on the running kind
+  shell->OnChildClosed(pickGameDialog, 0);
+  ASSERT_TRUE(game->demoMode);
+  TicksUntil([&] { return shell->shellState == kShellRunning; });
+  shell->OnLButtonDown(300, 300);
+  shell->OnLButtonUp(300, 300);
+  EXPECT_FALSE(game->demoMode);
+  EXPECT_FALSE(newGameRequested) << "the player's game was thrown away";
+  WindowTick();
+  EXPECT_EQ(game->newGames, 0);
+  EXPECT_EQ(game->scoreInProgress, 300);
+}
+
+TEST_F(GameFrameTest, AFailedSaveIsReportedOncePerFileAndKeepsTheOldFile) {
+  MakeShell();
+  StartRunningGame();
+  TestGame* game = Game();
+  game->scoreInProgress = 500;
+  game->SaveState();
+  DeleteShell();  // writes tilebox.cfg
+  const std::string files[] = {"save/testgame_1.sav", "save/testgame.sav", "tilebox.cfg"};
+  std::vector<std::string> before;
+  for (const std::string& f : files) before.push_back(ScratchFolder::Read(f));
+  ASSERT_TRUE(host->MessageBoxes().empty());
+
+  MakeShell();
+  StartRunningGame();
+  game = Game();
+  game->scoreInProgress = 900;
+  {
+    FileSizeLimit full(16);
+    game->SaveState();
+    game->SaveState();  // the same files fail again: no second notice
+    EXPECT_EQ(game->scoreInProgress, 900) << "the game in memory is kept";
+    EXPECT_EQ(shell->Game(), game);
+    DeleteShell();  // the settings file fails at the end
+  }
+  ASSERT_EQ(host->MessageBoxes().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(host->MessageBoxes()[i].text, FailedSaveText(files[i]));
+    EXPECT_EQ(ScratchFolder::Read(files[i]), before[i]) << files[i] << " was not kept";
+  }
+  EXPECT_NE(FailedSaveText("x.sav").find("\"x.sav\""), std::string::npos) << "the notice names the file";
 }
 
 TEST_F(GameFrameTest, GameOverQualification) {
@@ -197,7 +311,11 @@ TEST_F(GameFrameTest, GameOverFlowAddsTheRecordSavesAndOpensTheTop10) {
   auto* over = static_cast<AGameOverWnd*>(gameOverDialog);
   ASSERT_NE(over->nameEdit, nullptr);
   EXPECT_EQ(over->nameEdit->text, "Anonymous");
-  over->nameEdit->text = std::string(40, 'n');
+  for (int i = 0; i < 40; ++i) {  // typed over the proposed name, as the window delivers it
+    over->OnKeyDown('N', 0);
+    over->OnChar('n', 0);
+  }
+  EXPECT_EQ(over->nameEdit->text, std::string(40, 'n'));
   over->OnOk();
   ASSERT_EQ(game->scoresTable.records.size(), 1u);
   const TScoresTableRec& rec = game->scoresTable.records.begin()->second;

@@ -103,6 +103,10 @@ class TestGame : public AGameWnd {
     ++presses;
     return AGameWnd::OnLButtonDown(x, y);
   }
+  OClipControl* OnLButtonUp(int x, int y) override {
+    ++releases;
+    return AGameWnd::OnLButtonUp(x, y);
+  }
   int OnKeyDown(int key, int modifiers) override {
     ++keys;
     return AGameWnd::OnKeyDown(key, modifiers);
@@ -121,7 +125,7 @@ class TestGame : public AGameWnd {
   int GetGameOverCode() override { return gameOverCode; }
 
   AOptionsWnd* options = nullptr;
-  int ticks = 0, presses = 0, keys = 0, closedDialogs = 0, lastResult = -1, newGames = 0, applied = 0;
+  int ticks = 0, presses = 0, releases = 0, keys = 0, closedDialogs = 0, lastResult = -1, newGames = 0, applied = 0;
   int startups = 0, gameOverCode = 2;
 };
 

@@ -83,9 +83,11 @@ class ShellTest : public ::testing::Test {
     currentScreen = nullptr;
   }
 
-  // One window tick as the application window runs it: the current screen, then pending dialogs.
+  // One window tick as the application window runs it: the current screen, the music, then
+  // pending dialogs.
   void WindowTick(int ms = 30) {
     if (currentScreen) currentScreen->Tick(ms);
+    tilebox::FollowForegroundWithMusic();
     tilebox::RunPendingDialog();
   }
 

@@ -8,6 +8,7 @@
 # Usage: main_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
 # not complete).
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -432,6 +433,15 @@ def save_text(work):
     return run(DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
 
 
+def top10_names(work):
+    """The names of the records in the top-10 table of the Collector's save file."""
+    match = re.search(r'Table\s*=\s*"((?:[^"\\]|\\.)*)"', save_text(work))
+    if not match:
+        return []
+    text = re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n", "0": "\0"}.get(m.group(1), m.group(1)), match.group(1))
+    return [line.split("\t")[1] for line in text.splitlines() if line.count("\t") == 3]
+
+
 def settings_of(work):
     text = run(DATATOOL, "unseal", "settings", os.path.join(work, "tilebox.cfg"), check=False)
     pairs = (line.split("=", 1) for line in text.splitlines() if "=" in line)
@@ -449,10 +459,7 @@ def enter_name(program, name):
     """From the game-over letters through the name entry to the top 10."""
     program.wait_for("game over")
     if program.go((300, 300), "name entry"):
-        # The field holds the last name: click into it, to its end, then erase it.
-        program.click(400, 400)
-        time.sleep(0.3)
-        program.key(*(["End"] + ["BackSpace"] * 12))
+        # The field proposes the last name ("Anonymous" on a first start): the name typed replaces it.
         program.type(name)
         time.sleep(0.3)
         program.shot("name typed")
@@ -488,9 +495,9 @@ def first_run(work):
 
     print("== game over, the name, the top 10", flush=True)
     enter_name(program, NAME)
-    saved = save_text(work)
-    if NAME not in saved or "Anonymous" in saved:
-        fail("the name is not in the top-10 table of the save file as typed")
+    names = top10_names(work)
+    if names != [NAME]:
+        fail("the top-10 table of the save file holds the names %s, not just %r as typed" % (names, NAME))
     program.go((440, 565), "board")  # "Play!" between "Publish" and "Clear": a new game
     palette = Palette()
     board = settled_board(program, palette)
