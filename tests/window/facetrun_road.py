@@ -70,7 +70,11 @@ def play_to_game_over(program, kind, undo=False):
             # A click while new cubes still fade in is not taken: the player clicks again.
             program.click(*free[shots % len(free)])
             program.move(*road.REST)
-            shot = settle(program)
+            # The longest flight and a fade take under a second; a board still moving is waited for.
+            time.sleep(0.9)
+            shot = program.shot()
+            if not moved(before, shot) or not road.shows(shot, "board"):
+                shot = settle(program)
             if moved(before, shot) or road.shows(shot, "game over"):
                 break
         else:
