@@ -1,12 +1,19 @@
 // SpaceCollapse::CCollectorGame: the Collector mode, groups scored by the cube of their size over three.
 #include "games/collapse/CollectorGame.h"
 
+#include <algorithm>
+
 #include "games/collapse/FieldScreen.h"
 #include "games/collapse/Global.h"
+#include "shell/SavedGameState.h"
 
 namespace SpaceCollapse {
 
-int CollectorPoints(int n) { return n * n * n / 3; }
+int CollectorPoints(int n) {
+  // A group of a few thousand pieces (a large saved board of one colour) would pass the int range.
+  const long long points = static_cast<long long>(n) * n * n / 3;
+  return static_cast<int>(std::min<long long>(points, tilebox::kScoreMax));
+}
 
 CCollectorGame::CCollectorGame(CGlobal& family) : CGameField(family) {}
 
@@ -59,7 +66,7 @@ void CCollectorGame::Click(int cell) {
     const int n = map.GroupSize(cell);
     if (n >= 2) {
       if (hasBlockValue) SetBlockValue(0);
-      global.scores += CollectorPoints(n);
+      global.scores = std::min(global.scores + CollectorPoints(n), tilebox::kScoreMax);
     }
   }
   CGameField::Click(cell);

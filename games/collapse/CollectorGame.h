@@ -5,7 +5,7 @@
 
 namespace SpaceCollapse {
 
-// The points of a group of n blocks.
+// The points of a group of n blocks, n³ / 3, at most tilebox::kScoreMax.
 int CollectorPoints(int n);
 
 class CCollectorGame : public CGameField {

@@ -9,6 +9,8 @@
 #include "engine/Random.h"
 #include "games/collapse/FieldScreen.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/RuleLimits.h"
+#include "shell/SavedGameState.h"
 
 namespace SpaceCollapse {
 
@@ -18,8 +20,6 @@ namespace {
 constexpr int kFadeGone = 253;
 // Stars are added while a fading piece is more opaque than this.
 constexpr int kStarFadeLimit = 80;
-// The smallest cell a saved board may have: the highlighted picture is 4 pixels smaller.
-constexpr unsigned kSmallestCell = 5;
 
 std::string CellKey(int cell, const char* suffix) { return std::to_string(cell) + "." + suffix; }
 
@@ -479,10 +479,10 @@ bool CGameField::ValidSavedBoard(OConfig& store) const {
   const int w = store.GetInt("width", -1);
   const int h = store.GetInt("height", -1);
   const int size = store.GetInt("size", -1);
-  if (w < 1 || h < 1 || areaWidth == 0 || unsigned(w) > areaWidth / kSmallestCell) return false;
-  // The board must fit the area at the cell size its width gives.
-  if (static_cast<long long>(h) * areaWidth > static_cast<long long>(areaHeight) * w) return false;
+  if (!BoardFitsArea(w, h, areaWidth, areaHeight)) return false;
   if (size != w * h) return false;
+  const int scores = store.GetInt("scores", 0);
+  if (scores < 0 || scores > tilebox::kScoreMax) return false;
   for (int i = 0; i < size; ++i) {
     const int colour = store.GetInt(CellKey(i, "color").c_str(), -1);
     if (colour == -1) continue;

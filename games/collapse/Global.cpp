@@ -7,6 +7,7 @@
 #include "engine/KeyedFile.h"
 #include "engine/Sound.h"
 #include "engine/Window.h"
+#include "games/collapse/RuleLimits.h"
 #include "platform/Host.h"
 
 namespace SpaceCollapse {
@@ -14,10 +15,6 @@ namespace SpaceCollapse {
 constinit CGlobal collapseGlobal;
 
 namespace {
-
-const char* const kModePrefixes[kModeCount] = {"CollectorGame", "CollapseGame", "RemoverGame", "TurnGame",
-                                               "CClassicCollapseGame"};
-const char* const kDifficultyWords[kDifficultyCount] = {"easy", "medium", "hard"};
 
 int ReadInt(OConfig& rules, const std::string& key, int defaultValue) {
   return rules.GetInt(key.c_str(), defaultValue);
@@ -99,16 +96,21 @@ bool LoadRuleFile(OConfig& rules) {
   return true;
 }
 
-void LoadRuleFileOrExit(OConfig& rules) {
-  if (LoadRuleFile(rules)) return;
+void ExitWithRuleFileMessage() {
   ShowError("%s", kRuleFileMessage);
   platform::FatalExit(0);
+}
+
+void LoadRuleFileOrExit(OConfig& rules) {
+  if (!LoadRuleFile(rules)) ExitWithRuleFileMessage();
 }
 
 void ReadRuleFileAtStart() {
   OConfig rules;
   LoadRuleFileOrExit(rules);
   collapseGlobal.ReadRules(rules);
+  // A value that would size a board beyond the area or stall the game fails like a missing file.
+  if (!RuleValueOutOfRange(collapseGlobal).empty()) ExitWithRuleFileMessage();
 }
 
 }  // namespace SpaceCollapse

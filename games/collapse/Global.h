@@ -13,6 +13,10 @@ enum Mode : int { kCollector = 0, kCollapse = 1, kRemover = 2, kTurn = 3, kClass
 inline constexpr int kModeCount = 5;
 inline constexpr int kDifficultyCount = 3;
 inline constexpr int kColourCount = 6;
+// The names of the modes and the difficulties in the rule file's keys.
+inline constexpr const char* kModePrefixes[kModeCount] = {"CollectorGame", "CollapseGame", "RemoverGame", "TurnGame",
+                                                          "CClassicCollapseGame"};
+inline constexpr const char* kDifficultyWords[kDifficultyCount] = {"easy", "medium", "hard"};
 
 // The timing values of one difficulty.
 struct DifficultyRecord {
@@ -93,9 +97,12 @@ inline constexpr const char* kRuleFileMessage = "Unable loading game resources! 
 
 // Reads the rule file into the store; false when it is missing, unreadable or fails its checksum.
 bool LoadRuleFile(OConfig& rules);
+// Shows the rule file's failure message and ends the process with code 0.
+[[noreturn]] void ExitWithRuleFileMessage();
 // Reads the rule file into the store or shows the failure message and ends the process with code 0.
 void LoadRuleFileOrExit(OConfig& rules);
-// The process-start read of the rule file into collapseGlobal.
+// The process-start read of the rule file into collapseGlobal; a value outside its range
+// (RuleValueOutOfRange) ends the process as a missing file does.
 void ReadRuleFileAtStart();
 
 }  // namespace SpaceCollapse

@@ -10,6 +10,7 @@
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/GameField.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/RuleLimits.h"
 #include "games/collapse/ShellFieldScreen.h"
 #include "platform/Host.h"
 #include "shell/MainWnd.h"
@@ -121,7 +122,8 @@ void AMyGame::AfterInit() {
   fieldScreen_ = std::make_unique<CShellFieldScreen>(shell, this, collapseGlobal);
   for (int k = 0; k < kModeCount; ++k) {
     if (CGameField* mode = ModeOf(k)) {
-      mode->Attach(fieldScreen_.get(), clipTable.data(), clipTable.data() + 36, 10, 10, 580, 580);
+      mode->Attach(fieldScreen_.get(), clipTable.data(), clipTable.data() + 36, 10, 10, kBoardAreaWidth,
+                   kBoardAreaHeight);
     }
   }
   currentMode = ModeOf(kRemover);

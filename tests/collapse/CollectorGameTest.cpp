@@ -12,6 +12,7 @@
 #include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/collapse/CollectorGame.h"
+#include "shell/SavedGameState.h"
 
 namespace collapse_test {
 namespace {
@@ -178,6 +179,17 @@ TEST_F(CollectorGameTest, AWholeGameScoresEveryRemoval) {
   EXPECT_TRUE(game.finished);
   EXPECT_EQ(family.scores, expected);
   EXPECT_GT(removals, 5);
+}
+
+TEST_F(CollectorGameTest, TheScoreStopsAtWhatItsCounterShows) {
+  EXPECT_EQ(SpaceCollapse::CollectorPoints(669), 669 * 669 * 669 / 3);
+  // The largest board a save may hold, all of one colour: a group the int range cannot cube.
+  ASSERT_TRUE(game.Init(116, 116));
+  SetBoard(game, std::vector<std::string>(116, std::string(116, '0')));
+  EXPECT_EQ(SpaceCollapse::CollectorPoints(116 * 116), tilebox::kScoreMax);
+  family.scores = tilebox::kScoreMax - 5;
+  game.Click(0);
+  EXPECT_EQ(family.scores, tilebox::kScoreMax);
 }
 
 TEST_F(CollectorGameTest, ASavedGameComesBackFromTheBaseKeys) {

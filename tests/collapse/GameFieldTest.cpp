@@ -254,7 +254,8 @@ TEST_F(GameFieldTest, ASaveWithABadValueIsRefused) {
   };
   for (const Case c : {Case{"5.color", 6}, Case{"5.color", 10}, Case{"5.color", -2}, Case{"0.endNormPos", 12},
                        Case{"0.startNormPos", -5}, Case{"width", 0}, Case{"width", 3}, Case{"height", 5},
-                       Case{"size", 11}, Case{"width", 300}}) {
+                       Case{"size", 11}, Case{"width", 300}, Case{"scores", -1}, Case{"scores", 100'000'000},
+                       Case{"scores", 2'147'483'000}}) {
     OConfig bad;
     bad.Parse(good.Serialize());
     bad.SetInt(c.key, c.value);
