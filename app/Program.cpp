@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include "games/collapse/CollapseFamily.h"
+#include "games/facetrun/FacetRunFamily.h"
 #include "screens/InstallMenuScreens.h"
 #include "shell/GameRegistry.h"
 #include "shell/MainWindow.h"
@@ -10,6 +11,7 @@ namespace tilebox {
 
 int RunProgram(OMainWindow& window) {
   // The game families register themselves here as they are built (tilebox::gameRegistry()).
+  SpaceFacetRun::RegisterFacetRunFamily(gameRegistry());
   SpaceCollapse::RegisterCollapseFamily(gameRegistry());
   InstallMenuScreens();
   return RunApplication(window);

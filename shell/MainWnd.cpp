@@ -265,7 +265,8 @@ void AMainWnd::Tick(int elapsedMs) {
   if (Running()) game->Tick(elapsedMs);
   if (game && !platform::host().IsForeground() && !game->paused && !game->demoMode) {
     game->Pause();
-    OEngine::Tick(elapsedMs);
+    // A sliding-gem game has no pause: in the background it goes on in steps of 30 ms as in front.
+    OEngine::Tick(gameIndex == 0 ? 30 : elapsedMs);
     theMusic.Stop();
     return;
   }
