@@ -1,12 +1,14 @@
 // The SDL audio device: effects as mixer chunks on channels of their own, MIDI through FluidSynth.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -28,6 +30,31 @@ int MixVolume(int hundredthsDb, unsigned line) {
   double gain = std::pow(10.0, hundredthsDb / 2000.0) * line / double(kLineMaximum);
   return std::clamp(static_cast<int>(std::lround(gain * kMixMaximum)), 0, kMixMaximum);
 }
+
+// The sound library under SDL reports a missing sound card on standard error, eight lines of
+// it, before SDL learns that the device cannot be opened. While the output is being opened its
+// reports are dropped; the program says in one line itself that it plays without sound.
+extern "C" void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+ public:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  QuietAlsa() {
+    // The library SDL itself loads; it stays loaded, so that SDL finds the handler set.
+    if (void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+      set_ = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    }
+    if (set_) set_(DropAlsaReport);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // its own reports again
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  int (*set_)(Handler) = nullptr;
+};
 
 // SDL keeps a per-thread record of its last error, which it frees only for threads it started
 // itself; the music thread is a std::thread, so its record is given back when the thread ends.
@@ -118,9 +145,16 @@ bool SdlAudio::Open() {
   std::lock_guard lk(openLock_);
   if (openState_ != 0) return openState_ == 1;
   openState_ = -1;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  bool opened = false;
+  {
+    const QuietAlsa quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+      if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  if (!opened) {
+    std::fputs("tilebox: no sound device; playing without sound\n", stderr);
     return false;
   }
   int channels = 0;
