@@ -56,6 +56,59 @@ class QuietAlsa {
   int (*set_)(Handler) = nullptr;
 };
 
+// The songs' synthesizer. SDL_mixer makes a FluidSynth synthesizer for every song with the
+// library's defaults: 256 voices, fourth-order interpolation, reverb and chorus, which costs 1.4%
+// of a core on average while a song plays, and over 3% in the densest. Its two constructors are
+// taken over here (the program's definitions come before the library's) to set what the songs
+// need: they sound at most about 40 notes at once (more voices only in release tails), linear
+// interpolation loses about a decibel above 4 kHz, and neither effect unit is part of the
+// composition. Over all fifteen songs this halves the cost, keeps each song's level within 0.7 dB
+// and its note onsets where they were.
+extern "C" {
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+using FluidSettings = _fluid_hashtable_t;
+using FluidSynth = _fluid_synth_t;
+}
+constexpr int kSongPolyphony = 48;
+constexpr int kSongInterpolation = 1;  // linear
+
+template <typename F>
+F NextDefinition(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+}  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::FluidSettings* new_fluid_settings() {
+  using Make = platform::FluidSettings* (*)();
+  using SetInt = int (*)(platform::FluidSettings*, const char*, int);
+  static const auto make = platform::NextDefinition<Make>("new_fluid_settings");
+  static const auto setInt = platform::NextDefinition<SetInt>("fluid_settings_setint");
+  platform::FluidSettings* settings = make ? make() : nullptr;
+  if (settings && setInt) {
+    setInt(settings, "synth.polyphony", platform::kSongPolyphony);
+    setInt(settings, "synth.reverb.active", 0);
+    setInt(settings, "synth.chorus.active", 0);
+  }
+  return settings;
+}
+
+extern "C" __attribute__((visibility("default"))) platform::FluidSynth* new_fluid_synth(
+    platform::FluidSettings* settings) {
+  using Make = platform::FluidSynth* (*)(platform::FluidSettings*);
+  using SetInterpolation = int (*)(platform::FluidSynth*, int, int);
+  static const auto make = platform::NextDefinition<Make>("new_fluid_synth");
+  static const auto setInterpolation = platform::NextDefinition<SetInterpolation>("fluid_synth_set_interp_method");
+  platform::FluidSynth* synth = make ? make(settings) : nullptr;
+  if (synth && setInterpolation) setInterpolation(synth, -1, platform::kSongInterpolation);
+  return synth;
+}
+
+namespace platform {
+namespace {
+
 // SDL keeps a per-thread record of its last error, which it frees only for threads it started
 // itself; the music thread is a std::thread, so its record is given back when the thread ends.
 void ReleaseThreadRecordAtExit() {
