@@ -109,6 +109,13 @@ extern "C" __attribute__((visibility("default"))) platform::FluidSynth* new_flui
 namespace platform {
 namespace {
 
+// SDL_mixer drives the synthesizer at several times FluidSynth's own gain at its full music
+// volume, which makes the songs as loud as the effects and the mix clip: the music line's full
+// volume stands 14 dB lower, so that at equal volumes the effects are heard over the songs.
+constexpr int kSynthesizerHundredthsDb = -1400;
+
+int SynthesizerVolume(unsigned line) { return MixVolume(kSynthesizerHundredthsDb, line); }
+
 // SDL keeps a per-thread record of its last error, which it frees only for threads it started
 // itself; the music thread is a std::thread, so its record is given back when the thread ends.
 void ReleaseThreadRecordAtExit() {
@@ -220,7 +227,7 @@ bool SdlAudio::Open() {
   if (std::filesystem::is_regular_file(TILEBOX_SOUNDFONT, ec)) {
     soundFont_ = Mix_SetSoundFonts(TILEBOX_SOUNDFONT) != 0;
   }
-  Mix_VolumeMusic(MixVolume(0, LineVolume(AudioLine::Music)));
+  Mix_VolumeMusic(SynthesizerVolume(LineVolume(AudioLine::Music)));
   openState_ = 1;
   return true;
 }
@@ -343,7 +350,7 @@ void SdlAudio::SetLineVolume(AudioLine line, unsigned volume) {
   if (line == AudioLine::Effects) {
     ApplyEffectVolumes();
   } else {
-    Mix_VolumeMusic(MixVolume(0, LineVolume(AudioLine::Music)));
+    Mix_VolumeMusic(SynthesizerVolume(LineVolume(AudioLine::Music)));
   }
 }
 
@@ -358,7 +365,7 @@ bool SdlAudio::SongPlayer::Open(const std::string& path) {
 bool SdlAudio::SongPlayer::Play() {
   std::lock_guard lk(lock_);
   if (!music_) return false;
-  Mix_VolumeMusic(MixVolume(0, owner_.LineVolume(AudioLine::Music)));
+  Mix_VolumeMusic(SynthesizerVolume(owner_.LineVolume(AudioLine::Music)));
   return Mix_PlayMusic(music_, 0) == 0;
 }
 

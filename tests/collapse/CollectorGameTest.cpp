@@ -1,6 +1,12 @@
 // Tests of the Collector mode: its points, the hover value, the end of the game and the demo's choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
 #include "BoardFixture.h"
 #include "FakeScreen.h"
 #include "engine/Config.h"
@@ -196,6 +202,57 @@ TEST_F(CollectorGameTest, ASavedGameComesBackFromTheBaseKeys) {
   RunToRest(loaded);
   EXPECT_EQ(loaded.CountPieces(), 20);
   EXPECT_EQ(other.clips.size(), 20u);
+}
+
+// The demo at every difficulty of the shipped rule file, in game time of 30 ms ticks: from the click
+// to the board at rest a typical move (the median) takes well under a second, and still takes a few
+// ticks of fade and fall.
+TEST(CollectorPaceTest, ADemoMoveOfTheShippedRulesSettlesInUnderASecond) {
+  std::ifstream in(std::string(TILEBOX_SOURCE_DIR) + "/data/cfg/tumbletile.txt");
+  OConfig rules;
+  ASSERT_EQ(rules.Parse(std::string((std::istreambuf_iterator<char>(in)), {})), 0);
+  const char* const words[] = {"Novice", "Expert", "Master"};
+  for (int d = 0; d < 3; ++d) {
+    SCOPED_TRACE(words[d]);
+    CGlobal family;
+    family.ReadRules(rules);
+    ResetFamily(family);
+    family.speedFactor = family.kvmin;  // as after the window's state load
+    family.SelectRecord(d);
+    FakeScreen screen;
+    CCollectorGame game{family};
+    game.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    const auto board = family.Board(SpaceCollapse::kCollector, d);
+    ASSERT_TRUE(game.Init(unsigned(board.w), unsigned(board.h)));
+    tilebox::SeedRand(unsigned(7 + d));
+    game.NewGame();
+    game.StartAutoPlay();
+    const int tickMs = 30;
+    const int gameMs = int(std::trunc(tickMs * family.speedFactor));
+    std::vector<int> moves;
+    int ticks = 0;
+    bool moving = false;
+    for (int i = 0; i < 200000 && moves.size() < 101; ++i) {
+      game.Update(gameMs);
+      ++ticks;  // the click's tick to the tick of the last landing
+      if (Busy(game)) {
+        moving = true;
+      } else if (moving) {
+        moves.push_back(ticks * tickMs);
+        moving = false;
+        ticks = 0;
+      } else {
+        ticks = 0;
+      }
+    }
+    ASSERT_EQ(moves.size(), 101u);
+    std::sort(moves.begin(), moves.end());
+    const int median = moves[moves.size() / 2];
+    std::cout << words[d] << ": median move " << median << " ms, shortest " << moves.front() << " ms, longest "
+              << moves.back() << " ms\n";
+    EXPECT_LT(median, 1000);
+    EXPECT_GE(moves.front(), 8 * tickMs);
+  }
 }
 
 }  // namespace

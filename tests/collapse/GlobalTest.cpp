@@ -147,7 +147,7 @@ TEST(GlobalTest, TheShippedRulesPlayEveryMode) {
     }
   }
   for (int d = 0; d < 3; ++d) {
-    // Every game runs at kvmin: a 30 ms tick is 15 ms of game time, and the fade must grow.
+    // Every game runs at kvmin: a 30 ms tick is 30 x kvmin ms of game time, and the fade must grow.
     EXPECT_GE(family.Record(d).alphaStep * family.kvmin * (30 * family.kvmin) / 30.0, 1.0);
     EXPECT_GE(family.Record(d).speed * family.kvmin, 1.0);
   }

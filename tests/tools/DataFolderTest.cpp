@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "tools/generator/Build.h"
 #include "tools/generator/Canvas.h"
+#include "tools/generator/ColourVision.h"
 #include "tools/generator/SealedSources.h"
 
 namespace fs = std::filesystem;
@@ -241,28 +242,106 @@ TEST_F(DataFolder, PixelTestedControlsCarryAKeyColour) {
   }
 }
 
+// The box of a glyph's ink, the pixels of a mask below `threshold` (0 opaque): left, top, right,
+// bottom, inclusive.
+struct InkBox {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  bool Empty() const { return right < 0; }
+  int Width() const { return right - left + 1; }
+};
+
+InkBox InkOf(const OBitmap& glyph, int threshold = 64) {
+  InkBox box;
+  if (glyph.data->mask == nullptr) return box;
+  for (int y = 0; y < glyph.Height(); ++y) {
+    for (int x = 0; x < glyph.Width(); ++x) {
+      if (*glyph.MaskAt(x, y) >= threshold) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+// A label advances its pen by two thirds of a cell for every character and may raise a letter by up
+// to a fifth of the cell's height less one pixel: the glyphs must fill that advance (no gap inside
+// a word) and stand tall beside the raise (a straight baseline). The second font's lines of the demo
+// caption stand 25 pixels apart, so its letters with the raise fit in that.
 TEST_F(DataFolder, FontsHold39GlyphsOfOneCell) {
   const struct {
     const char* path;
     int maxWidth, maxHeight;
-  } fonts[] = {{"clp/alph.clp", 45, 55}, {"clp/alph2.clp", 25, 32}, {"clp/alph3.clp", 48, 70}, {"clp/alph4.clp", 27, 37}};
+    int linePitch;  // the closest lines a caption of this font stands at; 0: its cell height
+  } fonts[] = {{"clp/alph.clp", 45, 55, 0}, {"clp/alph2.clp", 25, 32, 25}, {"clp/alph3.clp", 48, 70, 0},
+               {"clp/alph4.clp", 27, 37, 0}};
+  const std::string glyphs = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-!?";
   for (const auto& font : fonts) {
+    SCOPED_TRACE(font.path);
     auto clip = Load(font.path);
-    ASSERT_EQ(clip->sequenceCount, 39) << font.path;
+    ASSERT_EQ(clip->sequenceCount, 39);
     const OBitmap& cell = First(clip->sequences[0]);
-    EXPECT_LE(cell.Width(), font.maxWidth) << font.path;
-    EXPECT_LE(cell.Height(), font.maxHeight) << font.path;
-    for (const OClip* glyph : clip->sequences) {
-      ASSERT_EQ(glyph->frameCount, 1) << font.path;
-      EXPECT_EQ(First(glyph).Width(), cell.Width()) << font.path;
-      EXPECT_EQ(First(glyph).Height(), cell.Height()) << font.path;
+    EXPECT_LE(cell.Width(), font.maxWidth);
+    EXPECT_LE(cell.Height(), font.maxHeight);
+    const int advance = cell.Width() - cell.Width() / 3;
+    const int raise = std::max(0, int(0.2 * cell.Height()) - 1);
+    const InkBox capital = InkOf(First(clip->sequences[10 + ('H' - 'A')]));
+    ASSERT_FALSE(capital.Empty());
+    EXPECT_LE(raise, 0.26 * (capital.bottom - capital.top + 1)) << "a raised letter stands out of the line";
+    int inkTop = cell.Height(), inkBottom = 0;
+    for (std::size_t i = 0; i < clip->sequences.size(); ++i) {
+      const OClip* glyph = clip->sequences[i];
+      const char ch = glyphs[i];
+      ASSERT_EQ(glyph->frameCount, 1);
+      EXPECT_EQ(First(glyph).Width(), cell.Width());
+      EXPECT_EQ(First(glyph).Height(), cell.Height());
       // Something is drawn: the glyph's mask has opaque pixels.
-      ASSERT_NE(First(glyph).data->mask, nullptr) << font.path;
-      bool inked = false;
-      for (int y = 0; y < cell.Height() && !inked; ++y)
-        for (int x = 0; x < cell.Width() && !inked; ++x) inked = *First(glyph).MaskAt(x, y) < 64;
-      EXPECT_TRUE(inked) << font.path;
+      ASSERT_NE(First(glyph).data->mask, nullptr);
+      const InkBox ink = InkOf(First(glyph));
+      ASSERT_FALSE(ink.Empty()) << ch;
+      // The letter itself, without its soft shadow; the tail of the "Q" is the one descender.
+      const InkBox solid = InkOf(First(glyph), 8);
+      inkTop = std::min(inkTop, solid.top);
+      if (ch != 'Q') inkBottom = std::max(inkBottom, solid.bottom);
+      if (ch != '!') {
+        EXPECT_GE(ink.Width(), 0.55 * advance) << "'" << ch << "' leaves a gap";
+      }
+      EXPECT_LE(ink.Width(), advance + cell.Width() / 4) << "'" << ch << "' runs into its neighbour";
     }
+    const int pitch = font.linePitch > 0 ? font.linePitch : cell.Height();
+    EXPECT_LT(inkBottom, pitch + inkTop - raise) << "a raised letter of the next line touches this one";
+  }
+}
+
+// The picker, the menu, the options and every dialog letter their words over the cover tiles:
+// the tiles stay dark and calm, their brightest parts (gloss, studs, emblems) far darker than the
+// letters of the second font, the palest text over them.
+TEST_F(DataFolder, CoverTilesStayDarkUnderTheirWords) {
+  auto tiles = Load("clp/lc.clp");
+  auto font = Load("clp/alph2.clp");
+  ASSERT_GT(tiles->frameCount, 0);
+  // The letters' lightness: their fill, the lighter half of the opaque pixels of "E" (the rest
+  // is the dark outline).
+  const OBitmap& glyph = First(font->sequences[10 + ('E' - 'A')]);
+  std::vector<double> ink;
+  for (int y = 0; y < glyph.Height(); ++y)
+    for (int x = 0; x < glyph.Width(); ++x)
+      if (*glyph.MaskAt(x, y) == 0) ink.push_back(ToLab(std::uint32_t(glyph.GetPixel(x, y))).l);
+  ASSERT_FALSE(ink.empty());
+  std::sort(ink.begin(), ink.end());
+  const double letters = ink[ink.size() * 3 / 4];
+  for (int f = 0; f < tiles->frameCount; ++f) {
+    SCOPED_TRACE("tile " + std::to_string(f));
+    const OBitmap& tile = *tiles->frames[std::size_t(f)];
+    std::vector<double> lightness;
+    for (int y = 0; y < tile.Height(); ++y)
+      for (int x = 0; x < tile.Width(); ++x) lightness.push_back(ToLab(std::uint32_t(tile.GetPixel(x, y))).l);
+    std::sort(lightness.begin(), lightness.end());
+    const double bright = lightness[lightness.size() * 98 / 100];
+    const double median = lightness[lightness.size() / 2];
+    EXPECT_GT(letters - bright, 40.0) << "letters " << letters << ", the tile's brightest " << bright;
+    EXPECT_LT(bright - median, 25.0) << "a busy tile: brightest " << bright << ", median " << median;
   }
 }
 

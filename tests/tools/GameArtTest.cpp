@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Clip.h"
 #include "tools/generator/Build.h"
@@ -332,6 +335,54 @@ TEST(GrushArt, QuartersShareTheirSetsAndTileTheCell) {
   EXPECT_EQ(cursor.images[0].encoding, Encoding::RawMasked);
   EXPECT_EQ(frame.argb[26 * 52 + 26] >> 24, 0u);   // the cell shows through
   EXPECT_GT(frame.argb[26 * 52 + 4] >> 24, 200u);  // the frame
+}
+
+// A quarter's colour as the player sees it is its mean over the triangle. The four directions
+// are shaded differently, but never so much that a colour in one direction comes nearer to
+// another colour than to itself in another direction: with normal vision and with the common
+// red-green deficiencies, the smallest distance between two colour sets (any directions) is
+// larger than the largest distance within one set across its directions.
+TEST(GrushArt, EachColourStaysItselfAcrossDirectionsAndApartFromTheOthers) {
+  auto clips = ByPath(GrushClips());
+  const char* names[4] = {"clp/GRush/bg7.clp", "clp/GRush/bg8.clp", "clp/GRush/bg9.clp", "clp/GRush/bg10.clp"};
+  const std::size_t sets = clips.at(names[0]).sequences.size();
+  std::vector<std::array<std::uint32_t, 4>> mean(sets);
+  for (std::size_t set = 0; set < sets; ++set) {
+    for (int q = 0; q < 4; ++q) {
+      const ClipSpec& clip = clips.at(names[q]);
+      const FrameSpec& frame = clip.sequences[set][0];
+      mean[set][static_cast<std::size_t>(q)] =
+          MeanUnkeyed(clip.images[static_cast<std::size_t>(frame.image)].image, static_cast<std::uint32_t>(frame.keyColor));
+    }
+  }
+  const struct {
+    Vision vision;
+    const char* name;
+  } visions[] = {{Vision::Normal, "normal vision"}, {Vision::Deuteranopia, "deuteranopia"}, {Vision::Protanopia, "protanopia"}};
+  for (const auto& v : visions) {
+    SCOPED_TRACE(v.name);
+    auto seen = [&](std::size_t set, int q) { return ToLab(SimulateVision(mean[set][static_cast<std::size_t>(q)], v.vision)); };
+    double within = 0;
+    double between = 1e9;
+    std::size_t closeA = 0, closeB = 0;
+    for (std::size_t a = 0; a < sets; ++a)
+      for (std::size_t b = a; b < sets; ++b)
+        for (int qa = 0; qa < 4; ++qa)
+          for (int qb = 0; qb < 4; ++qb) {
+            const double d = DeltaE(seen(a, qa), seen(b, qb));
+            if (a == b) {
+              within = std::max(within, d);
+            } else if (d < between) {
+              between = d;
+              closeA = a;
+              closeB = b;
+            }
+          }
+    std::cout << v.name << ": largest distance of one colour across directions " << within
+              << ", smallest distance between two colours " << between << " (sets " << closeA << " and " << closeB
+              << ")\n";
+    EXPECT_GT(between, within);
+  }
 }
 
 TEST(GrushArt, SparkHasATwinklingStarPerColour) {

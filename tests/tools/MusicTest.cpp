@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -162,7 +163,7 @@ TEST(Music, SevenSlowAndEightFastSongs) {
   EXPECT_EQ(made, expected);
 }
 
-TEST(Music, EverySongIsAValidFileOfOneToTwoMinutes) {
+TEST(Music, EverySongIsAValidFileOfOneToThreeMinutes) {
   for (const GeneratedFile& f : Songs()) {
     std::string why;
     EXPECT_TRUE(ParseSmf(f.bytes, why)) << f.path << ": " << why;
@@ -174,7 +175,7 @@ TEST(Music, EverySongIsAValidFileOfOneToTwoMinutes) {
     ASSERT_FALSE(smf.tempos.empty());
     EXPECT_EQ(smf.tempos.front().first, 0u);
     EXPECT_GE(smf.Seconds(), 60.0);
-    EXPECT_LE(smf.Seconds(), 120.0);
+    EXPECT_LE(smf.Seconds(), 180.0);
     EXPECT_GT(smf.notes.size(), 200u);
     // Every track ends together, after its last note.
     for (std::uint32_t e : smf.trackEnds) EXPECT_EQ(e, smf.trackEnds.back());
@@ -276,6 +277,42 @@ TEST(Music, EachSongHasItsOwnInstrumentsAndTempo) {
   }
   EXPECT_EQ(instrumentSets.size(), Songs().size());
   EXPECT_EQ(tempos.size(), Songs().size());
+}
+
+// Heard for an hour the songs must not sound like one tune on a loop: their lengths spread over
+// more than a minute, and within a song most two-bar stretches of the tune are not copies of one
+// heard before, neither in notes nor in rhythm alone (a verse comes back varied, a question gets
+// its answer, an interlude rests the tune).
+TEST(Music, SongsDifferInLengthAndTheirTunesDoNotLoop) {
+  double shortest = 1e9, longest = 0;
+  for (const auto& [path, smf] : Parsed()) {
+    SCOPED_TRACE(path);
+    shortest = std::min(shortest, smf.Seconds());
+    longest = std::max(longest, smf.Seconds());
+    const std::uint32_t span = 2u * std::uint32_t(smf.beatsPerBar * kTicksPerQuarter);
+    using Stretch = std::vector<std::pair<std::uint32_t, int>>;  // (offset, key or length)
+    std::map<std::uint32_t, Stretch> notes, rhythms;
+    for (const auto& n : smf.notes) {
+      if (n.channel != 0) continue;
+      notes[n.on / span].push_back({n.on % span, n.key});
+      rhythms[n.on / span].push_back({n.on % span, int(n.off - n.on)});
+    }
+    auto copied = [](std::map<std::uint32_t, Stretch>& stretches) {
+      std::set<Stretch> heard;
+      int copies = 0;
+      for (auto& [w, s] : stretches) {
+        std::sort(s.begin(), s.end());
+        copies += !heard.insert(s).second;
+      }
+      return double(copies) / double(std::max<std::size_t>(stretches.size(), 1));
+    };
+    const double sameNotes = copied(notes), sameRhythm = copied(rhythms);
+    std::printf("%s: %.0f s, %zu two-bar stretches of tune: %.0f %% heard before, %.0f %% in rhythm\n", path.c_str(),
+                smf.Seconds(), notes.size(), 100.0 * sameNotes, 100.0 * sameRhythm);
+    EXPECT_LT(sameNotes, 0.25);
+    EXPECT_LT(sameRhythm, 0.6);
+  }
+  EXPECT_GT(longest - shortest, 60.0);
 }
 
 TEST(Music, SameBytesOnEveryRun) {

@@ -11,9 +11,11 @@
 #include <sstream>
 
 #include "engine/Bitmap.h"
+#include "games/grush/model/RuleFiles.h"
 #include "tools/clipwriter/ClipWriter.h"
 #include "tools/generator/Canvas.h"
 #include "tools/generator/GameArt.h"
+#include "tools/generator/GrushDemos.h"
 #include "tools/generator/InterfaceArt.h"
 #include "tools/generator/SealedSources.h"
 
@@ -126,10 +128,15 @@ std::vector<GeneratedFile> MakeDataFiles(const std::string& sourceFolder) {
       continue;
     }
     Text t{&source, path, ReadText(path)};
-    const std::string fault = source.kind == SourceKind::Markup ? CheckMarkup(t.text, nullptr) : CheckSettings(t.text);
+    std::string fault = source.kind == SourceKind::Markup ? CheckMarkup(t.text, nullptr) : CheckSettings(t.text);
+    if (fault.empty() && source.kind == SourceKind::GrushRules) fault = CheckGrushRules(t.text);
     if (!fault.empty()) throw BuildError(path.string() + ": " + fault);
     texts.push_back(std::move(t));
   }
+  // The rotating-rows demo games are recorded under their rules while the clips are drawn.
+  std::future<GrushDemoFile> demos;
+  for (const Text& t : texts)
+    if (t.source->kind == SourceKind::GrushRules) demos = std::async(std::launch::async, MakeGrushDemos, t.text);
   std::vector<ClipSpec> clips = AllClips();
   const std::vector<std::string> generated = GeneratedFileNames(clips);
   std::vector<GeneratedFile> outputs;
@@ -140,6 +147,7 @@ std::vector<GeneratedFile> MakeDataFiles(const std::string& sourceFolder) {
     }
     outputs.push_back({t.source->output, SealDeterministic(t.text, t.source->group)});
   }
+  if (demos.valid()) outputs.push_back({SpaceGRush::kDemoFile, demos.get().sealed});
   // Encode the clips on a few threads; the order of the outputs stays the clips' order.
   const std::size_t workers = 4;
   std::vector<std::future<void>> jobs;

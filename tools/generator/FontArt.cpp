@@ -11,6 +11,9 @@ namespace tilebox::generator {
 
 namespace {
 
+// The least ink width of a glyph, as a share of the pen's advance.
+constexpr double kLeastInkOfAdvance = 0.6;
+
 struct FontDesign {
   const char* path;
   int cellWidth;
@@ -27,18 +30,25 @@ double CapPerSize(Canvas& canvas, Face face) {
   return canvas.Measure("H", face, 100).height / 100.0;
 }
 
+// The pen advances by two thirds of a cell whatever the letter, so no glyph may be much narrower
+// than that: the "I" is lettered with serifs and any other narrow ink is widened. The "!" keeps its
+// shape; it ends words and leaves no gap inside one.
 Image Glyph(const FontDesign& design, char ch) {
   Canvas canvas(design.cellWidth, design.cellHeight);
-  const double size = design.capHeight / CapPerSize(canvas, design.face);
+  const Face face = ch == 'I' ? Face::SerifBold : design.face;
+  const double size = design.capHeight / CapPerSize(canvas, face);
   const std::string text(1, ch);
-  TextSize ink = canvas.Measure(text, design.face, size);
+  TextSize ink = canvas.Measure(text, face, size);
   LetterStyle style = design.style;
-  style.scaleX = std::min(1.0, design.maxInk / std::max(1.0, ink.width));
+  const double advance = design.cellWidth - design.cellWidth / 3;
+  const double minInk = ch == '!' ? 0.0 : kLeastInkOfAdvance * advance;
+  const double width = std::max(1.0, ink.width);
+  style.scaleX = width > design.maxInk ? design.maxInk / width : std::max(1.0, minInk / width);
   const double baseline = design.capTop + design.capHeight;
   // Centre the ink across the cell, a little left of the middle so the shadow has room.
   const double inkWidth = ink.width * style.scaleX;
   const double x = (design.cellWidth - style.shadowOffset * kLightX - inkWidth) / 2 - ink.left * style.scaleX;
-  canvas.Lettering(x, baseline, text, design.face, size, style);
+  canvas.Lettering(x, baseline, text, face, size, style);
   return canvas.ToImage();
 }
 
@@ -73,12 +83,16 @@ LetterStyle Ice(double outline, double shadow, double offset) {
 }  // namespace
 
 std::vector<ClipSpec> FontClips() {
-  // Cells: the pen advances two thirds of a cell, so the ink of a glyph stays near that width.
+  // Cells: the pen advances two thirds of a cell, so the ink of a glyph stays near that width. A
+  // letter may stand raised by up to a fifth of the cell's height, so the capitals fill the cell's
+  // height nearly to its shadow and the raise stays small beside them. The second font's lines of
+  // the demo caption stand 25 pixels apart; the third font's titles stand 40 pixels above the
+  // help window's text frame.
   const FontDesign designs[] = {
-      {"clp/alph.clp", 42, 50, 32, 8, 30, Face::SansBold, Gold(2.2, 0.65, 3.0)},
-      {"clp/alph2.clp", 24, 30, 19, 5, 17, Face::SansBold, Ice(1.6, 0.6, 1.8)},
-      {"clp/alph3.clp", 48, 64, 42, 10, 35, Face::SansBold, Gold(2.6, 0.7, 3.5)},
-      {"clp/alph4.clp", 26, 34, 21, 6, 19, Face::SansBold, [] {
+      {"clp/alph.clp", 42, 44, 32, 4, 30, Face::SansBold, Gold(2.2, 0.65, 3.0)},
+      {"clp/alph2.clp", 24, 23, 16, 2, 17, Face::SansBold, Ice(1.6, 0.6, 1.8)},
+      {"clp/alph3.clp", 46, 50, 36, 2, 33, Face::SansBold, Gold(2.6, 0.7, 3.5)},
+      {"clp/alph4.clp", 26, 29, 21, 4, 19, Face::SansBold, [] {
          LetterStyle s = Gold(1.6, 0.6, 1.8);
          s.top = Hex(0xFFFFFF);
          s.bottom = palette::kGoldLight;

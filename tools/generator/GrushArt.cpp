@@ -20,6 +20,11 @@ constexpr int kHalf = 22;
 constexpr std::uint32_t kQuarterKey = palette::kKeyMagenta;
 // Picture set s of the quarters is tinted like spark sequence kQuarterSpark[s].
 constexpr std::array<int, 8> kQuarterSpark = {0, 1, 2, 5, 4, 3, 6, 7};
+// The colour of each picture set. Any four of them may share the field, so they stand apart in
+// lightness where hue fails (red, green, orange and yellow with the red-green deficiencies; blue
+// against violet), each near the spark tint of its set.
+constexpr std::array<Rgb, 8> kQuarterColour = {Hex(0x861A1A), Hex(0x2A882A), Hex(0x2150B5), Hex(0x1FB2BE),
+                                               Hex(0xB874E6), Hex(0xFFE85A), Hex(0xF89530), Hex(0xF2F4FF)};
 
 // Quarter q (0 top, 1 right, 2 bottom, 3 left): the triangle between the cell's side q and its centre.
 bool InQuarter(int q, double px, double py) {
@@ -32,12 +37,14 @@ bool InQuarter(int q, double px, double py) {
   }
 }
 
-// The cell with all four quarters of one colour, lit from the top left like a low pyramid.
-Image QuarterCell(int quarter, int colour) {
+// The cell of picture set `set` with all four quarters of its colour, lit from the top left like
+// a low pyramid: gently, so that a colour stays itself whichever way its triangle faces.
+Image QuarterCell(int quarter, int set) {
   const double c = kCell;
   const double corners[4][4] = {{0, 0, c, 0}, {c, 0, c, c}, {c, c, 0, c}, {0, c, 0, 0}};
-  const double light[4] = {0.35, -0.15, -0.3, 0.15};  // towards white when positive
-  Rgb base = SparkColour(colour);
+  const double light[4] = {0.05, -0.02, -0.05, 0.02};  // towards white when positive
+  const int colour = kQuarterSpark[static_cast<std::size_t>(set)];
+  Rgb base = kQuarterColour[static_cast<std::size_t>(set)];
   auto lit = [&](double amount) { return amount > 0 ? Mix(base, {1, 1, 1}, amount) : Shade(base, 1 + amount); };
   Canvas s(kCell, kCell);
   cairo_t* cr = s.Cr();
@@ -54,8 +61,8 @@ Image QuarterCell(int quarter, int colour) {
   cairo_line_to(cr, c / 2 - dx / len * grow, c / 2 - dy / len * grow);
   cairo_close_path(cr);
   cairo_pattern_t* p = cairo_pattern_create_linear(midX, midY, c / 2, c / 2);
-  Rgb outer = lit(light[quarter] + 0.1);
-  Rgb inner = lit(light[quarter] - 0.15);
+  Rgb outer = lit(light[quarter] + 0.05);
+  Rgb inner = lit(light[quarter] - 0.06);
   cairo_pattern_add_color_stop_rgb(p, 0, outer.r, outer.g, outer.b);
   cairo_pattern_add_color_stop_rgb(p, 1, inner.r, inner.g, inner.b);
   cairo_set_source(cr, p);
@@ -147,7 +154,7 @@ std::vector<ClipSpec> GrushClips() {
     char path[32];
     std::snprintf(path, sizeof path, "clp/GRush/bg%d.clp", quarter + 7);
     std::vector<Image> sets;
-    for (int spark : kQuarterSpark) sets.push_back(CutQuarter(QuarterCell(quarter, spark), quarter));
+    for (int set = 0; set < int(kQuarterSpark.size()); ++set) sets.push_back(CutQuarter(QuarterCell(quarter, set), quarter));
     clips.push_back(SequencePerImageClip(path, std::move(sets), Encoding::Raw, static_cast<int>(kQuarterKey)));
   }
   clips.push_back(SingleFrameClip("clp/GRush/cursor.clp", CursorPicture(), Encoding::RawMasked, kKeyNone));

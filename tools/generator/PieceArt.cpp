@@ -147,7 +147,8 @@ void GlossyGem(Canvas& cv, Rgb base, double x, double y, double w, double h) {
 void FlatEmblem(Canvas& cv, int colour, Rgb base, double x, double y, double w, double h) {
   cairo_t* cr = cv.Cr();
   double s = std::min(w, h);
-  FillAndClip(cv, x, y, w, h, s * 0.16, Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.12)).Add(1, Shade(base, 0.88)));
+  const double radius = s * 0.18;
+  FillAndClip(cv, x, y, w, h, radius, Linear(0, y, 0, y + h).Add(0, Mix(base, kWhite, 0.12)).Add(1, Shade(base, 0.88)));
   // Bevel: lit edge top-left, shaded edge bottom-right.
   cairo_set_line_width(cr, s * 0.16);
   Linear(x, y, x + w, y + h)
@@ -158,7 +159,7 @@ void FlatEmblem(Canvas& cv, int colour, Rgb base, double x, double y, double w, 
   cairo_stroke(cr);
   cairo_restore(cr);
   cairo_new_path(cr);
-  cv.RoundedRect(x, y, w, h, s * 0.16);
+  cv.RoundedRect(x, y, w, h, radius);
   StrokeRim(cr, base, s);
 
   double cx = x + w / 2;
@@ -659,9 +660,11 @@ void DrawBlock(Canvas& cv, int skin, int colour, double x, double y, double w, d
   cairo_restore(cr);
 }
 
+// Blocks fill their picture to a hair, so neighbours on the board nearly touch: a highlighted group,
+// drawn 4 pixels smaller, stands apart from them by a visible seam of the board behind.
 Image BlockPicture(int skin, int colour, int size) {
   Canvas cv(size, size);
-  double m = std::max(1.0, size * 0.03);
+  const double m = 1.5;
   DrawBlock(cv, skin, colour, m, m, size - 2 * m, size - 2 * m);
   return cv.ToImage();
 }

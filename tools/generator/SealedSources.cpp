@@ -17,8 +17,7 @@ const std::vector<SealedSource>& SealedSources() {
       {"help/help2.txt", "help/help2.dat", KeyGroup::kHelp, SourceKind::Markup, false},
       {"help/help3.txt", "help/help3.dat", KeyGroup::kHelp, SourceKind::Markup, false},
       {"cfg/tumbletile.txt", "cfg/tumbletile.cfg", KeyGroup::kCollapseRules, SourceKind::Settings, false},
-      {"cfg/Grush.txt", "cfg/Grush.dat", KeyGroup::kGrush, SourceKind::Settings, false},
-      {"cfg/GRu_demo.txt", "cfg/GRu_demo.dat", KeyGroup::kGrush, SourceKind::Settings, false},
+      {"cfg/Grush.txt", "cfg/Grush.dat", KeyGroup::kGrush, SourceKind::GrushRules, false},
   };
   return sources;
 }

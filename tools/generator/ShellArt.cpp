@@ -120,9 +120,9 @@ void DrawSidePanel(Canvas& c, double left, Rgb accent, Family family) {
   bar.sunken = true;
   bar.relief = 0.0;
   bar.rim = 1.2;
-  c.LitPanel(kTitleBarLeft, 3, 800 - kTitleBarLeft - 4, 40, 10, bar);
+  c.LitPanel(kTitleBarLeft, 3, 800 - kTitleBarLeft - 4, kTitleBarBottom - 3, 10, bar);
   c.SetColor(kTitleBarColour);
-  c.RoundedRect(kTitleBarLeft + 3, 6, 800 - kTitleBarLeft - 10, 34, 8);
+  c.RoundedRect(kTitleBarLeft + 3, 6, 800 - kTitleBarLeft - 10, kTitleBarBottom - 9, 8);
   cairo_fill(cr);
   // The family's emblem, faint, in the open middle of the panel.
   {
@@ -131,14 +131,17 @@ void DrawSidePanel(Canvas& c, double left, Rgb accent, Family family) {
     c.DrawImage(mark.ToImage(), 0, 0, 0.07);
   }
   // Two shallow recesses: behind the family, kind and difficulty captions, and behind the
-  // clickable labels at the bottom; the middle stays open for the panel picture and the score.
-  for (auto [top, height] : {std::pair{46.0, 92.0}, std::pair{442.0, 152.0}}) {
+  // clickable labels at the bottom; the middle stays open for the panel picture and the score. The
+  // labels start at the panel's left edge, so the recesses do too, and the upper one begins just
+  // under the title bar, above the raised letters of the family's name.
+  const double boxLeft = left - 2;
+  for (auto [top, height] : {std::pair{kTitleBarBottom + 2, 134.0 - kTitleBarBottom - 2}, std::pair{442.0, 152.0}}) {
     Look recess{Mix(palette::kDusk, palette::kInk, 0.35)};
     recess.sunken = true;
     recess.relief = 0.12;
     recess.rim = 1.2;
     recess.outline = 0.8;
-    c.LitPanel(left + 8, top, 800 - left - 14, height, 10, recess);
+    c.LitPanel(boxLeft, top, 796 - boxLeft, height, 10, recess);
     // A gold hairline along the recess's lower edge catches the light.
     cairo_pattern_t* rule = cairo_pattern_create_linear(left + 20, 0, 786, 0);
     cairo_pattern_add_color_stop_rgba(rule, 0, 1, 0.85, 0.4, 0.0);

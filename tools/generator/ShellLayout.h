@@ -13,6 +13,8 @@ inline constexpr int kTitleButtonHeight = 28;
 // The title bar's flat colour, the same in every background: the keyed buttons' edges blend into it.
 inline constexpr Rgb kTitleBarColour = Hex(0x111B36);
 inline constexpr double kTitleBarLeft = 598;
+// The bar's lower edge: the buttons stand at y 9 and are 28 high; the family's name stands at y 40.
+inline constexpr double kTitleBarBottom = 39;
 // The colour the program makes transparent in the intro picture.
 inline constexpr std::uint32_t kIntroKey = 0x004129;
 

@@ -29,7 +29,7 @@ struct Chord {
 };
 
 struct Section {
-  char kind = 'A';  // I intro, A verse, B chorus, C bridge, O outro
+  char kind = 'A';  // I intro, A verse, B chorus, C bridge, D interlude (no tune), O outro
   int firstBar = 0;
   std::vector<Chord> chords;  // one per bar
 };
@@ -74,6 +74,11 @@ const std::vector<std::vector<int>> kMinorVerse = {
 const std::vector<std::vector<int>> kMinorChorus = {
     {5, 6, 0, 0}, {3, 6, 2, 5}, {5, 2, 6, 0}, {2, 6, 0, 4}, {5, 3, 0, 4}};
 const std::vector<std::vector<int>> kMinorBridge = {{3, 4, 0, 0}, {5, 3, 6, 6}, {2, 6, 5, 4}, {3, 5, 6, 4}};
+
+// The orders of sections after the intro, each cut to the song's length; the outro follows.
+// Songs take them in turn, so neighbours in a play list are built differently.
+const std::vector<std::string> kForms = {"ABCBADBABCB", "AABABCBDABB", "ABDABCBABAB", "ABACABDABCB",
+                                         "AABDBCBAABB", "ABCADBBACBB", "ADABCBBADAB"};
 
 // General MIDI programs by role. Each song takes one of each through a permutation of its
 // index, so the songs of one mood all sound different.
@@ -144,7 +149,11 @@ class Composer {
   // The progression twice over eight bars, the last bar turned into the dominant.
   std::vector<Chord> SectionChords(const std::vector<int>& prog) const;
   Motif MakeMotif(bool busy, bool longNotes);
-  void Melody(const Section& s, const Motif& motif, int center, double dynamics);
+  // The section's tune: the motif stated over each two bars, the second statement replaced by
+  // `answer` when it has notes (a question and its answer), the third varied, the last a cadence.
+  void Melody(const Section& s, const Motif& motif, const Motif& answer, int center, double dynamics);
+  // The motif with its rhythm kept and a few of its later notes moved, for a section heard again.
+  Motif Variant(const Motif& motif);
   void MelodyEnding(const Section& s, int fromStep);
   // `count` scale steps moving by step onto a tone of `chord`, starting near `from`.
   std::vector<int> Approach(int from, const Chord& chord, int count) const;
@@ -229,15 +238,17 @@ void Composer::BuildForm() {
   const auto& verse = rng_.Pick(minor ? kMinorVerse : kMajorVerse);
   const auto& chorus = rng_.Pick(minor ? kMinorChorus : kMajorChorus);
   const auto& bridge = rng_.Pick(minor ? kMinorBridge : kMajorBridge);
+  const auto& interlude = rng_.Pick(minor ? kMinorVerse : kMajorVerse);
   const double barSeconds = song_.beatsPerBar * 60.0 / song_.tempo[0].bpm;
-  // Aim between 75 and 105 seconds; intro and outro are four bars each, plus a held last bar.
-  const double target = 75.0 + rng_.Unit() * 30.0;
-  const std::string order = Fast() ? "ABCBAB" : "ABCAB";
+  // Aim anywhere between a minute and three; intro and outro are four bars each, plus a held
+  // last bar.
+  const double target = 65.0 + rng_.Unit() * 105.0;
+  const std::string& order = kForms[static_cast<std::size_t>(Mod(index_ * 3 + (Fast() ? 1 : 0), int(kForms.size())))];
   std::string form = "I";
   int bars = 4 + 4 + 1;
   for (char kind : order) {
     if ((bars + 8) * barSeconds > target && bars * barSeconds >= 66.0) break;
-    if ((bars + 8) * barSeconds > 115.0) break;
+    if ((bars + 8) * barSeconds > 175.0) break;
     form += kind;
     bars += 8;
   }
@@ -259,6 +270,7 @@ void Composer::BuildForm() {
       case 'A': s.chords = SectionChords(verse); break;
       case 'B': s.chords = SectionChords(chorus); break;
       case 'C': s.chords = SectionChords(bridge); break;
+      case 'D': s.chords = SectionChords(interlude); break;
       case 'O': s.chords = {{0, false}, {3, false}, {4, minor}, {0, false}}; break;
       default: break;
     }
@@ -292,7 +304,30 @@ Motif Composer::MakeMotif(bool busy, bool longNotes) {
   return motif;
 }
 
-void Composer::Melody(const Section& s, const Motif& motif, int center, double dynamics) {
+Motif Composer::Variant(const Motif& motif) {
+  Motif varied;
+  for (std::size_t k = 0; k < motif.size(); ++k) {
+    MotifNote n = motif[k];
+    if (k > 0 && rng_.Chance(0.35)) n.step += rng_.Chance(0.5) ? 1 : -1;
+    if (k > 0 && n.length >= 4 && n.length % 2 == 0 && rng_.Chance(0.4)) {
+      // A long note broken in two, the second half a step on.
+      const int half = n.length / 2;
+      varied.push_back({n.slot, half, n.step});
+      varied.push_back({n.slot + half, half, n.step + (rng_.Chance(0.5) ? 1 : -1)});
+      continue;
+    }
+    if (k + 1 < motif.size() && n.length <= 2 && n.slot / SlotsPerBar() == motif[k + 1].slot / SlotsPerBar() &&
+        rng_.Chance(0.3)) {
+      // A short note held over the next instead.
+      n.length = motif[k + 1].slot + motif[k + 1].length - n.slot;
+      ++k;
+    }
+    varied.push_back(n);
+  }
+  return varied;
+}
+
+void Composer::Melody(const Section& s, const Motif& motif, const Motif& answer, int center, double dynamics) {
   const int slots = SlotsPerBar();
   const int units = static_cast<int>(s.chords.size()) / 2;
   int prev = lastMelodyStep_;
@@ -302,7 +337,7 @@ void Composer::Melody(const Section& s, const Motif& motif, int center, double d
     const bool cadence = u == units - 1;
     int lastMotifStep = 0;
     // The third statement of the motif ends differently (a a' a'' cadence).
-    Motif statement = motif;
+    Motif statement = u == 1 && !answer.empty() ? answer : motif;
     if (u == 2 && statement.size() > 2) {
       statement.back().step += rng_.Chance(0.5) ? 2 : -2;
       statement[statement.size() - 2].step += rng_.Chance(0.5) ? 1 : -1;
@@ -611,6 +646,9 @@ Song Composer::Compose() {
   const Motif verse = MakeMotif(fast, false);
   const Motif chorus = MakeMotif(true, false);
   const Motif bridge = MakeMotif(false, true);
+  // Some songs answer their verse or chorus with a second motif instead of repeating it.
+  const Motif verseAnswer = rng_.Chance(0.6) ? MakeMotif(fast, false) : Motif{};
+  const Motif chorusAnswer = rng_.Chance(0.5) ? MakeMotif(true, false) : Motif{};
   int seen[128] = {};
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     const Section& s = sections_[i];
@@ -623,22 +661,29 @@ Song Composer::Compose() {
         Bass(s, fast ? 0.85 : 0.75);
         break;
       case 'A':
-        Melody(s, verse, 2, 0.92);
+        // A verse heard again is sung varied, and answered.
+        Melody(s, repeat > 0 ? Variant(verse) : verse, repeat > 0 ? Variant(verseAnswer) : verseAnswer, 2, 0.92);
         Pad(s, 0.85);
         if (repeat > 0 || !fast) Arpeggio(s, repeat > 0 ? 0.9 : 0.75);
         Bass(s, 0.92);
         break;
       case 'B':
-        Melody(s, chorus, 4, 1.0);
+        Melody(s, repeat > 0 ? Variant(chorus) : chorus, repeat > 0 ? Variant(chorusAnswer) : chorusAnswer, 4, 1.0);
         Pad(s, 1.0);
         Arpeggio(s, 1.0);
         Bass(s, 1.0);
         break;
       case 'C':
-        Melody(s, bridge, 3, 0.88);
+        Melody(s, bridge, Motif{}, 3, 0.88);
         Pad(s, 0.9);
         Arpeggio(s, 0.8);
         Bass(s, 0.88);
+        break;
+      case 'D':
+        // The tune rests; the arpeggio comes forward.
+        Pad(s, 0.8);
+        Arpeggio(s, 1.1);
+        Bass(s, 0.9);
         break;
       case 'O':
         Pad(s, 0.8);

@@ -152,34 +152,43 @@ Image Track() {
   return c.ToImage();
 }
 
-// lc: the cover tiles, opaque glossy night tiles with a few emblem variants.
+// lc: the cover tiles, opaque glossy night tiles with a few emblem variants. The picker, the menu,
+// the options, the top 10 and every dialog letter their words over them, so the tiles stay calm:
+// dark bases close to each other, a soft gloss, the studs and emblems only faintly pressed in.
 std::vector<Image> CoverTiles() {
   std::vector<Image> tiles;
-  const Rgb bases[] = {palette::kDusk, palette::kSlate, Mix(palette::kDusk, palette::kSlate, 0.5),
-                       Mix(palette::kDusk, palette::kGyreRush, 0.25), Mix(palette::kDusk, palette::kFacetRun, 0.25),
-                       Mix(palette::kDusk, palette::kTumbletile, 0.25), palette::kDusk, palette::kSlate};
+  const Rgb night = Mix(palette::kDusk, palette::kInk, 0.25);
+  const Rgb bases[] = {night,
+                       Mix(night, palette::kSlate, 0.25),
+                       Mix(night, palette::kSlate, 0.12),
+                       Mix(night, palette::kGyreRush, 0.10),
+                       Mix(night, palette::kFacetRun, 0.10),
+                       Mix(night, palette::kTumbletile, 0.10),
+                       night,
+                       Mix(night, palette::kSlate, 0.25)};
   for (int i = 0; i < 8; ++i) {
     Canvas c(60, 58);
     c.FillAll(palette::kInk);
     Look tile{bases[i]};
-    tile.shadow = 0.7;
+    tile.relief = 0.14;
+    tile.shadow = 0.6;
     tile.shadowBlur = 2;
     tile.shadowOffset = 2;
-    tile.gloss = 0.3;
-    tile.rim = 1.5;
+    tile.gloss = 0.12;
+    tile.rim = 1.2;
     c.LitPanel(2, 2, 55, 53, 9, tile);
-    cairo_t* cr = c.Cr();
+    Canvas mark(60, 58);
     if (i >= 3 && i <= 5) {
-      DrawEmblem(c, Family(i - 3), 29.5, 28.5, 24);
+      DrawEmblem(mark, Family(i - 3), 29.5, 28.5, 24);
     } else {
-      // A small embossed gold stud in the middle.
-      Look stud{palette::kGold};
+      // A small embossed stud in the middle.
+      Look stud{Mix(palette::kGoldDeep, bases[i], 0.4)};
       stud.shadowBlur = 1;
       stud.shadowOffset = 1.5;
-      stud.gloss = 0.45;
+      stud.gloss = 0.2;
       stud.rim = 1;
-      double r = i == 1 || i == 7 ? 5 : 3.5;
-      c.LitShape([&](cairo_t* k) {
+      double r = i == 1 || i == 7 ? 4 : 3;
+      mark.LitShape([&](cairo_t* k) {
         if (i % 2 == 0) {
           cairo_arc(k, 29.5, 28.5, r, 0, 2 * M_PI);
         } else {
@@ -191,7 +200,7 @@ std::vector<Image> CoverTiles() {
         }
       }, stud);
     }
-    (void)cr;
+    c.DrawImage(mark.ToImage(), 0, 0, i >= 3 && i <= 5 ? 0.22 : 0.45);
     tiles.push_back(OverColour(c.ToImage(), palette::kInk));
   }
   return tiles;
@@ -309,7 +318,7 @@ Image Pill(int w, int h, const char* caption, Rgb base, ButtonLook look) {
   text.shadow = 0;
   text.shine = 0;
   const double shift = look == ButtonLook::Pressed ? 0.5 : 0;
-  c.LetteringCentred(w / 2.0 + shift, h / 2.0 + shift, caption, Face::SansBold, h * 0.68, text);
+  c.LetteringCentred(w / 2.0 + shift, h / 2.0 + shift, caption, Face::SansBold, h * 0.74, text);
   return c.ToImage();
 }
 
@@ -484,7 +493,9 @@ Image MoreGamesPicture() {
   };
   for (int i = 0; i < 4; ++i) {
     const int col = i % 2, row = i / 2;
-    const double x = 8 + col * 386, y = row == 0 ? 6 : 296, w = 378, h = row == 0 ? 280 : 282;
+    // The screen puts each game's two buttons at y 263 and 563 and the Back button at (730, 563):
+    // the cards hold them with room to spare, the lower row running on under the picture's edge.
+    const double x = 4 + col * 388, y = row == 0 ? 4 : 296, w = 384, h = row == 0 ? 286 : 300;
     Look card{Mix(palette::kDusk, games[i].accent, 0.12)};
     card.gloss = 0.1;
     card.shadowBlur = 5;
@@ -550,13 +561,13 @@ std::vector<ClipSpec> UiClips() {
 
   clips.push_back(SingleFrameClip("clp/bck.clp", MoreGamesPicture(), Encoding::Jpeg, kKeyNone));
   clips.push_back(SequencePerImageClip(
-      "clp/bd.clp", Looks([](ButtonLook l) { return Pill(110, 15, "Download", Hex(0x2E9E4F), l); }),
+      "clp/bd.clp", Looks([](ButtonLook l) { return Pill(110, 13, "Download", Hex(0x2E9E4F), l); }),
       Encoding::RawMasked, kKeyNone));
   clips.push_back(SequencePerImageClip(
-      "clp/ba.clp", Looks([](ButtonLook l) { return Pill(110, 15, "More info", palette::kSteel, l); }),
+      "clp/ba.clp", Looks([](ButtonLook l) { return Pill(110, 13, "More info", palette::kSteel, l); }),
       Encoding::RawMasked, kKeyNone));
   clips.push_back(SequencePerImageClip(
-      "clp/bc.clp", Looks([](ButtonLook l) { return Pill(50, 16, "Back", Hex(0xB5452F), l); }),
+      "clp/bc.clp", Looks([](ButtonLook l) { return Pill(40, 14, "Back", Hex(0xB5452F), l); }),
       Encoding::RawMasked, kKeyNone));
   return clips;
 }

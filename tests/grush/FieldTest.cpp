@@ -1,0 +1,310 @@
+// The rotating-rows field model: rotations, groups, falls, side slips, column slides, the move search, new fields, save and load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/Config.h"
+#include "engine/Random.h"
+#include "games/grush/model/Field.h"
+#include "grush/FieldFixture.h"
+
+namespace SpaceGRush {
+namespace {
+
+using grush_test::Cell;
+using grush_test::SetCell;
+
+TEST(RField, RotationsTurnTheQuartersAndFourAreTheIdentity) {
+  RField f;
+  SetCell(f, 3, 4, "12.4");
+  f.Rotate(3, 4, true);
+  EXPECT_EQ(Cell(f, 3, 4), "412.");  // top to right, right to bottom, bottom to left, left to top
+  f.Rotate(3, 4, false);
+  EXPECT_EQ(Cell(f, 3, 4), "12.4");
+  for (bool clockwise : {true, false}) {
+    for (int i = 0; i < 4; ++i) f.Rotate(3, 4, clockwise);
+    EXPECT_EQ(Cell(f, 3, 4), "12.4");
+  }
+}
+
+TEST(RField, GroupsJoinOnlyThroughFacingQuarters) {
+  RField f;
+  // Right of the left cell faces left of the right cell: 2 + 2 quarters of colour 1 make 4.
+  // Left cell: right and left quarters of colour 1 do not touch; right cell: left and top do.
+  SetCell(f, 0, 11, "21.1");
+  SetCell(f, 1, 11, "1.21");
+  f.TestAllGroups();
+  EXPECT_EQ(f.destroyed, 0);  // a group of 3 stays
+  SetCell(f, 0, 11, "211.");  // now the bottom joins the right quarter: 4
+  f.TestAllGroups();
+  EXPECT_EQ(f.destroyed, 4);
+  f.ClearMarked();
+  EXPECT_EQ(Cell(f, 0, 11), "2...");
+  EXPECT_EQ(Cell(f, 1, 11), "..2.");
+  // Quarters of neighbouring cells that do not face each other never join: the tops and bottoms of
+  // two cells side by side.
+  SetCell(f, 0, 11, "1.1.");
+  SetCell(f, 1, 11, "1.1.");
+  f.TestAllGroups();
+  EXPECT_EQ(f.destroyed, 0);
+}
+
+TEST(RField, TheWholeFieldTestMarksTheGroupsOfTheCellByCellTest) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    tilebox::SeedRand(seed);
+    RField whole;
+    for (int c = 0; c < kColumns; ++c)
+      for (int r = 0; r < kRows; ++r)
+        for (int q = 0; q < kQuarters; ++q) whole.Q(c, r, q) = std::int8_t(tilebox::RandBelow(int(seed % 4) + 2));
+    RField cells = whole;
+    whole.TestAllGroups();
+    cells.destroyed = 0;
+    for (int c = 0; c < kColumns; ++c)
+      for (int r = 0; r < kRows; ++r) cells.TestCellGroups(c, r);
+    EXPECT_EQ(whole.destroyed, cells.destroyed) << seed;
+    EXPECT_EQ(std::memcmp(whole.quarters, cells.quarters, sizeof whole.quarters), 0) << seed;
+  }
+}
+
+TEST(RField, ColourRunsCountAroundTheCell) {
+  const struct {
+    const char* cell;
+    int colour, run;
+  } cases[] = {{"1111", 1, 4}, {"11..", 1, 2}, {"1..1", 1, 2}, {"1.1.", 1, 1}, {"2222", 1, 0},
+               {"111.", 1, 3}, {"1.11", 1, 3}, {".111", 1, 3}, {"2121", 2, 1}};
+  for (const auto& c : cases) {
+    RField f;
+    SetCell(f, 5, 5, c.cell);
+    EXPECT_EQ(f.ColourRun(5, 5, c.colour), c.run) << c.cell;
+  }
+}
+
+TEST(RField, CellShapes) {
+  const struct {
+    const char* cell;
+    int shape;
+  } cases[] = {{"....", 0}, {"..1.", 1}, {"11..", 2}, {"1..1", 2}, {"1.1.", 3}, {".1.1", 3}, {"111.", 4}, {"1111", 5}};
+  for (const auto& c : cases) {
+    RField f;
+    SetCell(f, 0, 0, c.cell);
+    EXPECT_EQ(f.CellShape(0, 0), c.shape) << c.cell;
+  }
+}
+
+TEST(RField, CanFallAndCanShiftLeft) {
+  const struct {
+    const char* upper;
+    const char* lower;
+    bool falls;
+  } falls[] = {
+      {"1111", "....", true},   // nothing below
+      {"1111", "1...", false},  // the top of the cell below is taken
+      {".1..", ".1..", false},  // both hold the right quarter
+      {"1...", ".1..", true},   // the bottom of this cell is free
+      {"..1.", "...1", false},  // the bottom would pass the left quarter below
+      {"....", "....", false},  // an empty cell does not fall
+  };
+  for (const auto& c : falls) {
+    RField f;
+    SetCell(f, 4, 10, c.upper);
+    SetCell(f, 4, 11, c.lower);
+    EXPECT_EQ(f.CanFall(4, 10), c.falls) << c.upper << " over " << c.lower;
+  }
+  RField bottom;
+  SetCell(bottom, 4, 11, "1...");
+  EXPECT_FALSE(bottom.CanFall(4, 11));  // row 11 never falls
+
+  const struct {
+    const char* left;
+    const char* self;
+    bool fits;
+  } shifts[] = {
+      {"1111", "....", true},   // an empty cell always fits
+      {".1..", "...1", false},  // the right quarter on the left is taken
+      {"1...", "1...", false},  // both hold the top
+      {"1...", ".1..", true},   // the left side of this cell is free
+      {"1...", "...1", false},  // the left quarter would pass the top on the left
+      {"....", "1111", true},
+  };
+  for (const auto& c : shifts) {
+    RField f;
+    SetCell(f, 2, 11, c.left);
+    SetCell(f, 3, 11, c.self);
+    EXPECT_EQ(f.CanShiftLeft(3, 11), c.fits) << c.self << " into " << c.left;
+  }
+}
+
+TEST(RField, QuartersFallAndSideQuartersSlipUntilTheyRest) {
+  RField f;
+  SetCell(f, 0, 11, "..1.");
+  SetCell(f, 0, 8, "2222");  // falls two rows onto a cell whose top is free, then stops: its bottom is taken
+  SetCell(f, 0, 7, "3.3.");
+  // A lone right quarter beside a left one: the right one drops into the free right quarter below.
+  SetCell(f, 1, 10, ".1.1");
+  SetCell(f, 1, 11, "..11");
+  int steps = 0;
+  while (f.MarkFalling() && steps < 20) {
+    f.MoveMarkedDown();
+    ++steps;
+  }
+  EXPECT_EQ(Cell(f, 0, 11), "..1.");
+  EXPECT_EQ(Cell(f, 0, 10), "2222");
+  EXPECT_EQ(Cell(f, 0, 9), "3.3.");
+  EXPECT_EQ(Cell(f, 1, 10), "...1");
+  EXPECT_EQ(Cell(f, 1, 11), ".111");
+  EXPECT_EQ(steps, 2);
+}
+
+TEST(RField, ColumnsSlideLeftIntoRoomAndTheLastColumnShrinks) {
+  RField f;
+  f.lastColumn = 11;
+  SetCell(f, 0, 11, "1...");
+  SetCell(f, 1, 11, ".2..");  // fits beside the top of column 0
+  SetCell(f, 2, 11, "3333");
+  EXPECT_TRUE(f.FindShiftColumn());
+  EXPECT_EQ(f.lastColumn, 2);
+  EXPECT_EQ(f.shiftColumn, 1);
+  f.ShiftColumnsLeft();
+  EXPECT_EQ(Cell(f, 0, 11), "12..");
+  EXPECT_EQ(Cell(f, 1, 11), "3333");
+  EXPECT_EQ(f.lastColumn, 1);
+  EXPECT_FALSE(f.FindShiftColumn());  // "3333" does not fit into "12.."
+  // Column 0 is never reported, even when it is the only one.
+  RField lone;
+  lone.lastColumn = 11;
+  SetCell(lone, 0, 11, "1...");
+  EXPECT_FALSE(lone.FindShiftColumn());
+  EXPECT_EQ(lone.lastColumn, 0);
+  EXPECT_EQ(lone.shiftColumn, -1);
+}
+
+TEST(RField, FindMoveTriesJoinsThenFallsThenColumnFits) {
+  const struct {
+    const char* what;
+    std::vector<std::tuple<int, int, const char*>> cells;
+    bool found;
+    int hintColumn, hintRow;
+  } cases[] = {
+      {"run of 3 beside its colour", {{0, 11, "1112"}, {1, 11, "2221"}}, true, 0, 11},
+      {"run of 2 beside a run of 2", {{0, 11, "1122"}, {1, 11, "3113"}}, true, 0, 11},
+      {"run of 2, neighbour run 1 and the next neighbour holds it",
+       {{0, 10, "3113"}, {0, 11, "1133"}, {1, 11, "1343"}}, true, 0, 11},
+      {"nothing joins, nothing falls, nothing fits", {{0, 11, "1212"}, {1, 11, "2121"}}, false, -1, -1},
+      {"a lone quarter under two", {{0, 11, "1..."}, {0, 10, "21.."}}, true, 0, 11},
+      {"two cells that fit side by side", {{0, 11, "1..."}, {1, 11, "2..."}}, true, 0, -1},
+      {"two full columns never fit", {{0, 11, "1234"}, {1, 11, "1..."}}, false, -1, -1},
+  };
+  for (const auto& c : cases) {
+    RField f;
+    for (const auto& [column, row, cell] : c.cells) {
+      SetCell(f, column, row, cell);
+      f.lastColumn = std::max(f.lastColumn, column);
+    }
+    EXPECT_EQ(f.FindMove(), c.found) << c.what;
+    EXPECT_EQ(f.hintColumn, c.hintColumn) << c.what;
+    EXPECT_EQ(f.hintRow, c.hintRow) << c.what;
+  }
+  RField empty;
+  EXPECT_EQ(empty.TopmostRow(), -1);
+  EXPECT_FALSE(empty.FindMove());
+}
+
+TEST(RField, NewFieldsHoldNoGroupAboveMaxNear) {
+  const struct {
+    int colours, maxNear, lines;
+  } rules[] = {{2, 2, 12}, {2, 3, 8}, {3, 2, 12}, {4, 3, 6}, {4, 2, 12}, {3, 3, 0}};
+  for (const auto& r : rules) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+      tilebox::SeedRand(seed * 7919u);
+      RRuleValues values;
+      values.startLineCount = r.lines;
+      RField f;
+      f.rules = &values;
+      f.colourCount = r.colours;
+      f.maxNear = r.maxNear;
+      ASSERT_TRUE(f.NewField());
+      EXPECT_LE(grush_test::LargestGroup(f), r.maxNear) << r.colours << " colours, seed " << seed;
+      EXPECT_EQ(f.TopmostRow(), r.lines == 0 ? -1 : 12 - r.lines);
+      EXPECT_LE(f.ColourCount(), r.colours);
+      EXPECT_EQ(f.lastColumn, 11);
+    }
+  }
+  // The next row fills row 0 only.
+  RField next;
+  next.isNextRow = true;
+  ASSERT_TRUE(next.NewField());
+  EXPECT_EQ(next.TopmostRow(), 0);
+  EXPECT_TRUE(next.Empty(0, 1));
+  // Values that could never give a field are refused at once, the field left empty.
+  for (auto [colours, maxNear] : {std::pair{0, 2}, {1, 2}, {5, 2}, {2, 0}}) {
+    RField f;
+    f.colourCount = colours;
+    f.maxNear = maxNear;
+    EXPECT_FALSE(f.NewField()) << colours << " " << maxNear;
+    EXPECT_EQ(f.TopmostRow(), -1);
+  }
+}
+
+TEST(RField, SaveAndLoadGiveTheSameFieldAndRefuseDamagedValues) {
+  tilebox::SeedRand(42);
+  RField f;
+  ASSERT_TRUE(f.NewField());
+  f.Rotate(3, 3, true);
+  SetCell(f, 2, 0, "1...");
+  f.lastColumn = 9;
+  OConfig store;
+  f.Save(store);
+  EXPECT_EQ(store.GetString("gamefield.elements", "").size(), 576u);
+  RField back;
+  ASSERT_TRUE(back.Load(store));
+  EXPECT_EQ(back.QuarterText(), f.QuarterText());
+  EXPECT_EQ(back.lastColumn, 9);
+
+  // The next row keeps only its row 0, and its revealed count.
+  RField next;
+  next.isNextRow = true;
+  ASSERT_TRUE(next.NewField());
+  next.visibleElems = 17;
+  next.Save(store);
+  RField nextBack;
+  nextBack.isNextRow = true;
+  ASSERT_TRUE(nextBack.Load(store));
+  EXPECT_EQ(nextBack.QuarterText(), next.QuarterText());
+  EXPECT_EQ(nextBack.visibleElems, 17);
+
+  // A short text leaves the rest empty.
+  OConfig shortText;
+  shortText.SetString("gamefield.elements", std::string(4, char(3)));
+  RField padded;
+  ASSERT_TRUE(padded.Load(shortText));
+  EXPECT_EQ(Cell(padded, 0, 0), "2222");
+  EXPECT_EQ(padded.TopmostRow(), 0);
+  EXPECT_TRUE(padded.Empty(0, 1));
+
+  const struct {
+    const char* key;
+    std::string text;
+    int number;
+  } damaged[] = {
+      {"gamefield.elements", std::string(576, char(6)), 0},  // colour code above 5
+      {"gamefield.elements", std::string(10, char(1)) + "x", 0},
+      {"gamefield.right_column", "", 12},
+      {"gamefield.right_column", "", -1},
+      {"gamefield.visible_elems", "", 49},
+  };
+  for (const auto& d : damaged) {
+    OConfig bad;
+    f.Save(bad);
+    if (d.text.empty()) {
+      bad.SetInt(d.key, d.number);
+    } else {
+      bad.SetString(d.key, d.text);
+    }
+    RField loaded = f;
+    EXPECT_FALSE(loaded.Load(bad)) << d.key << " " << d.number;
+    EXPECT_EQ(loaded.TopmostRow(), -1);
+  }
+}
+
+}  // namespace
+}  // namespace SpaceGRush
