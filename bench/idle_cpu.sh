@@ -72,6 +72,8 @@ if [ "$scene" != idle ]; then
     xdotool mousemove 0 0
   fi
 fi
+# At the picker the pointer is parked outside the window too: a word under it would tremble.
+[ "$scene" = idle ] && xdotool mousemove 0 0
 sleep "${TILEBOX_IDLE_SETTLE:-1}"  # let start-up settle (8 s passes the intro too)
 
 # Time on a processor in nanoseconds per thread ("TID NS NAME" lines; the main thread is named

@@ -93,7 +93,7 @@ cpu_use() {
   echo "$out" >&2
   awk '/ window: / {cpu = $3} /^peak memory:/ {peak = $3} /^presents:/ {presents = $2}
        /thread main / {main = $NF} /thread SDLAudio/ {audio = $NF}
-       END {print cpu, peak, main ? main : "0%", audio ? audio : "0%", presents ? presents : "?"}' <<<"$out"
+       END {print cpu, peak, main ? main : "0%", audio ? audio : "0%", presents != "" ? presents : "?"}' <<<"$out"
 }
 under() { awk -v c="${1%\%}" -v t="$2" 'BEGIN { print c < t ? "yes" : "NO" }'; }
 threads() { echo "$1 of one core (main thread $2, audio $3; $4 presents/s)"; }
