@@ -24,25 +24,29 @@ trap 'rm -rf "$work"' EXIT
 rows=$work/rows.tsv
 row() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$rows"; }  # what, figure, target, met
 
-echo "== frame cost (Google Benchmark, headless screen of 300 animated clips)" >&2
-"$dir/bench/tilebox_bench" --benchmark_filter='^BM_(TickBusyScreen|FullRedrawBusyScreen|DirtyRedrawFewChanges)' \
+echo "== frame cost (Google Benchmark, headless screen of 300 animated clips) and the Turn opponent" >&2
+"$dir/bench/tilebox_bench" --benchmark_filter='^BM_(TickBusyScreen|FullRedrawBusyScreen|DirtyRedrawFewChanges|TurnOpponentChoice)' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$work/frames.json" 2>/dev/null
 python3 - "$work/frames.json" >>"$rows" <<'PY'
 import json, sys
-rows = {  # benchmark: (what, target in microseconds, target text)
-    "BM_FullRedrawBusyScreen": ("frame: full redraw of the busy screen", 3000, "well under 3000 us"),
-    "BM_TickBusyScreen/1": ("frame: tick, 300 clips moving, full redraw", 3000, "well under 3000 us"),
-    "BM_TickBusyScreen/3": ("frame: tick, 300 clips moving, dirty rectangles", 3000, "well under 3000 us"),
-    "BM_DirtyRedrawFewChanges": ("frame: tick, 3 small changes, dirty rectangles", 300, "under 300 us"),
+rows = {  # benchmark: (what, target in microseconds, target text, per what)
+    "BM_FullRedrawBusyScreen": ("frame: full redraw of the busy screen", 3000, "well under 3000 us", "tick"),
+    "BM_TickBusyScreen/1": ("frame: tick, 300 clips moving, full redraw", 3000, "well under 3000 us", "tick"),
+    "BM_TickBusyScreen/3": ("frame: tick, 300 clips moving, dirty rectangles", 3000, "well under 3000 us", "tick"),
+    "BM_DirtyRedrawFewChanges": ("frame: tick, 3 small changes, dirty rectangles", 300, "under 300 us", "tick"),
+    "BM_TurnOpponentChoice/14": ("Turn opponent: choice on 14 x 14, every cell in a pair", 1000, "under 1000 us",
+                                 "choice"),
+    "BM_TurnOpponentChoice/20": ("Turn opponent: choice on 20 x 20, every cell in a pair", 2000, "under 2000 us",
+                                 "choice"),
 }
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") != "median" or b["run_name"] not in rows:
         continue
-    what, target, text = rows[b["run_name"]]
+    what, target, text, per = rows[b["run_name"]]
     us = b["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
     met = "yes" if us < target * (0.5 if text.startswith("well") else 1) else "NO"
-    print(f"{what}\t{us:.1f} us per tick\t{text}\t{met}")
+    print(f"{what}\t{us:.1f} us per {per}\t{text}\t{met}")
 PY
 
 # Wall time and peak resident memory of a command, as "SECONDS KIB".

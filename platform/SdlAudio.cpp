@@ -358,6 +358,8 @@ bool SdlAudio::SongPlayer::Open(const std::string& path) {
   std::lock_guard lk(lock_);
   CloseLocked();
   if (!owner_.Open() || !owner_.soundFont_) return false;
+  // A named pipe in a song's place would hold this thread in the open.
+  if (!IsRegularFile(path)) return false;
   music_ = Mix_LoadMUS(ResolvePath(path).c_str());
   return music_ != nullptr;
 }

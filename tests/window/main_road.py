@@ -345,13 +345,13 @@ def same_board(a, b):
     return len(set(names.values())) == len(names)
 
 
-def play_one_removal(program, palette, board):
-    """Clicks the largest group; the board after it, or None when no group is left. A click that
-    lands while the last move still settles is not taken: the player clicks again."""
+def play_one_removal(program, palette, board, group=None):
+    """Clicks the group (the largest when none is given); the board after it, or None when no group is
+    left. A click that lands while the last move still settles is not taken: the player clicks again."""
     found = groups(board)
     if not found:
         return None
-    x, y = max(found, key=len)[0]
+    x, y = (group or max(found, key=len))[0]
     cx, cy = cell_centre(x, y)
     for attempt in range(3):
         program.move(cx, cy)
