@@ -22,6 +22,10 @@ UNDO = (676, 185)
 BOARD = (55, 50, 550, 555)  # the cubes' part of the board
 
 
+# The game-over dialog's "Continue" when the score asks for no name.
+CONTINUE = (390, 530)
+
+
 def launcher_centres():
     """Every launcher place: top, bottom, right and left, by position 1 to 11."""
     for p in range(1, 12):
@@ -98,8 +102,20 @@ def play_to_game_over(program, kind, undo=False):
 
 
 def game_over_to_top10(program):
-    road.enter_name(program, NAME)
-    program.go((440, 565), "board")  # "Play!": a new game of the kind
+    """The game-over letters, the name, the top 10, then "Play!" (a new game of the kind). False when
+    the game scored nothing: the dialog only shows the score and asks for no name."""
+    program.wait_for("game over")
+    named = False
+    if program.go((300, 300), "name entry"):
+        program.type(NAME)
+        time.sleep(0.3)
+        program.shot("name typed")
+        program.key("Return")
+        named = program.wait_for("top10", limit=6.0, required=False) is not None
+        if not named:
+            program.go(CONTINUE, "top10")
+    program.go((440, 565), "board")
+    return named
 
 
 def pick(program, kind, from_menu):
@@ -153,9 +169,12 @@ def main():
         for kind in range(4):
             print("== kind", kind, flush=True)
             pick(program, kind, from_menu=kind > 0)
-            shots = play_to_game_over(program, kind, undo=kind == 0)
-            print("shots:", shots, flush=True)
-            game_over_to_top10(program)
+            # A game that scored nothing enters no top 10: the player plays the kind again.
+            for game in range(3):
+                shots = play_to_game_over(program, kind, undo=kind == 0 and game == 0)
+                print("shots:", shots, flush=True)
+                if game_over_to_top10(program):
+                    break
         for kind in range(4):
             path = os.path.join(work, "save", "FacetRun_%d.sav" % kind)
             text = road.run(road.DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
