@@ -23,6 +23,10 @@ constexpr int kStarAlphaStep = -30;
 // The next row stands on this line under the board.
 constexpr double kRowBaseline = 588.0;
 
+// Where each bonus kind's picture stands in the bonus table: b0-b5, then the four pictures of the
+// Classic mode's colour-cycling block, then b6 and b7.
+constexpr int kBonusPictureEntry[kBonusKinds] = {0, 1, 2, 3, 4, 5, 10, 11};
+
 std::string RowKey(int slot) { return "n" + std::to_string(slot) + ".color"; }
 
 bool IsBonus(const CPiece* piece) { return piece != nullptr && piece->colour >= kBonusRow; }
@@ -231,7 +235,7 @@ void CCollapseGame::BuildBonusPictures() {
   const int s = int(map.cellSize);
   for (int k = 0; k < kBonusKinds; ++k) {
     bonusPictures_[k].reset();
-    const OClip* source = bonusClips != nullptr ? bonusClips[k] : nullptr;
+    const OClip* source = bonusClips != nullptr ? bonusClips[kBonusPictureEntry[k]] : nullptr;
     if (source == nullptr || source->frames.empty() || s <= 0) continue;
     bonusPictures_[k].reset(source->frames[0]->ScaledCopy(s, s));
   }
