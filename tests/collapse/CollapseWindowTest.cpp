@@ -366,8 +366,8 @@ TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsFor
   EXPECT_EQ(turn.m_series, 3);
 }
 
-TEST_F(CollapseWindowTest, TheDemosOfRemoverAndTurnPlayPlayByThemselves) {
-  for (const int pickerKind : {0, 4}) {
+TEST_F(CollapseWindowTest, TheDemosOfRemoverCollapseAndTurnPlayPlayByThemselves) {
+  for (const int pickerKind : {0, 3, 4}) {
     SCOPED_TRACE(pickerKind);
     AMyGame* game = StartKind(pickerKind);
     ASSERT_NE(game, nullptr);
