@@ -6,6 +6,8 @@
 
 #include "BoardFixture.h"
 #include "FakeScreen.h"
+#include "engine/Bitmap.h"
+#include "engine/Clip.h"
 #include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/collapse/CollapseGame.h"
@@ -290,6 +292,34 @@ TEST_F(CollapseGameTest, TheDemoClicksTheFirstBonusPieceElseTheLargestGroup) {
   EXPECT_FALSE(game.map.hasExplode);
   game.Update(2);
   EXPECT_EQ(Marked(), (Rows{"..xx", "..xx"}));
+}
+
+TEST_F(CollapseGameTest, EachBonusKindShowsItsOwnPictureOfTheBonusTable) {
+  // The bonus table: b0-b5, the four colour-cycling pictures, b6, b7; each picture a colour of its own.
+  std::vector<std::unique_ptr<OClip>> table;
+  std::vector<OClip*> entries;
+  for (int entry = 0; entry < 12; ++entry) {
+    table.push_back(std::make_unique<OClip>());
+    auto* picture = new OBitmap();
+    ASSERT_TRUE(picture->Create(8, 8, 0x100000 * (entry + 1)));
+    table.back()->AddFrame(picture);
+    entries.push_back(table.back().get());
+  }
+  game.Attach(&screen, nullptr, entries.data(), 10, 10, 580, 580);
+  Start(4, 2);
+  OConfig store;
+  game.Save(store);
+  struct Case {
+    int kind, entry;
+  };
+  const Case cases[] = {{10, 0}, {15, 5}, {16, 10}, {17, 11}};
+  for (int i = 0; i < 8; ++i) store.SetInt((std::to_string(i) + ".color").c_str(), i < 4 ? -1 : cases[i - 4].kind);
+  ASSERT_TRUE(game.Load(store));
+  for (int i = 4; i < 8; ++i) {
+    const auto& clip = *game.map.At(i)->clip;
+    ASSERT_FALSE(clip.frames.empty()) << i;
+    EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), 0x100000 * (cases[i - 4].entry + 1)) << "kind " << cases[i - 4].kind;
+  }
 }
 
 TEST_F(CollapseGameTest, PauseHidesTheBoardAndTheNextRow) {
