@@ -1,7 +1,8 @@
-// Benchmarks of the tile-collapse board: the demo's choice and one whole removal on the largest shipped board and the largest the rule limits allow.
+// Benchmarks of the tile-collapse board: the demo's choice, one whole removal, and the Collapse bonus click, preview and push.
 #include <benchmark/benchmark.h>
 
 #include "engine/Random.h"
+#include "games/collapse/CollapseGame.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
 #include "games/collapse/RuleLimits.h"
@@ -62,5 +63,56 @@ void BM_CollapseFullRemoval(benchmark::State& state) {
   state.counters["updates"] = benchmark::Counter(double(updates), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CollapseFullRemoval)->Arg(kShippedSide)->Arg(kLargestSide)->Unit(benchmark::kMicrosecond);
+
+// A Collapse game on the largest shipped board (16 x 14), every cell a block of the pattern, with a
+// bonus piece of the kind (range 0) in the middle.
+struct CollapseBench {
+  CGlobal family;
+  SpaceCollapse::CCollapseGame game{family};
+  int middle = 0;
+  CollapseBench() {
+    family.soundPlayer = nullptr;
+    family.speedFactor = 0.5;
+    family.timeBuildLine = 6000;
+    family.timeBuildLineStep = 400;
+    game.Attach(nullptr, nullptr, nullptr, 10, 10, SpaceCollapse::kBoardAreaWidth, SpaceCollapse::kBoardAreaHeight);
+    game.Init(16, 14);
+    middle = 7 * 16 + 8;
+  }
+  void Fill(int bonusKind) {
+    tilebox::SeedRand(1);
+    game.NewGame();
+    game.ClearBoard();
+    for (int i = 0; i < 16 * 14; ++i) game.PlaceNewPiece(i, i == middle && bonusKind >= 10 ? bonusKind : tilebox::Rand() % 6);
+  }
+};
+
+// The hover preview and the click of a bonus kind 10-16 on a full board (rebuilt outside the timing).
+void BM_CollapseBonusClickAndPreview(benchmark::State& state) {
+  CollapseBench bench;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Fill(int(state.range(0)));
+    state.ResumeTiming();
+    bench.game.Hover(bench.middle);
+    bench.game.Click(bench.middle);
+  }
+}
+BENCHMARK(BM_CollapseBonusClickAndPreview)->DenseRange(10, 16)->Unit(benchmark::kMicrosecond);
+
+// The update that pushes a complete next row into a board whose top rows are empty.
+void BM_CollapseUpdateWithPush(benchmark::State& state) {
+  CollapseBench bench;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Fill(-1);
+    for (int i = 0; i < 3 * 16; ++i) bench.game.RemovePiece(i);
+    bench.game.Update(bench.game.timeFragStep * 16);
+    state.ResumeTiming();
+    bench.game.Update(bench.game.timeFragStep);
+  }
+  if (bench.game.rowAdded != 1) state.SkipWithError("no push");
+}
+BENCHMARK(BM_CollapseUpdateWithPush)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

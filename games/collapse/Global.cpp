@@ -54,6 +54,11 @@ void CGlobal::ReadRules(OConfig& rules) {
   }
   removerDelayShowBonusEffect = ReadInt(rules, "RemoverGame.delayShowBonusEffect", 0);
   removerSpeedShowBonusEffect = rules.GetFloat("RemoverGame.speedShowBonusEffect", 0.0);
+  collapseBonusFragments = ReadInt(rules, "CollapseGame.BonusFragments", 0);
+  collapseDelayShowBonusEffect = ReadInt(rules, "CollapseGame.delayShowBonusEffect", 0);
+  collapseSpeedShowBonusEffect = rules.GetFloat("CollapseGame.speedShowBonusEffect", 0.0);
+  probabilityBegin = ReadInt(rules, "CollapseGame.Probability.begin", 0);
+  probabilityEnd = ReadInt(rules, "CollapseGame.Probability.end", 0);
 }
 
 void CGlobal::ReadRulesOrExit(OConfig& rules) const {
@@ -68,6 +73,13 @@ void CGlobal::ReadCollapseRowTiming(int difficulty) {
   const std::string prefix = std::string("CollapseGame.") + kDifficultyWords[d];
   timeBuildLine = ReadInt(rules, prefix + ".timeBuildLine", 300);
   timeBuildLineStep = ReadInt(rules, prefix + ".timeBuildLineStep", 200);
+}
+
+void CGlobal::ReadBonusProbability() {
+  OConfig rules;
+  ReadRulesOrExit(rules);
+  probabilityBegin = ReadInt(rules, "CollapseGame.Probability.begin", 0);
+  probabilityEnd = ReadInt(rules, "CollapseGame.Probability.end", 0);
 }
 
 const DifficultyRecord& CGlobal::Record(int difficulty) const {

@@ -48,6 +48,8 @@ struct RunCounters {
   int turnComputerMove = 0;     // ms the computer has waited for its next move
   int turnDemoMove = 0;         // ms the demo's player has waited for its next move
   int collapseRowRestarts = 0;  // restarts of the Collapse row time after it reached a third of its base
+  int collapseDemoMove = 0;     // ms the Collapse demo has waited for its next move
+  int collapseFloatingFade = 0; // ms since the Collapse floating numbers last faded a step
 };
 
 // Where the rule text comes from: the program reads the rule file, tests hand it text.
@@ -74,6 +76,10 @@ class CGlobal {
   // Reads the Collapse row timing of a difficulty 0-2 from the rules into `timeBuildLine` and
   // `timeBuildLineStep` (defaults 300 and 200 ms); an unreadable rule file ends the process.
   void ReadCollapseRowTiming(int difficulty);
+
+  // Reads the bonus chance bounds "CollapseGame.Probability.begin" and ".end" (default 0) from the
+  // rules into `probabilityBegin` and `probabilityEnd`; an unreadable rule file ends the process.
+  void ReadBonusProbability();
 
   // The record of a difficulty 0-2 (out of range: the easy record).
   const DifficultyRecord& Record(int difficulty) const;
@@ -115,6 +121,11 @@ class CGlobal {
   // The Remover's floating numbers: the fade period in game ms and the rise in pixels per frame.
   int removerDelayShowBonusEffect = 0;
   double removerSpeedShowBonusEffect = 0.0;
+  // Collapse: the group size from which a group scores triple with a floating number, and its
+  // floating numbers' fade period in game ms and rise in pixels per frame.
+  int collapseBonusFragments = 0;
+  int collapseDelayShowBonusEffect = 0;
+  double collapseSpeedShowBonusEffect = 0.0;
   RunCounters counters;
   CRuleReader* ruleReader = nullptr;
 };

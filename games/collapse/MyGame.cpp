@@ -7,6 +7,7 @@
 
 #include "engine/Clip.h"
 #include "engine/Window.h"
+#include "games/collapse/CollapseGame.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/GameField.h"
 #include "games/collapse/Global.h"
@@ -47,6 +48,7 @@ std::string ClipTableFile(int i) {
 AMyGame::AMyGame(AMainWnd* owner)
     : ACollapseWnd(owner),
       collector(std::make_unique<CCollectorGame>(collapseGlobal)),
+      collapse(std::make_unique<CCollapseGame>(collapseGlobal)),
       remover(std::make_unique<CRemoverGame>(collapseGlobal)),
       turn(std::make_unique<CTurnGame>(collapseGlobal)) {
   kind = 0;
@@ -147,6 +149,7 @@ void AMyGame::NewGame() {
     if (currentMode != nullptr) currentMode->NewGame();
   } else {
     SwitchMode(kind);
+    if (kind == kCollapse) collapseGlobal.ReadCollapseRowTiming(level);
     const BoardSize board = collapseGlobal.Board(kind, level);
     if (currentMode != nullptr && board.w > 0 && board.h > 0 &&
         currentMode->Init(unsigned(board.w), unsigned(board.h))) {
@@ -267,6 +270,8 @@ void AMyGame::RestoreSnapshot() {
   }
   const int gamekind = snapshotStore.GetInt("gamekind", 0);
   if (gamekind >= 1 && gamekind <= kModeCount) SwitchMode(gamekind - 1);
+  // A resumed Collapse game speeds up from the row timing of its difficulty.
+  if (CurrentKind() == kCollapse) collapseGlobal.ReadCollapseRowTiming(level);
   ReadSkins(snapshotStore);
   if (currentMode == nullptr || !currentMode->Load(snapshotStore)) newGameRequested = true;
   scoreInProgress = collapseGlobal.scores;  // the kept game's score, not the demo's
@@ -290,6 +295,7 @@ void AMyGame::LoadState(bool optionsOnly) {
   collapseGlobal.speedFactor = collapseGlobal.kvmin;
   if (!autosave) return;
   if (kind >= 0 && kind < kModeCount) SwitchMode(kind);
+  if (CurrentKind() == kCollapse) collapseGlobal.ReadCollapseRowTiming(level);
   if (newGameRequested) return;
   // A saved board that cannot be read back starts a new game.
   if (currentMode == nullptr || !currentMode->Load(stateStore)) {

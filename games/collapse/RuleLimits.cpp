@@ -37,6 +37,13 @@ std::vector<Range> RangesOf(const CGlobal& global) {
       // Remover's floating bonus: ms between its steps and pixels it rises a step (0: the defaults).
       {"RemoverGame.delayShowBonusEffect", double(global.removerDelayShowBonusEffect), 0, 60000},
       {"RemoverGame.speedShowBonusEffect", global.removerSpeedShowBonusEffect, 0, kBoardAreaHeight},
+      // Collapse: a group size (0: every group scores triple), its floating numbers, the bonus
+      // chance bounds per thousand.
+      {"CollapseGame.BonusFragments", double(global.collapseBonusFragments), 0, 10000},
+      {"CollapseGame.delayShowBonusEffect", double(global.collapseDelayShowBonusEffect), 0, 60000},
+      {"CollapseGame.speedShowBonusEffect", global.collapseSpeedShowBonusEffect, 0, kBoardAreaHeight},
+      {"CollapseGame.Probability.begin", double(global.probabilityBegin), 0, 1000},
+      {"CollapseGame.Probability.end", double(global.probabilityEnd), 0, 1000},
   };
   for (int d = 0; d < kDifficultyCount; ++d) {
     const std::string word = kDifficultyWords[d];

@@ -6,6 +6,7 @@
 
 #include "engine/ClipNum.h"
 #include "games/collapse/CollapseFamily.h"
+#include "games/collapse/CollapseGame.h"
 #include "games/collapse/CollapseOptionsWnd.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
@@ -110,7 +111,7 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
 
 TEST(CollapsePickerTest, TheEntriesThatPlayToTheirEndStartAGame) {
   // Picker order: Remover, Collector, Classic, Collapse, Turn.
-  const int expected[] = {2, 0, -1, -1, 3, -1};
+  const int expected[] = {2, 0, -1, 1, 3, -1};
   for (int entry = 0; entry < 6; ++entry) EXPECT_EQ(SpaceCollapse::ModeOfPickerKind(entry), expected[entry]) << entry;
 }
 
@@ -297,6 +298,43 @@ TEST_F(CollapseWindowTest, ARemoverGameScoresCountsAndComesBackAfterARestart) {
   EXPECT_EQ(game->scoreInProgress, 100 * n);
 }
 
+TEST_F(CollapseWindowTest, ACollapseGameRisesToItsEndAndComesBackAfterARestart) {
+  AMyGame* game = StartKind(3);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->kind, 1);
+  ASSERT_EQ(game->currentMode, game->collapse.get());
+  auto* collapse = dynamic_cast<SpaceCollapse::CCollapseGame*>(game->collapse.get());
+  ASSERT_NE(collapse, nullptr);
+  // The shipped easy row time of the rule file.
+  EXPECT_EQ(collapse->timeBuildLine, 9000);
+  EXPECT_EQ(collapse->map.width, 12u);
+  // A group removed by the player's click.
+  const int cell = CellOfGroup(*collapse, 2, 100);
+  ASSERT_GE(cell, 0);
+  const auto [x, y] = CellMiddle(*collapse, cell);
+  game->OnMouseMove(x, y);
+  game->OnLButtonUp(x, y);
+  RunToRest(*game);
+  EXPECT_GT(game->scoreInProgress, 0);
+  // Rows arrive until one must be pushed into an occupied top row.
+  EXPECT_GT(TicksUntil([&] { return collapse->rowAdded >= 1; }, 20000), 0);
+  const int score = game->scoreInProgress;
+  const int rowTime = collapse->timeBuildLine;
+  const std::vector<int> board = Colours(*game);
+  DeleteShell();
+  MakeShell();
+  game = StartKind(3);
+  ASSERT_NE(game, nullptr);
+  collapse = dynamic_cast<SpaceCollapse::CCollapseGame*>(game->collapse.get());
+  ASSERT_EQ(game->currentMode, collapse);
+  EXPECT_EQ(Colours(*game), board);
+  EXPECT_EQ(game->scoreInProgress, score);
+  EXPECT_EQ(collapse->timeBuildLine, rowTime);
+  EXPECT_EQ(collapse->rowAdded, 1);
+  EXPECT_GT(TicksUntil([&] { return game->GetGameOverCode() == 2; }, 200000), 0);
+  EXPECT_GE(collapse->rowAdded, 3);
+}
+
 TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsForIt) {
   AMyGame* game = StartKind(4);
   ASSERT_NE(game, nullptr);
@@ -328,8 +366,8 @@ TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsFor
   EXPECT_EQ(turn.m_series, 3);
 }
 
-TEST_F(CollapseWindowTest, TheDemosOfRemoverAndTurnPlayPlayByThemselves) {
-  for (const int pickerKind : {0, 4}) {
+TEST_F(CollapseWindowTest, TheDemosOfRemoverCollapseAndTurnPlayPlayByThemselves) {
+  for (const int pickerKind : {0, 3, 4}) {
     SCOPED_TRACE(pickerKind);
     AMyGame* game = StartKind(pickerKind);
     ASSERT_NE(game, nullptr);

@@ -178,6 +178,12 @@ TEST(GlobalTest, RuleValuesOutsideTheirRangesAreNamed) {
       {"RemoverGame.delayShowBonusEffect = 40\nRemoverGame.speedShowBonusEffect = 2.0\n", ""},
       {"RemoverGame.delayShowBonusEffect = -1\n", "RemoverGame.delayShowBonusEffect"},
       {"RemoverGame.speedShowBonusEffect = 1e999\n", "RemoverGame.speedShowBonusEffect"},
+      {"CollapseGame.BonusFragments = 5\nCollapseGame.Probability.end = 60\n", ""},
+      {"CollapseGame.BonusFragments = -1\n", "CollapseGame.BonusFragments"},
+      {"CollapseGame.delayShowBonusEffect = 60001\n", "CollapseGame.delayShowBonusEffect"},
+      {"CollapseGame.speedShowBonusEffect = -2\n", "CollapseGame.speedShowBonusEffect"},
+      {"CollapseGame.Probability.begin = -5\n", "CollapseGame.Probability.begin"},
+      {"CollapseGame.Probability.end = 1001\n", "CollapseGame.Probability.end"},
   };
   for (const auto& c : cases) {
     OConfig rules;

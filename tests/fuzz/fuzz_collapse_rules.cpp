@@ -8,6 +8,7 @@
 #include "engine/Config.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/CollapseGame.h"
 #include "games/collapse/RemoverGame.h"
 #include "games/collapse/RuleLimits.h"
 #include "games/collapse/TurnGame.h"
@@ -25,6 +26,9 @@ struct ModeEntry {
 const ModeEntry kModes[] = {
     {SpaceCollapse::kCollector, [](CGlobal& family) -> std::unique_ptr<CGameField> {
        return std::make_unique<SpaceCollapse::CCollectorGame>(family);
+     }},
+    {SpaceCollapse::kCollapse, [](CGlobal& family) -> std::unique_ptr<CGameField> {
+       return std::make_unique<SpaceCollapse::CCollapseGame>(family);
      }},
     {SpaceCollapse::kRemover, [](CGlobal& family) -> std::unique_ptr<CGameField> {
        return std::make_unique<SpaceCollapse::CRemoverGame>(family);

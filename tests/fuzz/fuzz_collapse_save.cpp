@@ -1,4 +1,4 @@
-// Fuzz target: a saved tile-collapse game read back by the Collector, Remover and Turn modes, played on, saved and read again.
+// Fuzz target: a saved tile-collapse game read back by the Collector, Collapse, Remover and Turn modes, played on, saved and read again.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +7,7 @@
 #include "engine/Config.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/CollapseGame.h"
 #include "games/collapse/RemoverGame.h"
 #include "games/collapse/TurnGame.h"
 
@@ -22,6 +23,7 @@ int Colour(const CGameField& field, unsigned cell) {
 std::unique_ptr<CGameField> Make(int mode, SpaceCollapse::CGlobal& family) {
   std::unique_ptr<CGameField> field;
   if (mode == SpaceCollapse::kCollector) field = std::make_unique<SpaceCollapse::CCollectorGame>(family);
+  if (mode == SpaceCollapse::kCollapse) field = std::make_unique<SpaceCollapse::CCollapseGame>(family);
   if (mode == SpaceCollapse::kRemover) field = std::make_unique<SpaceCollapse::CRemoverGame>(family);
   if (mode == SpaceCollapse::kTurn) field = std::make_unique<SpaceCollapse::CTurnGame>(family);
   field->Attach(nullptr, nullptr, nullptr, 10, 10, 580, 580);
@@ -58,6 +60,6 @@ void Play(int mode, OConfig& store) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   OConfig store;
   store.Parse(std::string(reinterpret_cast<const char*>(data), size));
-  for (int mode : {SpaceCollapse::kCollector, SpaceCollapse::kRemover, SpaceCollapse::kTurn}) Play(mode, store);
+  for (int mode : {SpaceCollapse::kCollector, SpaceCollapse::kCollapse, SpaceCollapse::kRemover, SpaceCollapse::kTurn}) Play(mode, store);
   return 0;
 }
