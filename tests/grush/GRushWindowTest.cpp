@@ -244,6 +244,13 @@ TEST_F(GRushWindowTest, PauseIsIgnoredInStripAndShiftAndHidesTheTimeField) {
     EXPECT_FALSE(game->paused);
     EXPECT_LT(Field().QuarterSprite(0, kRows - 1, 0)->z, 0);
   }
+  // The menu pauses a Time game; its "Replay" then plays unpaused, in sight.
+  AMyGame* game = static_cast<AMyGame*>(shell->Game());
+  game->Pause();
+  game->StartReplay(true);
+  EXPECT_FALSE(game->paused);
+  EXPECT_TRUE(game->replaying);
+  EXPECT_LT(Field().QuarterSprite(0, kRows - 1, 0)->z, 0);
 }
 
 TEST_F(GRushWindowTest, AGameResumesMidTurnFromItsLastSettleWithScoreAndClock) {
