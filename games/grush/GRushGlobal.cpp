@@ -3,6 +3,12 @@
 
 #include "games/grush/model/RuleFiles.h"
 
+namespace {
+
+constexpr const char* kSettledReplayStem = "replay_data";
+
+}  // namespace
+
 namespace SpaceGRush {
 
 RGRushGlobal& grushGlobal() {
@@ -53,6 +59,39 @@ void RGRushGlobal::DeleteFields() {
   nextRow.reset();
   for (auto& clip : quarterClips) clip.reset();
   pictures.quarterClips = {};
+}
+
+bool RGRushGlobal::LoadFields(OConfig& store) {
+  if (mainField == nullptr || nextRow == nullptr) return false;
+  mainField->NewField();
+  const bool fieldRead = mainField->Load(store);
+  mainField->UpdateSprites();
+  nextRow->NewField();
+  const bool rowRead = nextRow->Load(store);
+  nextRow->UpdateSprites();
+  if (fieldRead && !mainField->FindMove()) mainField->gameOver = true;
+  return fieldRead && rowRead;
+}
+
+void RGRushGlobal::SaveSettledGame(OConfig& store) {
+  RTurnField kept;
+  kept.Link(&family, nullptr);
+  kept.Load(family.settledStore);
+  kept.Save(store);
+  kept.isNextRow = true;
+  kept.Load(family.settledStore);
+  kept.Save(store);
+  family.settled.Save(store, kSettledReplayStem);
+}
+
+bool RGRushGlobal::ResumeGame(OConfig& store) {
+  ApplyFieldSettings();
+  const bool fieldsRead = LoadFields(store);
+  if (!family.current.Load(store, kSettledReplayStem) || !fieldsRead) return false;
+  mainField->Save(family.settledStore);
+  nextRow->Save(family.settledStore);
+  family.current.CopyTo(family.settled);
+  return true;
 }
 
 }  // namespace SpaceGRush

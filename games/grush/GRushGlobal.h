@@ -37,6 +37,15 @@ struct RGRushGlobal {
   void CreateFields(RFieldScreen* screen, OSound* soundPlayer);
   // The fields and quarter clips go (a window's destruction).
   void DeleteFields();
+  // Both fields from a store; false when it holds no field they can have. A main field left
+  // without a move is a finished game: it ends at its next tick, as its settle would have ended it.
+  bool LoadFields(OConfig& store);
+  // The settled game into a state store ("gamefield", "gamerow", "replay_data"), through the turn
+  // field's keys so that its score and clock come back with it.
+  void SaveSettledGame(OConfig& store);
+  // A game saved so back onto the fields and kept as the settled game; false (nothing kept) when
+  // the store holds none that can be read back.
+  bool ResumeGame(OConfig& store);
 };
 
 // The one set of the program run (built on first use, never destroyed before exit).

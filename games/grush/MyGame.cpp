@@ -18,7 +18,6 @@ namespace SpaceGRush {
 namespace {
 
 constexpr const char* kReplayStem = "ReplayData";
-constexpr const char* kSettledReplayStem = "replay_data";
 
 // A start-up failure of the family: its message, then the process ends at once with code 1, with
 // no exit handlers and nothing destroyed (the player's files are left as they are).
@@ -190,28 +189,13 @@ void AMyGame::StopReplay(bool restore) {
   AGRushWnd::StopReplay(restore);
 }
 
-bool AMyGame::LoadFields(OConfig& store) {
-  RGRushGlobal& g = grushGlobal();
-  if (g.mainField == nullptr) return false;
-  g.mainField->NewField();
-  const bool fieldRead = g.mainField->Load(store);
-  g.mainField->UpdateSprites();
-  g.nextRow->NewField();
-  const bool rowRead = g.nextRow->Load(store);
-  g.nextRow->UpdateSprites();
-  endTaken_ = false;
-  // A field saved with no move left is a finished game: it ends at once, as its settle would have
-  // ended it, so that its score still reaches the top-10.
-  if (fieldRead && !g.mainField->FindMove()) g.mainField->gameOver = true;
-  return fieldRead && rowRead;
-}
-
 void AMyGame::SaveSnapshot() { AGameWnd::SaveSnapshot(); }
 
 void AMyGame::RestoreSnapshot() {
   if (!snapshotTaken) return;
   RGRushGlobal& g = grushGlobal();
-  LoadFields(g.family.settledStore);
+  g.LoadFields(g.family.settledStore);
+  endTaken_ = false;
   g.family.settled.CopyTo(g.family.current);
   // The kept game's score, not the demo's.
   if (g.mainField != nullptr) scoreInProgress = g.mainField->score;
@@ -223,17 +207,7 @@ void AMyGame::SaveState() {
   RGRushGlobal& g = grushGlobal();
   stateStore = OConfig();
   g.family.lastGame.Save(stateStore, kReplayStem);
-  if (!newGameRequested) {
-    // Through the turn field's keys, so that the resumed game keeps its score and clock.
-    RTurnField kept;
-    kept.Link(&g.family, nullptr);
-    kept.Load(g.family.settledStore);
-    kept.Save(stateStore);
-    kept.isNextRow = true;
-    kept.Load(g.family.settledStore);
-    kept.Save(stateStore);
-    g.family.settled.Save(stateStore, kSettledReplayStem);
-  }
+  if (!newGameRequested) g.SaveSettledGame(stateStore);
   AGRushWnd::SaveState();
 }
 
@@ -245,17 +219,12 @@ void AMyGame::LoadState(bool optionsOnly) {
   TakePictureChoices();
   if (!autosave || newGameRequested) return;
   TakeWindowRules();
-  g.ApplyFieldSettings();
-  const bool fieldsRead = LoadFields(stateStore);
-  const bool recordingRead = g.family.current.Load(stateStore, kSettledReplayStem);
-  if (!fieldsRead || !recordingRead) {
+  endTaken_ = false;
+  if (!g.ResumeGame(stateStore)) {
     // A saved game that cannot be read back starts a new one.
     newGameRequested = true;
     return;
   }
-  g.mainField->Save(g.family.settledStore);
-  g.nextRow->Save(g.family.settledStore);
-  g.family.current.CopyTo(g.family.settled);
   scoreInProgress = g.mainField->score;
   ShowScore();
 }

@@ -41,8 +41,6 @@ class AMyGame : public AGRushWnd {
   void TakeWindowRules();
   // The window's picture choices become the family's.
   void TakePictureChoices();
-  // Both fields from a store; false (the fields then empty) when the store holds no field they can have.
-  bool LoadFields(OConfig& store);
   void ShowSprites(bool shown);
 
   std::unique_ptr<RShellFieldScreen> fieldScreen_;
