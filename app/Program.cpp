@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include "games/collapse/CollapseFamily.h"
+#include "games/facetrun/FacetRunFamily.h"
 #include "games/grush/GRushFamily.h"
 #include "screens/InstallMenuScreens.h"
 #include "shell/GameRegistry.h"
@@ -11,6 +12,7 @@ namespace tilebox {
 
 int RunProgram(OMainWindow& window) {
   // The game families register themselves here as they are built (tilebox::gameRegistry()).
+  SpaceFacetRun::RegisterFacetRunFamily(gameRegistry());
   SpaceCollapse::RegisterCollapseFamily(gameRegistry());
   SpaceGRush::RegisterGRushFamily(gameRegistry());
   InstallMenuScreens();

@@ -1,26 +1,29 @@
-// Benchmarks of the tile-collapse board: the demo's choice and one whole removal on the largest board.
+// Benchmarks of the tile-collapse board: the demo's choice and one whole removal on the largest shipped board and the largest the rule limits allow.
 #include <benchmark/benchmark.h>
 
 #include "engine/Random.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/RuleLimits.h"
 
 namespace {
 
 using SpaceCollapse::CCollectorGame;
 using SpaceCollapse::CGlobal;
 
-// The largest board of the shipped rules (Collector, Master).
-constexpr unsigned kSide = 20;
+// The side of the board: the largest of the shipped rules (Collector, Master), and the largest a
+// rule file may give (a cell of the smallest size).
+constexpr int kShippedSide = 20;
+constexpr int kLargestSide = int(SpaceCollapse::kBoardAreaWidth / SpaceCollapse::kSmallestCell);
 
 struct Bench {
   CGlobal family;
   CCollectorGame game{family};
-  Bench() {
+  explicit Bench(benchmark::State& state) {
     family.soundPlayer = nullptr;
     family.speedFactor = 0.5;
-    game.Attach(nullptr, nullptr, nullptr, 10, 10, 580, 580);
-    game.Init(kSide, kSide);
+    game.Attach(nullptr, nullptr, nullptr, 10, 10, SpaceCollapse::kBoardAreaWidth, SpaceCollapse::kBoardAreaHeight);
+    game.Init(unsigned(state.range(0)), unsigned(state.range(0)));
   }
   void Fresh(std::uint32_t seed) {
     tilebox::SeedRand(seed);
@@ -29,19 +32,19 @@ struct Bench {
 };
 
 void BM_CollapseDemoChoice(benchmark::State& state) {
-  Bench bench;
+  Bench bench(state);
   bench.Fresh(1);
   for (auto _ : state) {
     int size = 0;
     benchmark::DoNotOptimize(bench.game.ChooseDemoCell(&size));
   }
 }
-BENCHMARK(BM_CollapseDemoChoice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollapseDemoChoice)->Arg(kShippedSide)->Arg(kLargestSide)->Unit(benchmark::kMicrosecond);
 
 // Click the demo's group on a fresh board and update in 15 ms steps until the board rests: the flood,
 // the fade, the falls and the column closing (the board rebuilt outside the timing).
 void BM_CollapseFullRemoval(benchmark::State& state) {
-  Bench bench;
+  Bench bench(state);
   std::uint32_t seed = 1;
   std::int64_t updates = 0;
   for (auto _ : state) {
@@ -58,6 +61,6 @@ void BM_CollapseFullRemoval(benchmark::State& state) {
   }
   state.counters["updates"] = benchmark::Counter(double(updates), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_CollapseFullRemoval)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollapseFullRemoval)->Arg(kShippedSide)->Arg(kLargestSide)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,14 @@
-/* Start-up probe for bench/run.sh: preloaded into `tilebox`, it notes the wall-clock time of the
-   first picture the program presents (its first SDL window update of a region) in the file named
-   by TILEBOX_FIRST_FRAME_FILE, then passes every call on. Built by run.sh as a shared object. */
+/* Start-up and present probe for bench/run.sh: preloaded into `tilebox`, it notes the wall-clock time
+   of the first picture the program presents (its first SDL window update of a region) in the file
+   named by TILEBOX_FIRST_FRAME_FILE, and keeps the number of presents so far in the file named by
+   TILEBOX_PRESENT_COUNT_FILE; every call is passed on. Built by run.sh as a shared object. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 typedef int (*UpdateRects)(void* window, const void* rects, int count);
 
@@ -23,9 +26,24 @@ static void NoteFirstFrame(void) {
   fclose(f);
 }
 
+/* The count is rewritten in place, padded to a fixed width, so a reader never sees half a number. */
+static void CountPresent(void) {
+  static int fd = -2;
+  static long long count = 0;
+  if (fd == -2) {
+    const char* path = getenv("TILEBOX_PRESENT_COUNT_FILE");
+    fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+  }
+  if (fd < 0) return;
+  char text[24];
+  int n = snprintf(text, sizeof text, "%20lld\n", ++count);
+  if (pwrite(fd, text, (size_t)n, 0) != n) fd = -1;
+}
+
 int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
   static UpdateRects next = NULL;
   if (!next) next = (UpdateRects)dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
   NoteFirstFrame();
+  CountPresent();
   return next(window, rects, count);
 }

@@ -4,19 +4,23 @@
 # Usage: bench/idle_cpu.sh [PROGRAM] [SECONDS] [DATA_FOLDER]; the program runs in a fresh copy of
 # DATA_FOLDER (else in an empty folder). Settings from the environment:
 #   TILEBOX_IDLE_SETTLE  seconds waited before measuring (default 1; 8 passes the intro too)
-#   TILEBOX_IDLE_SCENE   idle (default): the window as it stands; demo: the intro is skipped, Collector
-#                        picked and its demo started, then measured after the settle time
+#   TILEBOX_IDLE_SCENE   idle (default): the window as it stands; game: the intro is skipped and
+#                        Collector picked and played ("Play!"), then left at rest with the pointer
+#                        outside the window; demo: the same with its demo started ("DEMO!"); each
+#                        measured after the settle time
 #   TILEBOX_IDLE_MUSIC   0: the settings file says music off (needs tilebox-data beside the program,
 #                        or TILEBOX_DATATOOL); default: the settings the data folder has (music on)
 #   TILEBOX_IDLE_SHOT    a PNG file: a screenshot taken halfway through the measurement
-# The idle target is under 2% of one core.
+#   TILEBOX_PROBE        bench/first_frame_probe.c built as a shared object: the presents per second
+#                        over the measurement are counted too
+# Targets: at rest (picker or game) under 0.5% of one core with music off, under 1.5% with music on.
 set -euo pipefail
 program=$(realpath "${1:-build/app/tilebox}")
 seconds=${2:-10}
 data=${3:+$(realpath "$3")}
 datatool=$(realpath -m "${TILEBOX_DATATOOL:-$(dirname "$program")/../tools/datatool/tilebox-data}")
 scene=${TILEBOX_IDLE_SCENE:-idle}
-case $scene in idle | demo) ;; *) echo "unknown TILEBOX_IDLE_SCENE: $scene" >&2; exit 2 ;; esac
+case $scene in idle | game | demo) ;; *) echo "unknown TILEBOX_IDLE_SCENE: $scene" >&2; exit 2 ;; esac
 
 if [ -z "${TILEBOX_IDLE_INNER:-}" ]; then
   TILEBOX_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds" ${data:+"$data"}
@@ -31,7 +35,11 @@ if [ "${TILEBOX_IDLE_MUSIC:-}" = 0 ]; then
   printf 'Music=0\n' >"$work/music-off.txt"
   "$datatool" seal settings "$work/music-off.txt" "$work/tilebox.cfg"
 fi
-"$program" &
+if [ -n "${TILEBOX_PROBE:-}" ]; then
+  LD_PRELOAD=$TILEBOX_PROBE TILEBOX_PRESENT_COUNT_FILE=$work/presents.txt "$program" &
+else
+  "$program" &
+fi
 pid=$!
 wid=""
 for _ in $(seq 100); do
@@ -40,7 +48,7 @@ for _ in $(seq 100); do
 done
 [ -n "$wid" ] || { echo "no window appeared" >&2; exit 1; }
 
-if [ "$scene" = demo ]; then
+if [ "$scene" != idle ]; then
   size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
   # A key skips the intro (400 x 400); the shell window is 800 x 600 with the game picker on it.
   for _ in $(seq 100); do
@@ -49,14 +57,23 @@ if [ "$scene" = demo ]; then
     sleep 0.2
   done
   sleep 2
-  # Collector's box in the picker's left column, then "DEMO!" at the bottom left; the pointer
-  # is then parked on the window's edge, away from the board.
+  # Collector's box in the picker's left column, then "DEMO!" at the bottom left or "Play!" at the
+  # bottom right; the pointer is then parked away from the board: on the window's edge during the
+  # demo, outside the window at rest (a label under it would tremble, as it should).
   xdotool mousemove --window "$wid" 60 206 click 1
   sleep 0.8
-  xdotool mousemove --window "$wid" 130 545 click 1
-  sleep 0.3
-  xdotool mousemove --window "$wid" 795 300
+  if [ "$scene" = demo ]; then
+    xdotool mousemove --window "$wid" 130 545 click 1
+    sleep 0.3
+    xdotool mousemove --window "$wid" 795 300
+  else
+    xdotool mousemove --window "$wid" 653 548 click 1
+    sleep 0.3
+    xdotool mousemove 0 0
+  fi
 fi
+# At the picker the pointer is parked outside the window too: a word under it would tremble.
+[ "$scene" = idle ] && xdotool mousemove 0 0
 sleep "${TILEBOX_IDLE_SETTLE:-1}"  # let start-up settle (8 s passes the intro too)
 
 # Time on a processor in nanoseconds per thread ("TID NS NAME" lines; the main thread is named
@@ -68,7 +85,9 @@ threads() {
     printf '%s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat")" "$name"
   done 2>/dev/null
 }
+presents() { tr -d ' ' <"$work/presents.txt" 2>/dev/null || echo 0; }
 before=$(threads)
+presents_before=$(presents)
 start=$(date +%s.%N)
 if [ -n "${TILEBOX_IDLE_SHOT:-}" ]; then
   sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
@@ -78,6 +97,7 @@ else
   sleep "$seconds"
 fi
 after=$(threads)
+presents_after=$(presents)
 end=$(date +%s.%N)
 peak=$(awk '/^VmHWM:/ {printf "%d", $2 / 1024}' /proc/"$pid"/status)
 kill -TERM "$pid"
@@ -89,3 +109,7 @@ awk -v s="$start" -v e="$end" -v scene="$scene" '
   END { printf "%s window: %.2f%% of one core over %.1f s\n", scene, 100 * total / 1e9 / (e - s), e - s }
 ' <(echo "$before") <(echo "$after")
 echo "peak memory: $peak MiB resident"
+if [ -n "${TILEBOX_PROBE:-}" ]; then
+  awk -v a="$presents_before" -v b="$presents_after" -v s="$start" -v e="$end" \
+    'BEGIN { printf "presents: %.1f per second\n", (b - a) / (e - s) }'
+fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The pack's performance figures in one table, each beside its target: builds in release mode in a
 # build folder of its own (build-release), then measures frame cost, the data generator, start-up,
-# CPU use of the real window under Xvfb and peak memory. Usage: bench/run.sh [SECONDS_OF_CPU_WINDOW]
+# CPU use and presents per second of the real window under Xvfb (at rest and in a demo) and peak
+# memory. Usage: bench/run.sh [SECONDS_OF_CPU_WINDOW]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,25 +24,29 @@ trap 'rm -rf "$work"' EXIT
 rows=$work/rows.tsv
 row() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$rows"; }  # what, figure, target, met
 
-echo "== frame cost (Google Benchmark, headless screen of 300 animated clips)" >&2
-"$dir/bench/tilebox_bench" --benchmark_filter='^BM_(TickBusyScreen|FullRedrawBusyScreen|DirtyRedrawFewChanges)' \
+echo "== frame cost (Google Benchmark, headless screen of 300 animated clips) and the Turn opponent" >&2
+"$dir/bench/tilebox_bench" --benchmark_filter='^BM_(TickBusyScreen|FullRedrawBusyScreen|DirtyRedrawFewChanges|TurnOpponentChoice)' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$work/frames.json" 2>/dev/null
 python3 - "$work/frames.json" >>"$rows" <<'PY'
 import json, sys
-rows = {  # benchmark: (what, target in microseconds, target text)
-    "BM_FullRedrawBusyScreen": ("frame: full redraw of the busy screen", 3000, "well under 3000 us"),
-    "BM_TickBusyScreen/1": ("frame: tick, 300 clips moving, full redraw", 3000, "well under 3000 us"),
-    "BM_TickBusyScreen/3": ("frame: tick, 300 clips moving, dirty rectangles", 3000, "well under 3000 us"),
-    "BM_DirtyRedrawFewChanges": ("frame: tick, 3 small changes, dirty rectangles", 300, "under 300 us"),
+rows = {  # benchmark: (what, target in microseconds, target text, per what)
+    "BM_FullRedrawBusyScreen": ("frame: full redraw of the busy screen", 3000, "well under 3000 us", "tick"),
+    "BM_TickBusyScreen/1": ("frame: tick, 300 clips moving, full redraw", 3000, "well under 3000 us", "tick"),
+    "BM_TickBusyScreen/3": ("frame: tick, 300 clips moving, dirty rectangles", 3000, "well under 3000 us", "tick"),
+    "BM_DirtyRedrawFewChanges": ("frame: tick, 3 small changes, dirty rectangles", 300, "under 300 us", "tick"),
+    "BM_TurnOpponentChoice/14": ("Turn opponent: choice on 14 x 14, every cell in a pair", 1000, "under 1000 us",
+                                 "choice"),
+    "BM_TurnOpponentChoice/20": ("Turn opponent: choice on 20 x 20, every cell in a pair", 2000, "under 2000 us",
+                                 "choice"),
 }
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") != "median" or b["run_name"] not in rows:
         continue
-    what, target, text = rows[b["run_name"]]
+    what, target, text, per = rows[b["run_name"]]
     us = b["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
     met = "yes" if us < target * (0.5 if text.startswith("well") else 1) else "NO"
-    print(f"{what}\t{us:.1f} us per tick\t{text}\t{met}")
+    print(f"{what}\t{us:.1f} us per {per}\t{text}\t{met}")
 PY
 
 # Wall time and peak resident memory of a command, as "SECONDS KIB".
@@ -79,34 +84,59 @@ for run in 1 2 3; do
   startups+=("$ms")
 done
 startup=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n 2p)
-row "start-up to the first presented frame (median of 3)" "$startup ms" "none named" "-"
+row "start-up to the first presented frame (median of 3)" "$startup ms" "under 100 ms" \
+  "$(awk -v s="$startup" 'BEGIN { print s + 0 < 100 && s != "none" ? "yes" : "NO" }')"
 
-# CPU use of the real window, as "FIGURE PEAK_MIB MAIN_THREAD AUDIO_THREAD" (the settings of
-# bench/idle_cpu.sh come as NAME=VALUE arguments). The audio thread mixes the music when it plays.
+# CPU use of the real window, as "FIGURE PEAK_MIB MAIN_THREAD AUDIO_THREAD PRESENTS_PER_SECOND" (the
+# settings of bench/idle_cpu.sh come as NAME=VALUE arguments). The audio thread mixes the music when it
+# plays. The machine's other load shows in these percentages; the presents per second do not depend on it.
 cpu_use() {
   local out
-  out=$(env SDL_AUDIODRIVER=dummy TILEBOX_IDLE_SETTLE=8 "$@" bench/idle_cpu.sh "$program" "$seconds" "$work/data")
+  out=$(env SDL_AUDIODRIVER=dummy TILEBOX_IDLE_SETTLE=8 TILEBOX_PROBE="$root/$dir/first_frame_probe.so" "$@" \
+    bench/idle_cpu.sh "$program" "$seconds" "$work/data")
   echo "$out" >&2
-  awk '/ window: / {cpu = $3} /^peak memory:/ {peak = $3}
+  awk '/ window: / {cpu = $3} /^peak memory:/ {peak = $3} /^presents:/ {presents = $2}
        /thread main / {main = $NF} /thread SDLAudio/ {audio = $NF}
-       END {print cpu, peak, main ? main : "0%", audio ? audio : "0%"}' <<<"$out"
+       END {print cpu, peak, main ? main : "0%", audio ? audio : "0%", presents != "" ? presents : "?"}' <<<"$out"
 }
-under2() { awk -v c="${1%\%}" 'BEGIN { print c < 2 ? "yes" : "NO" }'; }
-threads() { echo "$1 of one core (main thread $2, audio $3)"; }
+under() { awk -v c="${1%\%}" -v t="$2" 'BEGIN { print c < t ? "yes" : "NO" }'; }
+threads() { echo "$1 of one core (main thread $2, audio $3; $4 presents/s)"; }
 
-read -r cpu peak main audio < <(cpu_use)
-row "CPU: idle window (after the intro, music playing) over $seconds s" "$(threads "$cpu" "$main" "$audio")" \
-  "under 2%" "$(under2 "$cpu")"
-read -r cpu_off _ main audio < <(cpu_use TILEBOX_IDLE_MUSIC=0)
-row "CPU: idle window (after the intro, music off) over $seconds s" "$(threads "$cpu_off" "$main" "$audio")" \
-  "under 2%" "$(under2 "$cpu_off")"
-read -r cpu_game _ main audio < <(cpu_use TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_SETTLE=3)
-row "CPU: in-game (Collector demo, music playing) over $seconds s" "$(threads "$cpu_game" "$main" "$audio")" \
-  "none named" "-"
-row "peak memory: the idle window" "$peak MiB" "none named" "-"
+# At rest: after the intro at the picker, and in a Collector game left alone; music on and off.
+for music in on off; do
+  music_setting=(); [ "$music" = off ] && music_setting=(TILEBOX_IDLE_MUSIC=0)
+  target=$([ "$music" = on ] && echo 1.5 || echo 0.5)
+  read -r cpu peak main audio presents < <(cpu_use "${music_setting[@]}")
+  row "CPU: idle at the picker, music $music, over $seconds s" "$(threads "$cpu" "$main" "$audio" "$presents")" \
+    "under $target%" "$(under "$cpu" "$target")"
+  [ "$music" = on ] && peak_on=$peak || peak_off=$peak
+  read -r cpu _ main audio presents < <(cpu_use "${music_setting[@]}" TILEBOX_IDLE_SCENE=game TILEBOX_IDLE_SETTLE=3)
+  row "CPU: at rest in a Collector game, music $music, over $seconds s" \
+    "$(threads "$cpu" "$main" "$audio" "$presents")" "under $target%" "$(under "$cpu" "$target")"
+done
+row "peak memory: the idle window, music on" "$peak_on MiB" "under 60 MiB" "$(under "$peak_on" 60)"
+row "peak memory: the idle window, music off" "$peak_off MiB" "none named" "-"
+
+# A demo of each family, music on.
+read -r cpu _ main audio presents < <(cpu_use TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_SETTLE=3)
+row "CPU: in-game, Collector demo, music on, over $seconds s" "$(threads "$cpu" "$main" "$audio" "$presents")" \
+  "under 3%" "$(under "$cpu" 3)"
+# Rows still to come, as the families land (each beside its target):
+#   CPU: in-game, sliding-gem demo, music on               under 3%
+#   CPU: in-game, rotating-rows demo, music on             under 3%
+#   search: the Turn opponent's move                        (target with the family)
+#   search: the sliding-gem demo player's shot              (target with the family)
+#   search: the rotating-rows move search, and one turn     (target with the family)
+for pending in "CPU: in-game, sliding-gem demo" "CPU: in-game, rotating-rows demo"; do
+  row "$pending (family not built yet)" "-" "under 3%" "-"
+done
+for pending in "search: the Turn opponent's move" "search: the sliding-gem demo player's shot" \
+  "search: the rotating-rows move search and turn"; do
+  row "$pending (family not built yet)" "-" "set with the family" "-"
+done
 
 echo "== the soak: Collector's demo headless for 100,000 ticks" >&2
-soak=$("$dir/bench/soak/tilebox-soak" 2>&1 | tee /dev/stderr | grep '^soak: RSS start' || true)
+soak=$("$dir/bench/soak/tilebox-soak" 2>&1 | tee -a /dev/stderr | grep '^soak: RSS start' || true)
 read -r soak_start soak_end soak_peak < <(sed -E 's/.*RSS start ([0-9]+) MiB, end ([0-9]+) MiB, peak ([0-9]+) MiB.*/\1 \2 \3/' <<<"$soak") || true
 row "memory: Collector demo, 100,000 ticks headless (RSS start / end / peak)" \
   "${soak_start:-?} / ${soak_end:-?} / ${soak_peak:-?} MiB" "end within 64 MiB of start" \

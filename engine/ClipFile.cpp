@@ -157,10 +157,17 @@ bool Parse(const std::uint8_t* data, std::size_t size, Layout& layout, std::stri
   layout.images.resize(static_cast<std::size_t>(imageCount));
   int widthSum = 0;
   int tallest = 0;
+  long long pixels = 0;
   for (std::size_t i = 0; i < layout.images.size(); ++i) {
     if (!ParseImage(in, i, layout.images[i], reason)) return false;
     widthSum += layout.images[i].width;
     tallest = std::max(tallest, layout.images[i].height);
+    // JPEG pictures are small in the file and large once decoded: their sizes are what counts.
+    pixels += static_cast<long long>(layout.images[i].width) * layout.images[i].height;
+    if (pixels > kMaxClipPixels) {
+      return Fail(reason, "images 0.." + std::to_string(i) + " hold " + std::to_string(pixels) +
+                              " pixels, more than the " + std::to_string(kMaxClipPixels) + " a clip may have");
+    }
   }
 
   if (sectionSize != 0) {
@@ -172,6 +179,10 @@ bool Parse(const std::uint8_t* data, std::size_t size, Layout& layout, std::stri
       return Fail(reason, "shared section " + std::to_string(layout.sectionWidth) + " x " +
                               std::to_string(layout.sectionHeight) + " does not match its images (" +
                               std::to_string(widthSum) + " x " + std::to_string(tallest) + ")");
+    }
+    if (static_cast<long long>(widthSum) * tallest > kMaxClipPixels) {
+      return Fail(reason, "shared section " + std::to_string(widthSum) + " x " + std::to_string(tallest) +
+                              " holds more than the " + std::to_string(kMaxClipPixels) + " pixels a clip may have");
     }
   }
 

@@ -14,6 +14,9 @@ inline constexpr int kHeaderSize = 28;
 inline constexpr int kFrameRecordSize = 28;
 inline constexpr int kMaxImages = 1000;
 inline constexpr int kMaxImageSide = 4096;
+// The most pixels a clip's images may hold together, and its shared section alone: one picture of
+// the largest side. The largest clip the pack has is a full-screen picture of 800 x 600.
+inline constexpr long long kMaxClipPixels = static_cast<long long>(kMaxImageSide) * kMaxImageSide;
 
 // Image types with a meaning of their own; every other type is raw pixels.
 inline constexpr int kTypeRaw = 3;
@@ -59,7 +62,8 @@ struct Layout {
 };
 
 // Splits a clip file into its records. Every count, size and index is checked against the
-// limits of the format and the bytes present before anything is allocated, JPEG blocks are
+// limits of the format and the bytes present before anything is allocated, the pixels of all
+// images together (and of the shared section) against kMaxClipPixels, JPEG blocks are
 // deciphered with the picture key and their pictures must be exactly as large as their record.
 // On failure, `reason` says what is wrong in one line.
 bool Parse(const std::uint8_t* data, std::size_t size, Layout& layout, std::string& reason);

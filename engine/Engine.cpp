@@ -345,9 +345,12 @@ void OEngine::CollectDirtyRects(OClip* clip) {
   const bool changed = n.left != d.left || n.top != d.top || n.right != d.right || n.bottom != d.bottom ||
                        frameId != clip->drawnFrameId || clip->visible != clip->drawnVisible || clip->forceRedraw ||
                        clip->transparency != clip->drawnTransparency;
+  // A clip that is hidden now paints nothing at its new place: only the place it was last seen
+  // needs repainting. A hidden clip that moves or trembles (a label waiting to be shown) thus
+  // costs no redraw and no present.
   if (changed) {
     if (clip->drawnVisible) MergeDirtyRect(d);
-    MergeDirtyRect(n);
+    if (clip->visible) MergeDirtyRect(n);
   }
   Record(clip, n, frameId);
 }

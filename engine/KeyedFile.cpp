@@ -357,11 +357,29 @@ const KeyGroupInfo* FindKeyGroup(std::string_view name) {
 
 }  // namespace tilebox
 
-bool LoadKeyedFile(const char* path, std::string& text, const char* key, int keyLength) {
-  if (path == nullptr) return false;
+namespace tilebox {
+
+KeyedFileState ReadKeyedFile(const char* path, std::string& text, const char* key, int keyLength) {
+  if (path == nullptr) return KeyedFileState::kMissing;
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes, tilebox::kKeyedFileMaxBytes)) return false;
-  return tilebox::UnsealBytes(bytes.data(), bytes.size(), text, key, keyLength);
+  switch (platform::ReadFile(path, bytes, kKeyedFileMaxBytes)) {
+    case platform::ReadOutcome::kRead:
+      break;
+    case platform::ReadOutcome::kMissing:
+      return KeyedFileState::kMissing;
+    case platform::ReadOutcome::kUnreadable:
+      return KeyedFileState::kUnreadable;
+    case platform::ReadOutcome::kTooLarge:
+      return KeyedFileState::kDamaged;
+  }
+  return UnsealBytes(bytes.data(), bytes.size(), text, key, keyLength) ? KeyedFileState::kRead
+                                                                       : KeyedFileState::kDamaged;
+}
+
+}  // namespace tilebox
+
+bool LoadKeyedFile(const char* path, std::string& text, const char* key, int keyLength) {
+  return tilebox::ReadKeyedFile(path, text, key, keyLength) == tilebox::KeyedFileState::kRead;
 }
 
 bool SaveKeyedFile(const char* path, const std::string& text, const char* key, int keyLength) {

@@ -32,6 +32,16 @@ unsigned Crc32(const void* data, int length, unsigned polynomial);
 
 namespace tilebox {
 
+// What reading a keyed file found.
+enum class KeyedFileState {
+  kRead,        // read whole, checksum matched
+  kMissing,     // no file there
+  kUnreadable,  // a file is there that cannot be read (no permission, not a plain file, a read error)
+  kDamaged,     // read, but too large, of an impossible length or failing its checksum
+};
+// LoadKeyedFile telling what it found; `text` is assigned only for kRead.
+KeyedFileState ReadKeyedFile(const char* path, std::string& text, const char* key, int keyLength);
+
 // Largest keyed file the loader reads.
 inline constexpr std::size_t kKeyedFileMaxBytes = std::size_t(16) << 20;
 inline constexpr unsigned kCrcPolynomial = 0x04C11DB7u;

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -50,6 +53,53 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
   return found;
 }
 
+constexpr const char* kTemporaryMarker = ".tmp-";
+
+// Opens a plain file for reading without ever waiting: a named pipe or a device at the path would
+// hold the open (or the first read) until something writes to it. -1, with what was found, for
+// anything but a plain file that opens; its size in `size`.
+int OpenForReading(const std::string& path, ReadOutcome& outcome, std::size_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    outcome = errno == ENOENT || errno == ENOTDIR ? ReadOutcome::kMissing : ReadOutcome::kUnreadable;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    outcome = ReadOutcome::kUnreadable;
+    return -1;
+  }
+  size = static_cast<std::size_t>(st.st_size);
+  // Plain files never block; the flag goes so that the stream reads as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// The mode a replacement takes: the file's own when a plain file stands there, else the usual
+// 0644 less the process's umask (read without changing it).
+mode_t ModeOfReplacement(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  mode_t mask = 022;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return 0644 & ~mask;
+}
+
+// A write past the file-size limit (ulimit -f) must fail like a full disk, not end the process:
+// the signal is ignored before every write, whatever else set it since.
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -82,44 +132,62 @@ std::string ResolvePath(const std::string& programPath) {
 }
 
 std::FILE* OpenFile(const std::string& programPath, const char* mode) {
-  return std::fopen(ResolvePath(programPath).c_str(), mode);
+  ReadOutcome outcome = ReadOutcome::kMissing;
+  std::size_t size = 0;
+  const int fd = OpenForReading(ResolvePath(programPath), outcome, size);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, mode);
+  if (file == nullptr) ::close(fd);
+  return file;
 }
 
-bool ReadWholeFile(const std::string& programPath, std::vector<std::uint8_t>& out,
-                   std::size_t maxBytes) {
-  const int fd = ::open(ResolvePath(programPath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > maxBytes) {
+ReadOutcome ReadFile(const std::string& programPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+  ReadOutcome outcome = ReadOutcome::kMissing;
+  std::size_t size = 0;
+  const int fd = OpenForReading(ResolvePath(programPath), outcome, size);
+  if (fd < 0) return outcome;
+  if (size > maxBytes) {
     ::close(fd);
-    return false;
+    return ReadOutcome::kTooLarge;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::vector<std::uint8_t> bytes(size);
   std::size_t got = 0;
+  bool failed = false;
   while (got < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  if (got != bytes.size()) return false;
+  // A read error, or a file that shrank while it was read: not read whole.
+  if (failed || got != bytes.size()) return ReadOutcome::kUnreadable;
   out = std::move(bytes);
-  return true;
+  return ReadOutcome::kRead;
+}
+
+bool ReadWholeFile(const std::string& programPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+  return ReadFile(programPath, out, maxBytes) == ReadOutcome::kRead;
+}
+
+bool IsRegularFile(const std::string& programPath) {
+  struct stat st {};
+  return ::stat(ResolvePath(programPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool WriteFileAtomic(const std::string& programPath, const void* data, std::size_t size) {
+  IgnoreFileSizeSignal();
   const std::string target = ResolvePath(programPath);
   if (target.empty()) return false;
-  static std::atomic<unsigned> counter{0};
-  const std::string temp = target + ".tmp." + std::to_string(::getpid()) + "." +
-                           std::to_string(counter.fetch_add(1));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name no one can foresee, created only if nothing stands there (a planted link included).
+  std::string temp = target + kTemporaryMarker + "XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::size_t done = 0;
-  bool ok = true;
-  while (done < size) {
+  bool ok = ::fchmod(fd, ModeOfReplacement(target)) == 0;
+  while (ok && done < size) {
     const ssize_t n = ::write(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -143,6 +211,61 @@ bool WriteFileAtomic(const std::string& programPath, const void* data, std::size
     ::close(dfd);
   }
   return true;
+}
+
+bool IsTemporaryName(const std::string& name) {
+  // This layer's temporaries: NAME.tmp-XXXXXX, six letters or digits from mkstemp.
+  const std::size_t marker = name.rfind(kTemporaryMarker);
+  if (marker != std::string::npos && marker > 0 && name.size() == marker + std::strlen(kTemporaryMarker) + 6) {
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(name.size() - 6), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+  }
+  // Those of earlier builds: NAME.tmp.PID.COUNT.
+  const std::size_t old = name.rfind(".tmp.");
+  if (old == std::string::npos || old == 0) return false;
+  const std::string tail = name.substr(old + 5);
+  const std::size_t dot = tail.find('.');
+  auto digits = [](const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dot != std::string::npos && digits(tail.substr(0, dot)) && digits(tail.substr(dot + 1));
+}
+
+int RemoveStaleTemporaries(const std::string& programFolder) {
+  const std::string folder = ResolvePath(programFolder);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return 0;
+  const int dfd = ::dirfd(dir);
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    // Only plain files: a link or a folder of that name is nothing this layer made.
+    struct stat st {};
+    if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(dfd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+std::string MoveAside(const std::string& programPath, const std::string& suffix) {
+  const std::string path = ResolvePath(programPath);
+  if (path.empty()) return {};
+  constexpr int kNamesTried = 100;
+  for (int n = 1; n <= kNamesTried; ++n) {
+    std::string aside = path + suffix;
+    if (n > 1) aside += '-' + std::to_string(n);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return {};
+    // A file system without the exclusive rename: a new link fails just as surely on a taken name.
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+      ::unlink(path.c_str());
+      return aside;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }
 
 bool MakeFolder(const std::string& programPath) {

@@ -1,12 +1,14 @@
 // The SDL audio device: effects as mixer chunks on channels of their own, MIDI through FluidSynth.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -28,6 +30,84 @@ int MixVolume(int hundredthsDb, unsigned line) {
   double gain = std::pow(10.0, hundredthsDb / 2000.0) * line / double(kLineMaximum);
   return std::clamp(static_cast<int>(std::lround(gain * kMixMaximum)), 0, kMixMaximum);
 }
+
+// The sound library under SDL reports a missing sound card on standard error, eight lines of
+// it, before SDL learns that the device cannot be opened. While the output is being opened its
+// reports are dropped; the program says in one line itself that it plays without sound.
+extern "C" void DropAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+ public:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  QuietAlsa() {
+    // The library SDL itself loads; it stays loaded, so that SDL finds the handler set.
+    if (void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+      set_ = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    }
+    if (set_) set_(DropAlsaReport);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // its own reports again
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  int (*set_)(Handler) = nullptr;
+};
+
+// The songs' synthesizer. SDL_mixer makes a FluidSynth synthesizer for every song with the
+// library's defaults: 256 voices, fourth-order interpolation, reverb and chorus, which costs 1.4%
+// of a core on average while a song plays, and over 3% in the densest. Its two constructors are
+// taken over here (the program's definitions come before the library's) to set what the songs
+// need: they sound at most about 40 notes at once (more voices only in release tails), linear
+// interpolation loses about a decibel above 4 kHz, and neither effect unit is part of the
+// composition. Over all fifteen songs this halves the cost, keeps each song's level within 0.7 dB
+// and its note onsets where they were.
+extern "C" {
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+using FluidSettings = _fluid_hashtable_t;
+using FluidSynth = _fluid_synth_t;
+}
+constexpr int kSongPolyphony = 48;
+constexpr int kSongInterpolation = 1;  // linear
+
+template <typename F>
+F NextDefinition(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+}  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::FluidSettings* new_fluid_settings() {
+  using Make = platform::FluidSettings* (*)();
+  using SetInt = int (*)(platform::FluidSettings*, const char*, int);
+  static const auto make = platform::NextDefinition<Make>("new_fluid_settings");
+  static const auto setInt = platform::NextDefinition<SetInt>("fluid_settings_setint");
+  platform::FluidSettings* settings = make ? make() : nullptr;
+  if (settings && setInt) {
+    setInt(settings, "synth.polyphony", platform::kSongPolyphony);
+    setInt(settings, "synth.reverb.active", 0);
+    setInt(settings, "synth.chorus.active", 0);
+  }
+  return settings;
+}
+
+extern "C" __attribute__((visibility("default"))) platform::FluidSynth* new_fluid_synth(
+    platform::FluidSettings* settings) {
+  using Make = platform::FluidSynth* (*)(platform::FluidSettings*);
+  using SetInterpolation = int (*)(platform::FluidSynth*, int, int);
+  static const auto make = platform::NextDefinition<Make>("new_fluid_synth");
+  static const auto setInterpolation = platform::NextDefinition<SetInterpolation>("fluid_synth_set_interp_method");
+  platform::FluidSynth* synth = make ? make(settings) : nullptr;
+  if (synth && setInterpolation) setInterpolation(synth, -1, platform::kSongInterpolation);
+  return synth;
+}
+
+namespace platform {
+namespace {
 
 // SDL_mixer drives the synthesizer at several times FluidSynth's own gain at its full music
 // volume, which makes the songs as loud as the effects and the mix clip: the music line's full
@@ -125,9 +205,16 @@ bool SdlAudio::Open() {
   std::lock_guard lk(openLock_);
   if (openState_ != 0) return openState_ == 1;
   openState_ = -1;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  bool opened = false;
+  {
+    const QuietAlsa quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+      if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  if (!opened) {
+    std::fputs("tilebox: no sound device; playing without sound\n", stderr);
     return false;
   }
   int channels = 0;
@@ -271,6 +358,8 @@ bool SdlAudio::SongPlayer::Open(const std::string& path) {
   std::lock_guard lk(lock_);
   CloseLocked();
   if (!owner_.Open() || !owner_.soundFont_) return false;
+  // A named pipe in a song's place would hold this thread in the open.
+  if (!IsRegularFile(path)) return false;
   music_ = Mix_LoadMUS(ResolvePath(path).c_str());
   return music_ != nullptr;
 }

@@ -59,7 +59,7 @@ void InstallXErrorHandler() {
   XSetIOErrorHandler(OnXIOError);
 }
 
-// Set by SIGTERM/SIGINT; the host turns it into a close request. A second signal before the
+// Set by SIGTERM, SIGINT and SIGHUP (the terminal closed); the host turns it into a close request. A second signal before the
 // program has ended takes the default action, so a program stuck while closing can be stopped.
 volatile std::sig_atomic_t closeSignal = 0;
 bool closeSignalDelivered = false;  // once per process, whichever host takes it
@@ -78,8 +78,7 @@ void InstallSignalHandlers() {
   action.sa_handler = OnCloseSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 // SDL keycodes to the virtual-key numbers the screens compare with. Letters and digits are

@@ -1,7 +1,9 @@
 // AFileView: keyed pages and plain text files shown in a text box, with their failure texts.
 #include "screens/FileView.h"
 
-#include <fstream>
+#include <cstdint>
+#include <sstream>
+#include <vector>
 
 #include "engine/KeyedFile.h"
 #include "platform/Files.h"
@@ -48,12 +50,13 @@ void AFileView::LoadKeyed(const std::string& name, const std::string& withKey) {
 
 void AFileView::LoadPlain(const std::string& name) {
   const std::string opened = name.empty() ? std::string("Invalid file name") : name;
-  std::ifstream in(platform::ResolvePath(opened));
+  std::vector<std::uint8_t> bytes;
   std::string text;
-  if (!in) {
+  if (!platform::ReadWholeFile(opened, bytes)) {
     fileName = "Invalid file name";
     text = fileName;
   } else {
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string token;
     while (in >> token) {
       if (token == "\\n" || token == "<br>") token = " \n";

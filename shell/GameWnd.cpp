@@ -4,6 +4,7 @@
 #include "engine/ClipString.h"
 #include "engine/Controls.h"
 #include "engine/Music.h"
+#include "platform/Files.h"
 #include "shell/MainWnd.h"
 #include "shell/OptionsWnd.h"
 #include "shell/ShellGlobals.h"
@@ -219,7 +220,11 @@ void AGameWnd::SaveState() {
 }
 
 void AGameWnd::LoadState(bool) {
-  bool failed = !tilebox::LoadSaveFile(tilebox::StateFilePath(gameName, kind), stateStore);
+  const std::string statePath = tilebox::StateFilePath(gameName, kind);
+  const tilebox::KeyedFileState found = tilebox::ReadSaveFile(statePath, stateStore);
+  bool failed = found != tilebox::KeyedFileState::kRead;
+  // A damaged state file still holds the kind's top 10: the next save must not write over it.
+  if (found == tilebox::KeyedFileState::kDamaged) platform::MoveAside(statePath, tilebox::kDamagedSuffix);
   tilebox::SavedCommonState common;
   if (!tilebox::ReadCommonKeys(stateStore, common, scoresTable)) failed = true;
   level = common.level;

@@ -9,9 +9,11 @@
 #include "engine/Random.h"
 #include "engine/Sound.h"
 #include "engine/Window.h"
+#include "platform/Files.h"
 #include "platform/Host.h"
 #include "shell/GameWnd.h"
 #include "shell/OptionsWnd.h"
+#include "shell/SavedGameState.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellSettings.h"
 #include "tilebox/BuildConfig.h"
@@ -131,6 +133,9 @@ void AMainWnd::Init() {
   if (facetrunBackground) SetClipVisible(facetrunBackground, false);
   if (grushBackground) SetClipVisible(grushBackground, false);
 
+  // Saves that a killed run cut short leave their temporaries beside the settings and the saves.
+  platform::RemoveStaleTemporaries(".");
+  platform::RemoveStaleTemporaries(tilebox::kSaveFolder);
   ReadSettings();
 
   const char* const files[6] = {"clp/but7.clp", "clp/but10.clp", "clp/but8.clp",
@@ -260,7 +265,8 @@ void AMainWnd::Tick(int elapsedMs) {
   if (Running()) game->Tick(elapsedMs);
   if (game && !platform::host().IsForeground() && !game->paused && !game->demoMode) {
     game->Pause();
-    OEngine::Tick(elapsedMs);
+    // A sliding-gem game has no pause: in the background it goes on in steps of 30 ms as in front.
+    OEngine::Tick(gameIndex == 0 ? 30 : elapsedMs);
     theMusic.Stop();
     return;
   }

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "shell/FileNotice.h"
 #include "shell/ScoresTable.h"
+#include "shell/ShellGlobals.h"
 #include "tilebox/BuildConfig.h"
 
 namespace tilebox {
@@ -24,10 +25,10 @@ std::string SkinKey(std::size_t i) { return "Game.Options.Skin_" + std::to_strin
 }  // namespace
 
 std::string StateFilePath(const std::string& gameName, int kind) {
-  return "save/" + gameName + "_" + std::to_string(kind) + ".sav";
+  return std::string(kSaveFolder) + "/" + gameName + "_" + std::to_string(kind) + ".sav";
 }
 
-std::string OptionsFilePath(const std::string& gameName) { return "save/" + gameName + ".sav"; }
+std::string OptionsFilePath(const std::string& gameName) { return std::string(kSaveFolder) + "/" + gameName + ".sav"; }
 
 void WriteCommonKeys(OConfig& store, const SavedCommonState& state, TScoresTable& table) {
   store.SetInt("Game.Options.Autosave", state.autosave ? 1 : 0);
@@ -49,7 +50,7 @@ bool ReadCommonKeys(OConfig& store, SavedCommonState& state, TScoresTable& table
   }
   state.score = store.GetInt("Game.Options.Score", 0);
   if (store.error) complete = false;
-  if (state.score < 0) {
+  if (state.score < 0 || state.score > kScoreMax) {
     state.score = 0;
     complete = false;
   }
@@ -86,16 +87,24 @@ void ReadOptions(OConfig& store, SavedOptions& options, const OptionLimits& limi
   options.explodeEffect = store.GetInt("Game.Options.ExplodeEffect", 1) != 0;
 }
 
-bool LoadSaveFile(const std::string& path, OConfig& store) {
+KeyedFileState ReadSaveFile(const std::string& path, OConfig& store) {
   std::string text;
-  const bool read = LoadKeyedFile(path.c_str(), text, config::kKeySettings, KeyLength());
-  const bool parsed = store.Parse(read ? text : std::string()) == 0;
-  return read && parsed;
+  KeyedFileState found = ReadKeyedFile(path.c_str(), text, config::kKeySettings, KeyLength());
+  if (found == KeyedFileState::kUnreadable) shellGlobals.heldFiles.insert(platform::ResolvePath(path));
+  const bool parsed = store.Parse(found == KeyedFileState::kRead ? text : std::string()) == 0;
+  if (found == KeyedFileState::kRead && !parsed) found = KeyedFileState::kDamaged;
+  return found;
 }
 
+bool LoadSaveFile(const std::string& path, OConfig& store) { return ReadSaveFile(path, store) == KeyedFileState::kRead; }
+
 bool SaveSaveFile(const std::string& path, OConfig& store) {
-  platform::MakeFolder("save");
-  if (SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength())) return true;
+  // A file this run could not read is not written over: its save fails like any other.
+  const bool held = shellGlobals.heldFiles.count(platform::ResolvePath(path)) != 0;
+  if (!held) {
+    if (path.rfind(std::string(kSaveFolder) + "/", 0) == 0) platform::MakeFolder(kSaveFolder);
+    if (SaveKeyedFile(path.c_str(), store.Serialize(), config::kKeySettings, KeyLength())) return true;
+  }
   ReportFailedSave(path);
   return false;
 }

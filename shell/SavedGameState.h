@@ -4,20 +4,29 @@
 #include <string>
 #include <vector>
 
+#include "engine/KeyedFile.h"
+
 class OConfig;
 class TScoresTable;
 
 namespace tilebox {
 
+// The folder of the save files, under the working folder.
+inline constexpr const char* kSaveFolder = "save";
+
 // "save/" + name + "_" + kind + ".sav" and "save/" + name + ".sav".
 std::string StateFilePath(const std::string& gameName, int kind);
 std::string OptionsFilePath(const std::string& gameName);
+
+// The largest score there is: what the eight-digit score counters show. A save holding more is
+// damaged (or forged), and a game's score stops there.
+inline constexpr int kScoreMax = 99'999'999;
 
 // The common keys of the state file.
 struct SavedCommonState {
   bool autosave = false;
   int level = 0;  // 0..2
-  int score = 0;  // 0 and up
+  int score = 0;  // 0..kScoreMax
   bool newGameNeeded = true;
 };
 
@@ -47,11 +56,19 @@ void WriteOptions(OConfig& store, const SavedOptions& options);
 // out of range takes its default.
 void ReadOptions(OConfig& store, SavedOptions& options, const OptionLimits& limits);
 
-// Reads a keyed save file into the store (replacing it); false when the file is missing, damaged
-// or not parsed whole.
+// Reads a keyed file of settings text (a save file or "tilebox.cfg") into the store, replacing it;
+// the store is left empty, or with the keys before a parse error, when the file is not read whole.
+// A text that does not parse whole counts as damaged. A file that is there but cannot be read is
+// held for the rest of the run: the player's file is never written over by what was not read.
+KeyedFileState ReadSaveFile(const std::string& path, OConfig& store);
+// ReadSaveFile, true when the file was read and parsed whole.
 bool LoadSaveFile(const std::string& path, OConfig& store);
-// Makes the folder "save" when needed and writes the store through a temporary file and rename.
-// A failure leaves the previous file as it was and is reported to the player (once per file).
+// Writes the store as a keyed file through a temporary file and rename (the folder "save" made
+// first for the files in it). A held file is not written. A failure, or a held file, leaves the
+// previous file as it was and is reported to the player (once per file).
 bool SaveSaveFile(const std::string& path, OConfig& store);
+
+// The suffix a damaged state file is moved aside with (it also holds the kind's top 10).
+inline constexpr const char* kDamagedSuffix = ".damaged";
 
 }  // namespace tilebox

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 class AFramedWnd;
@@ -58,6 +60,8 @@ struct ShellGlobals {
   AFramedWnd* exitDialog = nullptr;
   OEngine* moreGamesScreen = nullptr;
   AFramedWnd* optionsDialog = nullptr;
+  // Files this run found but could not read (resolved paths): they are never written over.
+  std::set<std::string> heldFiles;
 
   // Every value back to its start-up value (the label animation switch and the files already
   // noticed included); owns nothing.

@@ -1,12 +1,8 @@
 // The global settings of "tilebox.cfg": reading with checks, writing in the file's order.
 #include "shell/ShellSettings.h"
 
-#include <cstring>
-
 #include "engine/Config.h"
-#include "engine/KeyedFile.h"
-#include "shell/FileNotice.h"
-#include "tilebox/BuildConfig.h"
+#include "shell/SavedGameState.h"
 
 namespace tilebox {
 
@@ -30,8 +26,6 @@ std::optional<int> ReadVolume(OConfig& store, const char* key) {
   if (store.error || v < 0 || v > kVolumeMax) return std::nullopt;
   return v;
 }
-
-int KeyLength() { return static_cast<int>(std::strlen(config::kKeySettings)); }
 
 }  // namespace
 
@@ -81,19 +75,8 @@ void ShellSettings::Write(OConfig& store, int currentSoundVolume, int currentMus
   if (runningKind) store.SetInt("GameKind", *runningKind);
 }
 
-bool LoadSettingsFile(const char* path, OConfig& store) {
-  std::string text;
-  if (!LoadKeyedFile(path, text, config::kKeySettings, KeyLength())) {
-    store = OConfig();
-    return false;
-  }
-  return store.Parse(text) == 0;
-}
+bool LoadSettingsFile(const char* path, OConfig& store) { return LoadSaveFile(path, store); }
 
-bool SaveSettingsFile(const char* path, OConfig& store) {
-  if (SaveKeyedFile(path, store.Serialize(), config::kKeySettings, KeyLength())) return true;
-  ReportFailedSave(path);
-  return false;
-}
+bool SaveSettingsFile(const char* path, OConfig& store) { return SaveSaveFile(path, store); }
 
 }  // namespace tilebox

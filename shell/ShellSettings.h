@@ -35,9 +35,10 @@ struct ShellSettings {
 };
 
 // The settings file's text: false (store emptied) when it is missing, damaged or not parsed whole.
+// A file that is there but cannot be read is not written over this run (LoadSaveFile).
 bool LoadSettingsFile(const char* path, OConfig& store);
-// Serialises the store into the file through the temporary file and rename. A failure leaves the
-// previous file as it was and is reported to the player (once per file).
+// Serialises the store into the file through the temporary file and rename (SaveSaveFile). A
+// failure leaves the previous file as it was and is reported to the player (once per file).
 bool SaveSettingsFile(const char* path, OConfig& store);
 
 }  // namespace tilebox

@@ -11,7 +11,8 @@ namespace SpaceCollapse {
 
 int ModeOfPickerKind(int pickerKind) {
   const int mode = tilebox::CollapseModeOfPickerKind(pickerKind);
-  return mode == kCollector ? mode : -1;
+  // The kinds that play to their end; the others follow.
+  return mode == kCollector || mode == kRemover || mode == kTurn ? mode : -1;
 }
 
 void RegisterCollapseFamily(tilebox::GameRegistry& registry) {

@@ -206,7 +206,8 @@ void ACollapseOptionsWnd::OnChildClosed(OEngine* child, int result) {
 
 void ACollapseOptionsWnd::Close(int result) {
   levelText = nullptr;
-  if (result == 0 && gameWindow != nullptr) gameWindow->CollapseLevelNum = startLevel;
+  // Only the Classic mode shows the start level: another mode's OK keeps the one carried to Classic.
+  if (result == 0 && gameWindow != nullptr && ClassicKind()) gameWindow->CollapseLevelNum = startLevel;
   AFramedWnd::Close(result);
 }
 

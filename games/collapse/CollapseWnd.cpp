@@ -73,10 +73,13 @@ bool ACollapseWnd::Init() {
 
 void ACollapseWnd::Tick(int elapsedMs) {
   AGameWnd::Tick(elapsedMs);
-  if (scoreInProgress != shownScore && scoreCounter != nullptr) {
-    scoreCounter->SetValue(scoreInProgress, false);
-    shownScore = scoreInProgress;
-  }
+  ShowScoreInProgress();
+}
+
+void ACollapseWnd::ShowScoreInProgress() {
+  if (scoreInProgress == shownScore || scoreCounter == nullptr) return;
+  scoreCounter->SetValue(scoreInProgress, false);
+  shownScore = scoreInProgress;
 }
 
 void ACollapseWnd::OnChildClosed(OEngine* dialog, int result) {

@@ -31,6 +31,8 @@ class ACollapseWnd : public AGameWnd {
   ACollapseOptionsWnd* optionsScreen = nullptr;
 
  protected:
+  // Shows the score in progress on the counter when it differs from the value last shown.
+  void ShowScoreInProgress();
   // Kinds that push rows in and pause: Collapse and Classic.
   bool RowsKind() const { return kind == 1 || kind == 4; }
 };

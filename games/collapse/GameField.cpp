@@ -9,6 +9,8 @@
 #include "engine/Random.h"
 #include "games/collapse/FieldScreen.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/RuleLimits.h"
+#include "shell/SavedGameState.h"
 
 namespace SpaceCollapse {
 
@@ -18,8 +20,8 @@ namespace {
 constexpr int kFadeGone = 253;
 // Stars are added while a fading piece is more opaque than this.
 constexpr int kStarFadeLimit = 80;
-// The smallest cell a saved board may have: the highlighted picture is 4 pixels smaller.
-constexpr unsigned kSmallestCell = 5;
+// The stars of an explosion fade by this much per step.
+constexpr int kStarAlphaStep = -40;
 
 std::string CellKey(int cell, const char* suffix) { return std::to_string(cell) + "." + suffix; }
 
@@ -140,6 +142,57 @@ void CGameField::RemovePiece(int cell) {
   slot.reset();
 }
 
+bool CGameField::ResizeBoard(unsigned w, unsigned h) {
+  ClearBoard();
+  return map.Resize(w, h);
+}
+
+int CGameField::ChooseDemoCell(int* groupSize) {
+  // A highlight the cursor left would hide its group from the measuring scan.
+  map.ClearHighlight();
+  int largest = 0;
+  int chosen = -1;
+  for (unsigned i = 0; i < map.size; ++i) {
+    const int n = map.Highlight(int(i));
+    if (n > largest) {
+      largest = n;
+      chosen = int(i);
+    }
+  }
+  map.ClearHighlight();
+  if (largest == 2 || largest == 3) {
+    int best = 1;
+    chosen = 0;
+    for (unsigned i = map.size; i-- > 1;) {
+      const int n = map.Highlight(int(i));
+      if (n > best) {
+        best = n;
+        chosen = int(i);
+      }
+    }
+    map.ClearHighlight();
+  }
+  if (groupSize != nullptr) *groupSize = largest;
+  return largest < 2 ? -1 : chosen;
+}
+
+void CGameField::PlayDemoMove() {
+  int largest = 0;
+  const int cell = ChooseDemoCell(&largest);
+  if (largest < 2) {
+    ExplodeAll();
+    return;
+  }
+  Click(cell);
+}
+
+bool CGameField::EndFinishedPulse(int ms) {
+  if (!finished) return false;
+  CGameField::Update(ms);
+  finished = false;
+  return true;
+}
+
 void CGameField::ClearExtraClips() {
   for (auto& clip : extraClips) {
     if (screen != nullptr) screen->RemoveClip(clip.get());
@@ -256,7 +309,7 @@ void CGameField::AnimateExplosion(int ms) {
   for (auto& piece : map.cells) {
     if (piece == nullptr || !piece->exploding || piece->clip == nullptr) continue;
     piece->clip->SetTransparency(level);
-    if (screen != nullptr && piece->clip->transparency < kStarFadeLimit) screen->AddStars(*piece, stars);
+    if (screen != nullptr && piece->clip->transparency < kStarFadeLimit) screen->AddStars(*piece, stars, kStarAlphaStep);
   }
 }
 
@@ -479,10 +532,10 @@ bool CGameField::ValidSavedBoard(OConfig& store) const {
   const int w = store.GetInt("width", -1);
   const int h = store.GetInt("height", -1);
   const int size = store.GetInt("size", -1);
-  if (w < 1 || h < 1 || areaWidth == 0 || unsigned(w) > areaWidth / kSmallestCell) return false;
-  // The board must fit the area at the cell size its width gives.
-  if (static_cast<long long>(h) * areaWidth > static_cast<long long>(areaHeight) * w) return false;
+  if (!BoardFitsArea(w, h, areaWidth, areaHeight)) return false;
   if (size != w * h) return false;
+  const int scores = store.GetInt("scores", 0);
+  if (scores < 0 || scores > tilebox::kScoreMax) return false;
   for (int i = 0; i < size; ++i) {
     const int colour = store.GetInt(CellKey(i, "color").c_str(), -1);
     if (colour == -1) continue;
@@ -503,7 +556,7 @@ bool CGameField::Load(OConfig& store) {
   if (!ValidSavedBoard(store)) return false;
   const unsigned w = unsigned(store.GetInt("width", -1));
   const unsigned h = unsigned(store.GetInt("height", -1));
-  map.Resize(w, h);
+  ResizeBoard(w, h);
   map.cellSize = map.CellSize(areaWidth);
   global.scores = store.GetInt("scores", 0);
   map.hasExplode = store.GetInt("hasExplode", 0) != 0;

@@ -65,6 +65,20 @@ class CGameField {
   int CountPieces() const { return map.CountPieces(); }
   bool AnyMoving() const { return map.AnyMoving(); }
 
+  // Takes every piece off the screen, then sizes the map to w x h empty cells; false when w x h is 0.
+  bool ResizeBoard(unsigned w, unsigned h);
+
+  // The demo's next cell: the largest group, nearest the top-left corner, or for groups of 2 or 3
+  // the largest nearest the bottom-right corner; -1 with the size when no group of 2 is left.
+  int ChooseDemoCell(int* groupSize);
+  // The demo's move on a settled board: the chosen group clicked, or every piece exploded when no
+  // group of two is left.
+  void PlayDemoMove();
+
+  // The update after the one that set `finished`: the board goes on and the flag clears, so the
+  // family window sees it for exactly one update. False (and nothing done) when it is not set.
+  bool EndFinishedPulse(int ms);
+
   // Places a new piece in the empty cell and puts its clip on the screen.
   CPiece* PlaceNewPiece(int cell, int colour);
   // Takes the piece of the cell off the screen and deletes it.

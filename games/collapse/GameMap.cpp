@@ -147,6 +147,13 @@ int CGameMap::CountPieces() const {
   return count;
 }
 
+void CGameMap::Colours(std::vector<int>& out) const {
+  out.assign(cells.size(), -1);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] != nullptr) out[i] = cells[i]->colour;
+  }
+}
+
 std::unique_ptr<CGameMap> CGameMap::SnapshotCopy() const {
   auto copy = std::make_unique<CGameMap>();
   copy->cells.resize(cells.size());

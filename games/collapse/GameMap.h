@@ -18,7 +18,8 @@ class CGameMap {
   virtual ~CGameMap();
 
   // Frees the cell array (pieces still in it are deleted), then makes w x h empty cells; false
-  // (and no cells) when w x h is 0.
+  // (and no cells) when w x h is 0. A field resizes through CGameField::ResizeBoard, which takes the
+  // pieces' clips off the screen first.
   bool Resize(unsigned w, unsigned h);
   double CellSize(double areaWidth) const;
 
@@ -30,6 +31,9 @@ class CGameMap {
   bool AnyMoving() const;
   unsigned EmptyTopRows() const;
   int CountPieces() const;
+
+  // The colour of every cell, -1 for an empty one.
+  void Colours(std::vector<int>& out) const;
 
   // A colour-only copy: the same size and flags, every piece a new piece of the same colour, no clips.
   std::unique_ptr<CGameMap> SnapshotCopy() const;

@@ -1,23 +1,22 @@
 // SpaceCollapse::CGlobal: the family-wide state of the tile-collapse games and the rule-file read.
 #include "games/collapse/Global.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Config.h"
 #include "engine/KeyedFile.h"
 #include "engine/Sound.h"
 #include "engine/Window.h"
+#include "games/collapse/RuleLimits.h"
 #include "platform/Host.h"
+#include "shell/SavedGameState.h"
 
 namespace SpaceCollapse {
 
 constinit CGlobal collapseGlobal;
 
 namespace {
-
-const char* const kModePrefixes[kModeCount] = {"CollectorGame", "CollapseGame", "RemoverGame", "TurnGame",
-                                               "CClassicCollapseGame"};
-const char* const kDifficultyWords[kDifficultyCount] = {"easy", "medium", "hard"};
 
 int ReadInt(OConfig& rules, const std::string& key, int defaultValue) {
   return rules.GetInt(key.c_str(), defaultValue);
@@ -53,6 +52,22 @@ void CGlobal::ReadRules(OConfig& rules) {
       boardSizes[m][d].h = ReadInt(rules, prefix + ".h", -1);
     }
   }
+  removerDelayShowBonusEffect = ReadInt(rules, "RemoverGame.delayShowBonusEffect", 0);
+  removerSpeedShowBonusEffect = rules.GetFloat("RemoverGame.speedShowBonusEffect", 0.0);
+}
+
+void CGlobal::ReadRulesOrExit(OConfig& rules) const {
+  if (ruleReader == nullptr || ruleReader->Read(rules)) return;
+  ExitWithRuleFileMessage();
+}
+
+void CGlobal::ReadCollapseRowTiming(int difficulty) {
+  OConfig rules;
+  ReadRulesOrExit(rules);
+  const int d = difficulty >= 0 && difficulty < kDifficultyCount ? difficulty : 0;
+  const std::string prefix = std::string("CollapseGame.") + kDifficultyWords[d];
+  timeBuildLine = ReadInt(rules, prefix + ".timeBuildLine", 300);
+  timeBuildLineStep = ReadInt(rules, prefix + ".timeBuildLineStep", 200);
 }
 
 const DifficultyRecord& CGlobal::Record(int difficulty) const {
@@ -92,6 +107,10 @@ void CGlobal::HideCaption() {
   if (caption != nullptr) caption->Hide();
 }
 
+int AddPoints(int score, int points) {
+  return static_cast<int>(std::min<long long>(static_cast<long long>(score) + points, tilebox::kScoreMax));
+}
+
 bool LoadRuleFile(OConfig& rules) {
   std::string text;
   if (!LoadKeyedFile(kRuleFile, text, tilebox::KeyOf(tilebox::KeyGroup::kCollapseRules), 8)) return false;
@@ -99,16 +118,24 @@ bool LoadRuleFile(OConfig& rules) {
   return true;
 }
 
-void LoadRuleFileOrExit(OConfig& rules) {
-  if (LoadRuleFile(rules)) return;
+bool CRuleTextReader::Read(OConfig& rules) {
+  rules.LoadFromText(text.c_str());
+  return true;
+}
+
+void ExitWithRuleFileMessage() {
   ShowError("%s", kRuleFileMessage);
   platform::FatalExit(0);
 }
 
 void ReadRuleFileAtStart() {
+  static CRuleFileReader fileReader;
+  collapseGlobal.ruleReader = &fileReader;
   OConfig rules;
-  LoadRuleFileOrExit(rules);
+  collapseGlobal.ReadRulesOrExit(rules);
   collapseGlobal.ReadRules(rules);
+  // A value that would size a board beyond the area or stall the game fails like a missing file.
+  if (!RuleValueOutOfRange(collapseGlobal).empty()) ExitWithRuleFileMessage();
 }
 
 }  // namespace SpaceCollapse

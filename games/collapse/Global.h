@@ -1,6 +1,9 @@
 // SpaceCollapse::CGlobal: the family-wide state of the tile-collapse games and the rule-file read.
 #pragma once
 
+#include <string>
+#include <utility>
+
 class OClip;
 class OConfig;
 class OSound;
@@ -13,6 +16,10 @@ enum Mode : int { kCollector = 0, kCollapse = 1, kRemover = 2, kTurn = 3, kClass
 inline constexpr int kModeCount = 5;
 inline constexpr int kDifficultyCount = 3;
 inline constexpr int kColourCount = 6;
+// The names of the modes and the difficulties in the rule file's keys.
+inline constexpr const char* kModePrefixes[kModeCount] = {"CollectorGame", "CollapseGame", "RemoverGame", "TurnGame",
+                                                          "CClassicCollapseGame"};
+inline constexpr const char* kDifficultyWords[kDifficultyCount] = {"easy", "medium", "hard"};
 
 // The timing values of one difficulty.
 struct DifficultyRecord {
@@ -34,6 +41,23 @@ class CCaption {
   virtual void Hide() = 0;
 };
 
+// Counters that pace the modes for the whole program run: a new game, and the new family window
+// every kind start builds, leave them running. Tests reset them all at once.
+struct RunCounters {
+  int removerFloatingFade = 0;  // ms since the Remover's floating numbers last faded a step
+  int turnComputerMove = 0;     // ms the computer has waited for its next move
+  int turnDemoMove = 0;         // ms the demo's player has waited for its next move
+  int collapseRowRestarts = 0;  // restarts of the Collapse row time after it reached a third of its base
+};
+
+// Where the rule text comes from: the program reads the rule file, tests hand it text.
+class CRuleReader {
+ public:
+  virtual ~CRuleReader() = default;
+  // Fills the store; false when the rules cannot be read.
+  virtual bool Read(OConfig& rules) = 0;
+};
+
 class CGlobal {
  public:
   constexpr CGlobal() : soundPlayer(&theSound) {}
@@ -43,6 +67,13 @@ class CGlobal {
 
   // Takes the values of a rule text already loaded into a store; a missing key gives its default.
   void ReadRules(OConfig& rules);
+  // Reads the rules through `ruleReader` (none: no keys); on failure shows the rule file's message
+  // and ends the process with code 0.
+  void ReadRulesOrExit(OConfig& rules) const;
+
+  // Reads the Collapse row timing of a difficulty 0-2 from the rules into `timeBuildLine` and
+  // `timeBuildLineStep` (defaults 300 and 200 ms); an unreadable rule file ends the process.
+  void ReadCollapseRowTiming(int difficulty);
 
   // The record of a difficulty 0-2 (out of range: the easy record).
   const DifficultyRecord& Record(int difficulty) const;
@@ -81,11 +112,19 @@ class CGlobal {
   CCaption* caption = nullptr;
   // The explosion fade level, one for every field of the family (one explosion runs at a time).
   int fadeLevel = 0;
+  // The Remover's floating numbers: the fade period in game ms and the rise in pixels per frame.
+  int removerDelayShowBonusEffect = 0;
+  double removerSpeedShowBonusEffect = 0.0;
+  RunCounters counters;
+  CRuleReader* ruleReader = nullptr;
 };
 
 // The program's one instance: constant-initialised with the defaults of an empty rule file; the
 // program reads the rule file into it during start-up (ReadRuleFileAtStart).
 extern CGlobal collapseGlobal;
+
+// score + points, at most what the score counter shows (tilebox::kScoreMax).
+int AddPoints(int score, int points);
 
 // The rule file and its failure message.
 inline constexpr const char* kRuleFile = "cfg/tumbletile.cfg";
@@ -93,9 +132,25 @@ inline constexpr const char* kRuleFileMessage = "Unable loading game resources! 
 
 // Reads the rule file into the store; false when it is missing, unreadable or fails its checksum.
 bool LoadRuleFile(OConfig& rules);
-// Reads the rule file into the store or shows the failure message and ends the process with code 0.
-void LoadRuleFileOrExit(OConfig& rules);
-// The process-start read of the rule file into collapseGlobal.
+
+// The program's reader: the rule file.
+class CRuleFileReader : public CRuleReader {
+ public:
+  bool Read(OConfig& rules) override { return LoadRuleFile(rules); }
+};
+
+// A reader of a rule text held in memory.
+class CRuleTextReader : public CRuleReader {
+ public:
+  explicit CRuleTextReader(std::string ruleText) : text(std::move(ruleText)) {}
+  bool Read(OConfig& rules) override;
+  std::string text;
+};
+
+// Shows the rule file's failure message and ends the process with code 0.
+[[noreturn]] void ExitWithRuleFileMessage();
+// The process-start read of the rule file into collapseGlobal, which keeps reading through it; a
+// value outside its range (RuleValueOutOfRange) ends the process as a missing file does.
 void ReadRuleFileAtStart();
 
 }  // namespace SpaceCollapse

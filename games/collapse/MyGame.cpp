@@ -10,7 +10,10 @@
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/GameField.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/RemoverGame.h"
+#include "games/collapse/RuleLimits.h"
 #include "games/collapse/ShellFieldScreen.h"
+#include "games/collapse/TurnGame.h"
 #include "platform/Host.h"
 #include "shell/MainWnd.h"
 #include "shell/ShellGlobals.h"
@@ -42,7 +45,10 @@ std::string ClipTableFile(int i) {
 }  // namespace
 
 AMyGame::AMyGame(AMainWnd* owner)
-    : ACollapseWnd(owner), collector(std::make_unique<CCollectorGame>(collapseGlobal)) {
+    : ACollapseWnd(owner),
+      collector(std::make_unique<CCollectorGame>(collapseGlobal)),
+      remover(std::make_unique<CRemoverGame>(collapseGlobal)),
+      turn(std::make_unique<CTurnGame>(collapseGlobal)) {
   kind = 0;
 }
 
@@ -121,7 +127,8 @@ void AMyGame::AfterInit() {
   fieldScreen_ = std::make_unique<CShellFieldScreen>(shell, this, collapseGlobal);
   for (int k = 0; k < kModeCount; ++k) {
     if (CGameField* mode = ModeOf(k)) {
-      mode->Attach(fieldScreen_.get(), clipTable.data(), clipTable.data() + 36, 10, 10, 580, 580);
+      mode->Attach(fieldScreen_.get(), clipTable.data(), clipTable.data() + 36, 10, 10, kBoardAreaWidth,
+                   kBoardAreaHeight);
     }
   }
   currentMode = ModeOf(kRemover);
@@ -152,10 +159,14 @@ void AMyGame::NewGame() {
 void AMyGame::Tick(int elapsedMs) {
   ACollapseWnd::Tick(elapsedMs);
   if (caption_ != nullptr) caption_->Tick();
+  if (fieldScreen_ != nullptr) fieldScreen_->Tick();
   if (currentMode != nullptr && (currentMode->AnyMoving() || !paused)) {
     currentMode->Update(int(std::trunc(elapsedMs * collapseGlobal.speedFactor)));
     scoreInProgress = collapseGlobal.scores;
     if (currentMode->finished) {
+      // Points given in the update that ends the game (the Remover's bonus, Turn's transfer) are
+      // shown now: the game stands still under the game-over letters.
+      ShowScoreInProgress();
       if (!demoMode) {
         ShowGameOver();
       } else {
@@ -174,7 +185,9 @@ OClipControl* AMyGame::OnMouseMove(int x, int y) {
 }
 
 OClipControl* AMyGame::OnLButtonUp(int x, int y) {
-  if (!demoMode && currentMode != nullptr) currentMode->Click(currentMode->HitTest(x, y));
+  // The board takes no click during the computer's turn.
+  const bool computerMoves = currentMode != nullptr && currentMode == turn.get() && turn->ComputersTurn();
+  if (!demoMode && currentMode != nullptr && !computerMoves) currentMode->Click(currentMode->HitTest(x, y));
   return AGameWnd::OnLButtonUp(x, y);
 }
 
@@ -182,7 +195,8 @@ void AMyGame::OnChildClosed(OEngine* dialog, int result) { ACollapseWnd::OnChild
 
 int AMyGame::GetGameOverCode() {
   if (currentMode == nullptr || !currentMode->finished) return 0;
-  if (CurrentKind() == kRemover) return currentMode->CountPieces() > 0 ? 1 : 2;
+  if (currentMode == remover.get()) return remover->GameOverCode();
+  if (currentMode == turn.get()) return turn->GameOverCode();
   return 2;
 }
 

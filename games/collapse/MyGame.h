@@ -14,7 +14,9 @@ namespace SpaceCollapse {
 class CClipCaption;
 class CCollectorGame;
 class CGameField;
+class CRemoverGame;
 class CShellFieldScreen;
+class CTurnGame;
 
 inline constexpr int kClipTableSize = 50;
 
@@ -48,8 +50,8 @@ class AMyGame : public ACollapseWnd {
   OConfig snapshotStore;
   std::unique_ptr<CCollectorGame> collector;
   std::unique_ptr<CGameField> collapse;
-  std::unique_ptr<CGameField> remover;
-  std::unique_ptr<CGameField> turn;
+  std::unique_ptr<CRemoverGame> remover;
+  std::unique_ptr<CTurnGame> turn;
   std::unique_ptr<CGameField> classic;
   CGameField* currentMode = nullptr;
   std::array<std::unique_ptr<OClip>, kClipTableSize> clips;

@@ -1,4 +1,4 @@
-// SpaceCollapse::CShellFieldScreen and CClipCaption: the tile-collapse board and caption on the shell screen.
+// SpaceCollapse::CShellFieldScreen and CClipCaption: the tile-collapse board, numbers, labels and caption on the shell screen.
 #include "games/collapse/ShellFieldScreen.h"
 
 #include <cmath>
@@ -17,7 +17,9 @@ namespace SpaceCollapse {
 CShellFieldScreen::CShellFieldScreen(OEngine* boardScreen, const AGameWnd* gameWindow, CGlobal& family)
     : screen_(boardScreen), game_(gameWindow), family_(family) {}
 
-CShellFieldScreen::~CShellFieldScreen() = default;
+CShellFieldScreen::~CShellFieldScreen() {
+  for (auto& [id, item] : items_) Discard(item);
+}
 
 void CShellFieldScreen::AddClip(OClip* clip) {
   if (screen_ != nullptr) screen_->OEngine::AddClip(clip);
@@ -27,13 +29,13 @@ void CShellFieldScreen::RemoveClip(OClip* clip) {
   if (screen_ != nullptr) screen_->OEngine::RemoveClip(clip, false);
 }
 
-void CShellFieldScreen::AddStars(const CPiece& piece, int count) {
+void CShellFieldScreen::AddStars(const CPiece& piece, int count, int alphaStep) {
   if (screen_ == nullptr || family_.starClip == nullptr || piece.clip == nullptr) return;
   if (game_ != nullptr && !game_->explodeEffect) return;
   const OClip& clip = *piece.clip;
   auto below = [](int n) { return n > 0 ? tilebox::Rand() % n : 0; };
   for (int i = 0; i < count; ++i) {
-    auto* star = new AStar(family_.starClip, -40, 70, true);
+    auto* star = new AStar(family_.starClip, alphaStep, 70, true);
     const int ox = below(clip.width);
     const int oy = below(clip.height);
     star->x = std::trunc(ox + clip.x - star->width / 2.0);
@@ -59,15 +61,108 @@ void CShellFieldScreen::Redraw() {
   if (screen_ != nullptr) screen_->RedrawAll();
 }
 
-void CShellFieldScreen::CreatePanelNumber(double x, double y) {
-  panelNumber_ = std::make_unique<AClipNum>(screen_, fontClip2, 0, 8, x, y, -1, -100);
+template <typename T>
+T* CShellFieldScreen::Find(ScreenItem item) {
+  auto found = items_.find(item);
+  if (found == items_.end()) return nullptr;
+  auto* held = std::get_if<std::unique_ptr<T>>(&found->second);
+  return held != nullptr ? held->get() : nullptr;
 }
 
-void CShellFieldScreen::SetPanelNumber(int value) {
-  if (panelNumber_ != nullptr) panelNumber_->SetValue(value, false);
+ScreenItem CShellFieldScreen::Keep(Item item) {
+  const ScreenItem id = next_++;
+  items_.emplace(id, std::move(item));
+  return id;
 }
 
-void CShellFieldScreen::RemovePanelNumber() { panelNumber_.reset(); }
+void CShellFieldScreen::Discard(Item& item) {
+  if (OClip** marker = std::get_if<OClip*>(&item)) {
+    tilebox::DiscardClip(screen_, *marker);
+    *marker = nullptr;
+  }
+  // Numbers and labels take their clips off the screen as they go.
+  item = Item();
+}
+
+ScreenItem CShellFieldScreen::AddNumber(double x, double y, int digits, int value) {
+  return Keep(std::make_unique<AClipNum>(screen_, fontClip2, value, digits, x, y, -1, -100));
+}
+
+void CShellFieldScreen::SetNumber(ScreenItem number, int value) {
+  if (AClipNum* shown = Find<AClipNum>(number)) shown->SetValue(value, false);
+}
+
+ScreenItem CShellFieldScreen::AddFloatingNumber(int value, double cellX, double cellY, double areaWidth, double rise,
+                                               int depth) {
+  auto number = std::make_unique<AClipNum>(screen_, fontClip2, value, 7, 0, 0, -1, -100);
+  number->SetValue(value, false);
+  number->SetVisible(true);
+  const FloatingPlace place = PlaceFloatingNumber(cellX, cellY, number->width, number->height, areaWidth);
+  number->MoveTo(place.x, place.y, depth);
+  number->vx = 0;
+  number->vy = -rise;
+  number->vz = 0;
+  number->ApplyVelocity();
+  return Keep(std::move(number));
+}
+
+void CShellFieldScreen::FadeNumber(ScreenItem number, int transparency) {
+  AClipNum* shown = Find<AClipNum>(number);
+  if (shown == nullptr) return;
+  shown->ApplyVelocity();
+  shown->SetTransparency(transparency);
+}
+
+ScreenItem CShellFieldScreen::AddLabel(const std::string& text, int x, int y, int depth) {
+  return Keep(std::make_unique<AClipString>(fontClip4, screen_, x, y, text.c_str(), depth, false, sparkClip, 0));
+}
+
+void CShellFieldScreen::SetLabel(ScreenItem label, const std::string& text, int x, int y, int depth) {
+  AClipString* shown = Find<AClipString>(label);
+  if (shown == nullptr) return;
+  shown->Clear();
+  shown->Build(fontClip4, screen_, x, y, text.c_str(), depth, false, 0);
+  shown->Show();
+}
+
+void CShellFieldScreen::ShowLabel(ScreenItem label, bool shown) {
+  AClipString* text = Find<AClipString>(label);
+  if (text == nullptr) return;
+  if (shown) {
+    text->Show();
+  } else {
+    text->Hide();
+  }
+}
+
+ScreenItem CShellFieldScreen::AddMarker(double x, double y, int depth) {
+  if (screen_ == nullptr || family_.markerClip == nullptr) return 0;
+  auto* marker = new OClip(family_.markerClip);
+  marker->x = x;
+  marker->y = y;
+  marker->z = depth;
+  screen_->OEngine::AddClip(marker);
+  if (!screen_->ContainsClip(marker)) {
+    delete marker;
+    return 0;
+  }
+  return Keep(marker);
+}
+
+void CShellFieldScreen::Remove(ScreenItem item) {
+  auto found = items_.find(item);
+  if (found == items_.end()) return;
+  Discard(found->second);
+  items_.erase(found);
+}
+
+void CShellFieldScreen::Tick() {
+  for (auto& [id, item] : items_) {
+    if (auto* label = std::get_if<std::unique_ptr<AClipString>>(&item); label != nullptr && *label != nullptr) {
+      (*label)->Tick();
+    }
+  }
+}
 
 CClipCaption::CClipCaption(OEngine* boardScreen, OClip* font, OClip* particle)
     : screen_(boardScreen),

@@ -1,7 +1,9 @@
-// SpaceCollapse::CShellFieldScreen and CClipCaption: the tile-collapse board and caption on the shell screen.
+// SpaceCollapse::CShellFieldScreen and CClipCaption: the tile-collapse board, numbers, labels and caption on the shell screen.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <variant>
 
 #include "games/collapse/FieldScreen.h"
 #include "games/collapse/Global.h"
@@ -15,24 +17,42 @@ class OEngine;
 namespace SpaceCollapse {
 
 // The pieces stand on the screen outside the shell's list of game clips: the fields own them and
-// take them off before they go.
+// take them off before they go. Numbers, labels and markers belong to this screen until removed.
 class CShellFieldScreen : public CFieldScreen {
  public:
   CShellFieldScreen(OEngine* boardScreen, const AGameWnd* gameWindow, CGlobal& family);
   ~CShellFieldScreen() override;
   void AddClip(OClip* clip) override;
   void RemoveClip(OClip* clip) override;
-  void AddStars(const CPiece& piece, int count) override;
+  void AddStars(const CPiece& piece, int count, int alphaStep) override;
   void Redraw() override;
-  void CreatePanelNumber(double x, double y) override;
-  void SetPanelNumber(int value) override;
-  void RemovePanelNumber() override;
+  ScreenItem AddNumber(double x, double y, int digits, int value) override;
+  void SetNumber(ScreenItem number, int value) override;
+  ScreenItem AddFloatingNumber(int value, double cellX, double cellY, double areaWidth, double rise,
+                               int depth) override;
+  void FadeNumber(ScreenItem number, int transparency) override;
+  ScreenItem AddLabel(const std::string& text, int x, int y, int depth) override;
+  void SetLabel(ScreenItem label, const std::string& text, int x, int y, int depth) override;
+  void ShowLabel(ScreenItem label, bool shown) override;
+  ScreenItem AddMarker(double x, double y, int depth) override;
+  void Remove(ScreenItem item) override;
+
+  // The labels' letters fly and tremble: the family window ticks them.
+  void Tick();
 
  private:
+  // A marker copy is a clip of the screen's list: the screen deletes it when it is taken off.
+  using Item = std::variant<std::unique_ptr<AClipNum>, std::unique_ptr<AClipString>, OClip*>;
+  template <typename T>
+  T* Find(ScreenItem item);
+  ScreenItem Keep(Item item);
+  void Discard(Item& item);
+
   OEngine* screen_;
   const AGameWnd* game_;
   CGlobal& family_;
-  std::unique_ptr<AClipNum> panelNumber_;
+  std::map<ScreenItem, Item> items_;
+  ScreenItem next_ = 1;
 };
 
 // The side-panel caption: a clip-font label rebuilt with the caption's text.

@@ -119,19 +119,30 @@ TEST_F(DiskRenderTest, DamagedFilesStaySilent) {
   EXPECT_LT(Peak(), 16) << "silence, give or take the last bit";
 }
 
-TEST_F(DiskRenderTest, NoAudioDeviceRunsSilentlyAndSaysNothing) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  audiotest::WriteFile("beep.wav", audiotest::WavImage(1, 22050, 16, 100));
-  audiotest::WriteFile("tune.mid", audiotest::MidiImage(100));
-  StartDevice();
-  ::testing::internal::CaptureStderr();
-  ::testing::internal::CaptureStdout();
-  Tried tried = PlayBoth("beep.wav", "tune.mid", 100);
-  std::string said = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "");
-  EXPECT_FALSE(tried.device);
-  EXPECT_TRUE(tried.loaded);
-  EXPECT_EQ(platform::audio().Songs().Status(), platform::SongStatus::Closed);
+// Without a device (an unknown driver; the sound library's driver without its card, which it
+// would complain about in eight lines) the program runs silent and says so in one line.
+TEST_F(DiskRenderTest, NoAudioDeviceRunsSilentlyAndSaysSoInOneLine) {
+  struct Case {
+    const char* driver;
+    const char* card;
+  };
+  for (const Case c : {Case{"no-such-driver", nullptr}, Case{"alsa", "77"}}) {
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (c.card) setenv("ALSA_CARD", c.card, 1);
+    audiotest::WriteFile("beep.wav", audiotest::WavImage(1, 22050, 16, 100));
+    audiotest::WriteFile("tune.mid", audiotest::MidiImage(100));
+    StartDevice();
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    Tried tried = PlayBoth("beep.wav", "tune.mid", 100);
+    std::string said = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    unsetenv("ALSA_CARD");
+    EXPECT_EQ(said, "tilebox: no sound device; playing without sound\n") << c.driver << ": once, however often asked";
+    EXPECT_FALSE(tried.device) << c.driver;
+    EXPECT_TRUE(tried.loaded) << c.driver;
+    EXPECT_EQ(platform::audio().Songs().Status(), platform::SongStatus::Closed) << c.driver;
+    platform::InstallAudio(std::move(previous));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // OMusic over the headless sequencer: the play list, command order, the poll and the thread's end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "audio/AudioFixture.h"
 #include "engine/Music.h"
+#include "support/HangGuard.h"
 
 using audiotest::AudioTest;
 using audiotest::WaitFor;
@@ -164,10 +166,15 @@ TEST_F(MusicTest, NothingStartsAtThePollsAfterAStopOrASongThatWouldNotOpen) {
   }
 }
 
-TEST_F(MusicTest, AddSongRefusesMissingFilesAndReplacesById) {
+TEST_F(MusicTest, AddSongRefusesMissingFilesAndPipesAndReplacesById) {
   OMusic music;
   EXPECT_FALSE(music.AddSong(1, "missing.mid"));
   EXPECT_FALSE(music.AddSong(1, nullptr));
+  ASSERT_EQ(::mkfifo("pipe.mid", 0644), 0);
+  {
+    tilebox::test::HangGuard guard;  // refused at once, not waited on for a writer
+    EXPECT_FALSE(music.AddSong(1, "pipe.mid"));
+  }
   ASSERT_TRUE(music.AddSong(1, Song("slow", 1).c_str()));
   ASSERT_TRUE(music.AddSong(1, Song("slow", 2).c_str()));
   EXPECT_FALSE(music.AddSong(2, "missing.mid"));

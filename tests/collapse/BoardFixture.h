@@ -21,6 +21,7 @@ inline void ResetFamily(CGlobal& family) {
   family.speedFactor = 0.5;
   family.fadeLevel = 0;
   family.scores = 0;
+  family.counters = {};
 }
 
 // Attaches the field without a screen to the family's 580 x 580 area at (10, 10).

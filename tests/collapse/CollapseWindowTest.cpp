@@ -10,6 +10,8 @@
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
 #include "games/collapse/MyGame.h"
+#include "games/collapse/RemoverGame.h"
+#include "games/collapse/TurnGame.h"
 #include "shell/SavedGameState.h"
 #include "shell/ShellFixture.h"
 
@@ -37,10 +39,14 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     ASSERT_TRUE(WriteFamilyData());
+    // The family reads the shipped rule text as the program reads its rule file.
     std::ifstream in(std::string(TILEBOX_SOURCE_DIR) + "/data/cfg/tumbletile.txt");
+    rules_.text.assign(std::istreambuf_iterator<char>(in), {});
+    SpaceCollapse::collapseGlobal.ruleReader = &rules_;
     OConfig rules;
-    rules.Parse(std::string((std::istreambuf_iterator<char>(in)), {}));
+    SpaceCollapse::collapseGlobal.ReadRulesOrExit(rules);
     SpaceCollapse::collapseGlobal.ReadRules(rules);
+    SpaceCollapse::collapseGlobal.counters = {};
     SpaceCollapse::collapseGlobal.soundPlayer = nullptr;
     SpaceCollapse::RegisterCollapseFamily(tilebox::gameRegistry());
   }
@@ -48,13 +54,16 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
     ShellTest::TearDown();
     OConfig none;
     SpaceCollapse::collapseGlobal.ReadRules(none);
+    SpaceCollapse::collapseGlobal.ruleReader = nullptr;
   }
   // The shell made, the picker's Collector entry started and its first game begun.
-  AMyGame* StartCollector() {
+  AMyGame* StartCollector() { return StartKind(1); }
+  // The same for a picker entry of the family: 0 Remover, 1 Collector, 4 Turn Play.
+  AMyGame* StartKind(int pickerKind) {
     if (shell == nullptr) MakeShell();
     shell->OEngine::Show(&currentScreen);
     firstDialogPending = false;
-    EXPECT_TRUE(shell->StartGame(1, 1));
+    EXPECT_TRUE(shell->StartGame(1, pickerKind));
     auto* game = dynamic_cast<AMyGame*>(shell->Game());
     EXPECT_NE(game, nullptr);
     if (game == nullptr) return nullptr;
@@ -77,6 +86,19 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
     EXPECT_GT(TicksUntil([&] { return !game.currentMode->map.hasExplode && !game.currentMode->map.hasNormalize; }, 2000),
               0);
   }
+  // The middle of a cell on the screen.
+  static std::pair<int, int> CellMiddle(const SpaceCollapse::CGameField& field, int cell) {
+    return {int(field.CellX(cell) + field.map.cellSize / 2), int(field.CellY(cell) + field.map.cellSize / 2)};
+  }
+  // The first cell of a group whose size lies in the range, -1 when there is none.
+  static int CellOfGroup(SpaceCollapse::CGameField& field, int smallest, int largest) {
+    for (unsigned i = 0; i < field.map.size; ++i) {
+      const int n = field.map.GroupSize(int(i));
+      if (n >= smallest && n <= largest) return int(i);
+    }
+    return -1;
+  }
+  SpaceCollapse::CRuleTextReader rules_{""};
   // The largest group removed, once the board is at rest before and after.
   void PlayOneRemoval(AMyGame& game) {
     RunToRest(game);
@@ -86,9 +108,9 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
   }
 };
 
-TEST(CollapsePickerTest, OnlyTheCollectorEntryStartsAGame) {
+TEST(CollapsePickerTest, TheEntriesThatPlayToTheirEndStartAGame) {
   // Picker order: Remover, Collector, Classic, Collapse, Turn.
-  const int expected[] = {-1, 0, -1, -1, -1, -1};
+  const int expected[] = {2, 0, -1, -1, 3, -1};
   for (int entry = 0; entry < 6; ++entry) EXPECT_EQ(SpaceCollapse::ModeOfPickerKind(entry), expected[entry]) << entry;
 }
 
@@ -223,6 +245,12 @@ TEST_F(CollapseWindowTest, TheOptionsScreenSetsTheSkinsOnOk) {
   EXPECT_EQ(SpaceCollapse::collapseGlobal.skins[2], 2);
   EXPECT_EQ(game->collector->map.At(0)->clip->currentFrame % 2, 0);
   SpaceCollapse::collapseGlobal.skins[2] = 0;
+  // Only the Classic mode shows the start level: OK in another keeps the one carried to Classic.
+  game->CollapseLevelNum = 3;
+  options->Show(&currentScreen);
+  options->startLevel = 0;
+  options->Close(0);
+  EXPECT_EQ(game->CollapseLevelNum, 3);
 }
 
 }  // namespace
@@ -235,6 +263,120 @@ TEST_F(CollapseWindowTest, StartingCollectorAgainReplacesTheWindow) {
   game = StartCollector();
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->currentMode->CountPieces(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CollapseWindowTest, ARemoverGameScoresCountsAndComesBackAfterARestart) {
+  AMyGame* game = StartKind(0);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->kind, 2);
+  ASSERT_EQ(game->currentMode, game->remover.get());
+  auto& field = *game->remover;
+  EXPECT_EQ(field.map.width, 10u);
+  const int cell = CellOfGroup(field, 2, 100);
+  ASSERT_GE(cell, 0);
+  const int n = field.map.GroupSize(cell);
+  const auto [x, y] = CellMiddle(field, cell);
+  game->OnMouseMove(x, y);
+  EXPECT_EQ(field.blockValue, 100 * n);
+  game->OnLButtonUp(x, y);
+  RunToRest(*game);
+  EXPECT_EQ(game->scoreInProgress, 100 * n);
+  EXPECT_EQ(field.stepsCount, 1);
+  EXPECT_EQ(game->GetGameOverCode(), 0);
+  const std::vector<int> board = Colours(*game);
+  DeleteShell();
+  MakeShell();
+  game = StartKind(0);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(Colours(*game), board);
+  EXPECT_EQ(game->remover->stepsCount, 1);
+  EXPECT_EQ(game->scoreInProgress, 100 * n);
+}
+
+TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsForIt) {
+  AMyGame* game = StartKind(4);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->kind, 3);
+  ASSERT_EQ(game->currentMode, game->turn.get());
+  auto& turn = *game->turn;
+  EXPECT_EQ(turn.m_whoseTurn, 0);
+  const int pair = CellOfGroup(turn, 2, 2);
+  ASSERT_GE(pair, 0);
+  const auto [x, y] = CellMiddle(turn, pair);
+  game->OnMouseMove(x, y);
+  game->OnLButtonUp(x, y);
+  RunToRest(*game);
+  EXPECT_EQ(game->scoreInProgress, 2);
+  ASSERT_TRUE(turn.ComputersTurn());
+  // A click on the board while the computer is on turn does nothing.
+  const int other = CellOfGroup(turn, 2, 2);
+  ASSERT_GE(other, 0);
+  const auto [ox, oy] = CellMiddle(turn, other);
+  game->OnLButtonUp(ox, oy);
+  EXPECT_FALSE(turn.map.hasExplode);
+  // The computer takes its pair after more than a second of game time.
+  const int ticks = TicksUntil([&] { return turn.map.hasExplode; }, 200);
+  ASSERT_GT(ticks, 0);
+  EXPECT_GT(int(ticks * 30 * SpaceCollapse::collapseGlobal.kvmin), SpaceCollapse::kTurnMoveWait);
+  EXPECT_EQ(turn.m_compScores, 2);
+  RunToRest(*game);
+  EXPECT_EQ(turn.m_whoseTurn, 0);
+  EXPECT_EQ(turn.m_series, 3);
+}
+
+TEST_F(CollapseWindowTest, TheDemosOfRemoverAndTurnPlayPlayByThemselves) {
+  for (const int pickerKind : {0, 4}) {
+    SCOPED_TRACE(pickerKind);
+    AMyGame* game = StartKind(pickerKind);
+    ASSERT_NE(game, nullptr);
+    const std::vector<int> board = Colours(*game);
+    game->StartDemo(true);
+    ASSERT_TRUE(game->currentMode->autoPlay);
+    for (int i = 0; i < 600; ++i) WindowTick();
+    EXPECT_NE(Colours(*game), board);
+    EXPECT_EQ(shell->shellState, kShellRunning);  // a demo never ends in the game-over dialog
+    game->StopDemo(true);
+    EXPECT_EQ(Colours(*game), board);
+  }
+}
+
+TEST_F(CollapseWindowTest, PointsGivenAsTheGameEndsAreShownUnderTheGameOverLetters) {
+  AMyGame* game = StartKind(4);
+  ASSERT_NE(game, nullptr);
+  auto& turn = *game->turn;
+  // A board without a pair: over at the next update, the computer ahead.
+  turn.ClearBoard();
+  for (unsigned i = 0; i < turn.map.size; ++i) turn.PlaceNewPiece(int(i), int((i % turn.map.width + i / turn.map.width) % 6));
+  SpaceCollapse::collapseGlobal.scores = 98;
+  game->scoreInProgress = 98;  // on the counter at the start of the next tick
+  turn.m_compScores = 126;
+  ASSERT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 10), 0);
+  EXPECT_EQ(turn.m_compScores, 224);
+  EXPECT_EQ(game->scoreInProgress, 0);
+  ASSERT_NE(game->scoreCounter, nullptr);
+  EXPECT_EQ(Shown(*game->scoreCounter), 0);
+}
+
+TEST_F(CollapseWindowTest, TheGameOverCodesOfRemoverAndTurnPlay) {
+  AMyGame* game = StartKind(4);
+  ASSERT_NE(game, nullptr);
+  auto& turn = *game->turn;
+  turn.finished = true;
+  SpaceCollapse::collapseGlobal.scores = 10;
+  turn.m_compScores = 20;
+  EXPECT_EQ(game->GetGameOverCode(), 1);
+  turn.m_compScores = 10;
+  EXPECT_EQ(game->GetGameOverCode(), 2);
+  turn.finished = false;
+  game = StartKind(0);
+  ASSERT_NE(game, nullptr);
+  game->remover->finished = true;
+  EXPECT_EQ(game->GetGameOverCode(), 1);  // blocks are left
+  game->remover->finished = false;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/collapse/CollectorGame.h"
+#include "shell/SavedGameState.h"
 
 namespace collapse_test {
 namespace {
@@ -36,10 +37,10 @@ TEST_F(CollectorGameTest, InitNeedsAnAttachedFieldAndShowsTheBlockValue) {
   EXPECT_FALSE(game.Init(0, 5));
   ASSERT_TRUE(game.Init(10, 8));
   EXPECT_DOUBLE_EQ(game.map.cellSize, 58.0);
-  EXPECT_TRUE(screen.panelShown);
-  EXPECT_EQ(screen.panelValue, 0);
+  EXPECT_TRUE(screen.PanelShown());
+  EXPECT_EQ(screen.PanelValue(), 0);
   game.Unload();
-  EXPECT_FALSE(screen.panelShown);
+  EXPECT_FALSE(screen.PanelShown());
 }
 
 TEST_F(CollectorGameTest, AGroupScoresTheCubeOfItsSizeOverThree) {
@@ -67,11 +68,11 @@ TEST_F(CollectorGameTest, TheHoverValueFollowsTheCursor) {
   SetBoard(game, {"001",
                   "221"});
   EXPECT_EQ(game.Hover(0), 2);
-  EXPECT_EQ(screen.panelValue, 2);
+  EXPECT_EQ(screen.PanelValue(), 2);
   EXPECT_EQ(game.Hover(1), 0);  // inside the same group: the value stays
-  EXPECT_EQ(screen.panelValue, 2);
+  EXPECT_EQ(screen.PanelValue(), 2);
   EXPECT_EQ(game.Hover(2), 2);
-  EXPECT_EQ(screen.panelValue, 2);
+  EXPECT_EQ(screen.PanelValue(), 2);
   game.ClearBoard();
   SetBoard(game, {"012",
                   "120"});
@@ -180,6 +181,17 @@ TEST_F(CollectorGameTest, AWholeGameScoresEveryRemoval) {
   EXPECT_GT(removals, 5);
 }
 
+TEST_F(CollectorGameTest, TheScoreStopsAtWhatItsCounterShows) {
+  EXPECT_EQ(SpaceCollapse::CollectorPoints(669), 669 * 669 * 669 / 3);
+  // The largest board a save may hold, all of one colour: a group the int range cannot cube.
+  ASSERT_TRUE(game.Init(116, 116));
+  SetBoard(game, std::vector<std::string>(116, std::string(116, '0')));
+  EXPECT_EQ(SpaceCollapse::CollectorPoints(116 * 116), tilebox::kScoreMax);
+  family.scores = tilebox::kScoreMax - 5;
+  game.Click(0);
+  EXPECT_EQ(family.scores, tilebox::kScoreMax);
+}
+
 TEST_F(CollectorGameTest, ASavedGameComesBackFromTheBaseKeys) {
   ASSERT_TRUE(game.Init(5, 4));
   tilebox::SeedRand(8);
@@ -197,7 +209,7 @@ TEST_F(CollectorGameTest, ASavedGameComesBackFromTheBaseKeys) {
   ASSERT_TRUE(loaded.Load(store));
   family.caption = nullptr;
   EXPECT_EQ(caption.shown, "for this\nblock@600,240");
-  EXPECT_TRUE(other.panelShown);
+  EXPECT_TRUE(other.PanelShown());
   EXPECT_EQ(family.scores, 31);
   RunToRest(loaded);
   EXPECT_EQ(loaded.CountPieces(), 20);

@@ -1,7 +1,8 @@
-// Doubles for the tile-collapse fields: a screen (which clips stand on it, the stars, the panel number)
-// and a side-panel caption that records what it shows.
+// Doubles for the tile-collapse fields: a screen (which clips stand on it, the stars, the numbers,
+// floating numbers, labels and markers it shows) and a side-panel caption that records what it shows.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -10,24 +11,101 @@
 
 namespace collapse_test {
 
+using SpaceCollapse::ScreenItem;
+
 class FakeScreen : public SpaceCollapse::CFieldScreen {
  public:
+  struct Number {
+    double x = 0, y = 0;
+    int digits = 0;
+    int value = 0;
+    bool floating = false;
+    double rise = 0;
+    int depth = 0;
+    int transparency = 0;
+    int fades = 0;
+  };
+  struct Label {
+    std::string text;
+    int x = 0, y = 0, depth = 0;
+    bool shown = true;
+  };
+  struct Marker {
+    double x = 0, y = 0;
+    int depth = 0;
+  };
+  // The fake's digits: 20 x 30 pixels each, as the second font's are about.
+  static constexpr double kDigitWidth = 20, kDigitHeight = 30;
+
   void AddClip(OClip* clip) override { clips.insert(clip); }
   void RemoveClip(OClip* clip) override { clips.erase(clip); }
-  void AddStars(const SpaceCollapse::CPiece&, int count) override { stars += count; }
-  void Redraw() override { ++redraws; }
-  void CreatePanelNumber(double, double) override {
-    panelShown = true;
-    panelValue = 0;
+  void AddStars(const SpaceCollapse::CPiece&, int count, int alphaStep) override {
+    stars += count;
+    starAlphaStep = alphaStep;
   }
-  void SetPanelNumber(int value) override { panelValue = value; }
-  void RemovePanelNumber() override { panelShown = false; }
+  void Redraw() override { ++redraws; }
+  ScreenItem AddNumber(double x, double y, int digits, int value) override {
+    numbers[next] = Number{x, y, digits, value};
+    return next++;
+  }
+  void SetNumber(ScreenItem number, int value) override {
+    if (numbers.count(number) != 0) numbers[number].value = value;
+  }
+  ScreenItem AddFloatingNumber(int value, double cellX, double cellY, double areaWidth, double rise,
+                               int depth) override {
+    const auto place = SpaceCollapse::PlaceFloatingNumber(cellX, cellY, 7 * kDigitWidth, kDigitHeight, areaWidth);
+    numbers[next] = Number{place.x, place.y, 7, value, true, rise, depth};
+    return next++;
+  }
+  void FadeNumber(ScreenItem number, int transparency) override {
+    if (numbers.count(number) == 0) return;
+    numbers[number].transparency = transparency;
+    ++numbers[number].fades;
+  }
+  ScreenItem AddLabel(const std::string& text, int x, int y, int depth) override {
+    labels[next] = Label{text, x, y, depth};
+    return next++;
+  }
+  void SetLabel(ScreenItem label, const std::string& text, int x, int y, int depth) override {
+    if (labels.count(label) != 0) labels[label] = Label{text, x, y, depth};
+  }
+  void ShowLabel(ScreenItem label, bool shown) override {
+    if (labels.count(label) != 0) labels[label].shown = shown;
+  }
+  ScreenItem AddMarker(double x, double y, int depth) override {
+    markers[next] = Marker{x, y, depth};
+    return next++;
+  }
+  void Remove(ScreenItem item) override {
+    numbers.erase(item);
+    labels.erase(item);
+    markers.erase(item);
+  }
+
+  // The number display standing at a place, or null.
+  const Number* NumberAt(double x, double y) const {
+    for (const auto& [id, number] : numbers) {
+      if (!number.floating && number.x == x && number.y == y) return &number;
+    }
+    return nullptr;
+  }
+  int FloatingCount() const {
+    int count = 0;
+    for (const auto& [id, number] : numbers) count += number.floating ? 1 : 0;
+    return count;
+  }
+  // Collector's and Remover's "for this block" value: shown, and its value (-1 when not shown).
+  bool PanelShown() const { return NumberAt(600.0, 302.0) != nullptr; }
+  int PanelValue() const { return PanelShown() ? NumberAt(600.0, 302.0)->value : -1; }
 
   std::set<OClip*> clips;
   int stars = 0;
+  int starAlphaStep = 0;
   int redraws = 0;
-  bool panelShown = false;
-  int panelValue = -1;
+  std::map<ScreenItem, Number> numbers;
+  std::map<ScreenItem, Label> labels;
+  std::map<ScreenItem, Marker> markers;
+  ScreenItem next = 1;
 };
 
 class RecordingCaption : public SpaceCollapse::CCaption {

@@ -161,6 +161,7 @@ TEST_F(GameFieldTest, TheFadeEndsOnItsExactUpdate) {
   EXPECT_EQ(field.CountPieces(), 1);
   // Stars come while the pieces are more opaque than 80: 5 per piece on each such update.
   EXPECT_EQ(screen.stars, 2 * 5 * 26);
+  EXPECT_EQ(screen.starAlphaStep, -40);
 }
 
 TEST_F(GameFieldTest, ClicksAndHoversWaitWhileTheBoardMoves) {
@@ -254,7 +255,8 @@ TEST_F(GameFieldTest, ASaveWithABadValueIsRefused) {
   };
   for (const Case c : {Case{"5.color", 6}, Case{"5.color", 10}, Case{"5.color", -2}, Case{"0.endNormPos", 12},
                        Case{"0.startNormPos", -5}, Case{"width", 0}, Case{"width", 3}, Case{"height", 5},
-                       Case{"size", 11}, Case{"width", 300}}) {
+                       Case{"size", 11}, Case{"width", 300}, Case{"scores", -1}, Case{"scores", 100'000'000},
+                       Case{"scores", 2'147'483'000}}) {
     OConfig bad;
     bad.Parse(good.Serialize());
     bad.SetInt(c.key, c.value);
@@ -269,13 +271,19 @@ TEST_F(GameFieldTest, ASaveWithABadValueIsRefused) {
   EXPECT_EQ(field.CountPieces(), 12);  // no board stored: nothing changed
 }
 
-TEST_F(GameFieldTest, UnloadTakesEveryPieceOffTheScreen) {
+TEST_F(GameFieldTest, UnloadAndResizeTakeEveryPieceOffTheScreen) {
   SetBoard(field, {"01", "23"});
   ASSERT_FALSE(field.scaledBuilt);
   EXPECT_EQ(screen.clips.size(), 4u);
   field.Unload();
   EXPECT_TRUE(screen.clips.empty());
   EXPECT_EQ(field.CountPieces(), 0);
+  // A board sized anew first takes the pieces' clips off the screen, then deletes them.
+  SetBoard(field, {"01", "23"});
+  ASSERT_TRUE(field.ResizeBoard(3, 3));
+  EXPECT_TRUE(screen.clips.empty());
+  EXPECT_EQ(field.map.size, 9u);
+  EXPECT_FALSE(field.ResizeBoard(0, 3));
 }
 
 TEST_F(GameFieldTest, UndoRestoresTheBoardBeforeTheRemoval) {

@@ -403,6 +403,39 @@ TEST(ClipFileTest, DamagedJpegBlocksFailTheLoad) {
                          });
 }
 
+// JPEG pictures are small in the file: a clip of many large ones would take gigabytes once
+// decoded. The pixels of all images count against one bound, checked before any picture decodes.
+TEST(ClipFileTest, ImagesPastThePixelBoundAreRefusedBeforeDecoding) {
+  const auto flat = std::make_unique<OBitmap>(cf::kMaxImageSide, cf::kMaxImageSide);
+  ClipFileWriter one;
+  one.SetSharedSection(false);
+  one.AddImage(*flat, cf::kTypeJpeg);
+  const Bytes single = Written(one);  // one picture of the largest side: within the bound
+  cf::Layout layout;
+  std::string reason;
+  ASSERT_TRUE(cf::Parse(single.data(), single.size(), layout, reason)) << reason;
+
+  // The same picture twice: its record and block repeated after the header.
+  Bytes two = single;
+  two.insert(two.end(), single.begin() + cf::kHeaderSize, single.end());
+  PutInt(two, 12, 2);
+  OClip clip;
+  EXPECT_FALSE(Load(clip, two, &reason));
+  EXPECT_NE(reason.find("pixels"), std::string::npos) << reason;
+  EXPECT_TRUE(clip.frames.empty());
+
+  // Images small in themselves whose shared section would pass the bound.
+  ClipFileWriter narrow;
+  narrow.SetSharedSection(false);
+  narrow.AddImage(*PatternPicture(cf::kMaxImageSide, 1));
+  narrow.AddImage(*PatternPicture(1, cf::kMaxImageSide));
+  Bytes sectioned = Written(narrow);
+  PutInt(sectioned, 20, (cf::kMaxImageSide + 1) << 16 | cf::kMaxImageSide);
+  EXPECT_FALSE(Load(clip, sectioned, &reason));
+  EXPECT_NE(reason.find("shared section"), std::string::npos) << reason;
+  EXPECT_EQ(clip.section, nullptr);
+}
+
 TEST(ClipFileTest, AJpegOfAnotherSizeWithAMaskLeavesTheSectionCountRight) {
   // Two masked JPEG images in one section; the second one's record claims a larger size than
   // its picture. The load fails before any picture lands outside the shared section.

@@ -290,6 +290,47 @@ TEST_F(EngineTest, DirtyRedrawCopiesNothingWhenNothingChanged) {
   EXPECT_EQ(env.host.PresentCount(), before + 3) << "a forced clip is repainted every time";
 }
 
+// Ticks of a dirty-rectangle screen present only what changes on screen: at rest, and while a
+// hidden clip moves or changes its look, nothing; while a clip moves, fades or animates, every tick.
+TEST_F(EngineTest, TicksPresentOnlyWhatChangesOnScreen) {
+  struct Case {
+    const char* what;
+    bool hidden;                       // the clip is hidden from the start
+    void (*change)(OClip*, int tick);  // what happens to the clip before each tick
+    int presents;                      // over 10 ticks
+  };
+  const Case cases[] = {
+      {"at rest", false, [](OClip*, int) {}, 0},
+      {"a hidden clip trembles", true, [](OClip* c, int t) { c->x += t % 2 ? 2 : -2; }, 0},
+      {"a hidden clip changes its look", true, [](OClip* c, int t) { c->SetFrame(0, (t + 1) % 2); }, 0},
+      {"a hidden clip fades", true, [](OClip* c, int t) { c->SetTransparency(t * 20); }, 0},
+      {"a clip moves", false, [](OClip* c, int) { c->vx = 1; }, 10},
+      {"a clip fades", false, [](OClip* c, int t) { c->SetTransparency(t * 20 + 10); }, 10},
+      {"a clip changes its look", false, [](OClip* c, int t) { c->SetFrame(0, (t + 1) % 2); }, 10},
+      {"a clip is hidden once", false, [](OClip* c, int t) { c->visible = t < 5; }, 1},
+      {"a hidden clip is shown once", true, [](OClip* c, int t) { c->visible = t >= 5; }, 1},
+  };
+  for (const Case& c : cases) {
+    OEngine screen(&env.window, 0, 0, 200, 200);
+    screen.redrawMode = kRedrawDirty;
+    AddBlock(screen, 30, 30, 100, 100);
+    auto looks = Looks(2, 1, 10, 10);
+    OClip* clip = looks.release();
+    clip->x = 20;
+    clip->y = 20;
+    clip->visible = !c.hidden;
+    screen.AddClip(clip);
+    screen.Show(nullptr);
+    screen.RedrawAll();
+    const int before = env.host.PresentCount();
+    for (int tick = 0; tick < 10; ++tick) {
+      c.change(clip, tick);
+      screen.Tick(30);
+    }
+    EXPECT_EQ(env.host.PresentCount() - before, c.presents) << c.what;
+  }
+}
+
 TEST_F(EngineTest, DirtyRectanglesStayInsideTheBackBuffer) {
   OEngine screen(&env.window, 0, 0, 100, 80);
   OClip* left = AddBlock(screen, 30, 30, -20, -10);

@@ -280,6 +280,31 @@ TEST_F(KeyedFileTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(entries, 1);  // no temporary file left behind
 }
 
+// The saves keep a file they could not read and replace a damaged one: the read tells them apart.
+TEST_F(KeyedFileTest, TheReadTellsMissingUnreadableAndDamagedFilesApart) {
+  ASSERT_TRUE(SaveKeyedFile("good.cfg", "Music=1\n", kKey, 8));
+  ScratchFolder::Write("short.cfg", "abc");
+  ScratchFolder::Write("foreign.cfg", std::string(20, 'x'));
+  std::filesystem::create_directory("folder.cfg");
+  std::ofstream("huge.cfg").close();
+  std::filesystem::resize_file("huge.cfg", tilebox::kKeyedFileMaxBytes + 1);
+  using tilebox::KeyedFileState;
+  const struct {
+    const char* path;
+    KeyedFileState state;
+  } cases[] = {
+      {"good.cfg", KeyedFileState::kRead},        {"missing.cfg", KeyedFileState::kMissing},
+      {"nofolder/x.cfg", KeyedFileState::kMissing}, {"folder.cfg", KeyedFileState::kUnreadable},
+      {"short.cfg", KeyedFileState::kDamaged},    {"foreign.cfg", KeyedFileState::kDamaged},
+      {"huge.cfg", KeyedFileState::kDamaged},
+  };
+  for (const auto& c : cases) {
+    std::string text = "kept";
+    EXPECT_EQ(tilebox::ReadKeyedFile(c.path, text, kKey, 8), c.state) << c.path;
+    EXPECT_EQ(text, c.state == KeyedFileState::kRead ? "Music=1\n" : "kept") << c.path;
+  }
+}
+
 TEST_F(KeyedFileTest, OversizedFilesAreRefused) {
   // A sparse file far beyond the limit: refused from its size, without reading it.
   std::ofstream("huge.cfg").close();

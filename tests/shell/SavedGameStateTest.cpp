@@ -57,6 +57,10 @@ TEST(SavedGameState, MissingOrBadCommonKeysCountAsAFailedRead) {
       {"Game.Options.Level = 2\nGame.Options.Score = 5\n", false, 2, true},
       {"Game.Options.Level = 3\nGame.Options.Score = 5\nGame.Options.Autosave = 1\n", false, 0, true},
       {"Game.Options.Level = 1\nGame.Options.Score = -5\nGame.Options.Autosave = 1\n", false, 1, true},
+      // More than the eight-digit counter shows, near 2^31 included: the next removal would overflow.
+      {"Game.Options.Level = 1\nGame.Options.Score = 100000000\nGame.Options.Autosave = 1\n", false, 1, true},
+      {"Game.Options.Level = 1\nGame.Options.Score = 2147483000\nGame.Options.Autosave = 1\n", false, 1, true},
+      {"Game.Options.Level = 1\nGame.Options.Score = 99999999\nGame.Options.Autosave = 1\n", true, 1, true},
       {"Game.Options.Level = 1\nGame.Options.Score = 5\nGame.Options.Autosave = 1\n"
        "Game.Options.NewGameNeeded = 0\n",
        true, 1, false},
@@ -70,6 +74,7 @@ TEST(SavedGameState, MissingOrBadCommonKeysCountAsAFailedRead) {
     EXPECT_EQ(s.level, c.level) << c.text;
     EXPECT_EQ(s.newGameNeeded, c.newGameNeeded) << c.text;
     EXPECT_GE(s.score, 0);
+    EXPECT_LE(s.score, tilebox::kScoreMax);
   }
 }
 

@@ -345,13 +345,13 @@ def same_board(a, b):
     return len(set(names.values())) == len(names)
 
 
-def play_one_removal(program, palette, board):
-    """Clicks the largest group; the board after it, or None when no group is left. A click that
-    lands while the last move still settles is not taken: the player clicks again."""
+def play_one_removal(program, palette, board, group=None):
+    """Clicks the group (the largest when none is given); the board after it, or None when no group is
+    left. A click that lands while the last move still settles is not taken: the player clicks again."""
     found = groups(board)
     if not found:
         return None
-    x, y = max(found, key=len)[0]
+    x, y = (group or max(found, key=len))[0]
     cx, cy = cell_centre(x, y)
     for attempt in range(3):
         program.move(cx, cy)
@@ -455,6 +455,18 @@ def options_state(shot):
 
 # --- the road -------------------------------------------------------------------------------------
 
+def enter_name(program, name):
+    """From the game-over letters through the name entry to the top 10."""
+    program.wait_for("game over")
+    if program.go((300, 300), "name entry"):
+        # The field proposes the last name ("Anonymous" on a first start): the name typed replaces it.
+        program.type(name)
+        time.sleep(0.3)
+        program.shot("name typed")
+        program.key("Return")
+    program.wait_for("top10")
+
+
 def first_run(work):
     print("== first start: intro, picker, a whole Collector game", flush=True)
     program = start(work, "first")
@@ -482,14 +494,7 @@ def first_run(work):
         fail("the game ended after %d removals" % (removals + 1))
 
     print("== game over, the name, the top 10", flush=True)
-    program.wait_for("game over")
-    if program.go((300, 300), "name entry"):
-        # The field proposes the last name ("Anonymous" on a first start): the name typed replaces it.
-        program.type(NAME)
-        time.sleep(0.3)
-        program.shot("name typed")
-        program.key("Return")
-    program.wait_for("top10")
+    enter_name(program, NAME)
     names = top10_names(work)
     if names != [NAME]:
         fail("the top-10 table of the save file holds the names %s, not just %r as typed" % (names, NAME))

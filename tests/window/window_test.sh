@@ -112,11 +112,17 @@ if start; then
   expect_exit "Alt+F4"
 fi
 
-echo "== SIGTERM"
-if start; then
-  kill -TERM "$pid"
-  expect_exit "SIGTERM"
-fi
+# A termination signal, or the terminal closing under the program, closes it as the window's close
+# does: the settings are written.
+for sig in TERM HUP; do
+  echo "== SIG$sig"
+  touch -d @0 tilebox.cfg
+  if start; then
+    kill -"$sig" "$pid"
+    expect_exit "SIG$sig"
+    [ "$(stat -c %Y tilebox.cfg)" -gt 0 ] || fail "SIG$sig: settings not saved"
+  fi
+done
 
 echo "== the X server goes away"
 # On an X server of its own, which ends under the program: it saves as on a close and ends with

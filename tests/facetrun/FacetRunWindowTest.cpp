@@ -1,0 +1,354 @@
+// Tests of the sliding-gem window on the headless shell: launches, the move cycle, game over, undo, saves, demo and replay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BoardFixture.h"
+#include "engine/ClipNum.h"
+#include "engine/Random.h"
+#include "games/facetrun/BoardRules.h"
+#include "games/facetrun/FacetRunFamily.h"
+#include "games/facetrun/FROptionsWnd.h"
+#include "games/facetrun/FacetRunGame.h"
+#include "games/facetrun/GameField.h"
+#include "games/facetrun/Global.h"
+#include "games/facetrun/MyButton.h"
+#include "shell/ShellFixture.h"
+
+namespace {
+
+using SpaceFacetRun::AFacetRunGame;
+using SpaceFacetRun::AMyButton;
+
+// The family's pictures, small: two flat frames per cube file, one look per launcher file.
+bool WriteFamilyData() {
+  bool ok = true;
+  for (int set = 0; set < 6; ++set) {
+    for (int colour = 1; colour <= 6; ++colour) {
+      ok = tilebox::test::WriteLooks("clp/tumbletile/" + std::to_string(set) + std::to_string(colour) + ".clp", 0, 2,
+                                     40, 40) && ok;
+      const std::string suffix = std::to_string(colour - 1) + "_" + std::to_string(set) + ".clp";
+      ok = tilebox::test::WriteLooks("clp/FacetRun/gbh" + suffix, 1, 1, 38, 31) && ok;
+      ok = tilebox::test::WriteLooks("clp/FacetRun/gbv" + suffix, 1, 1, 31, 38) && ok;
+    }
+  }
+  return ok;
+}
+
+std::vector<int> Board(const AFacetRunGame& game) {
+  if (game.field == nullptr) return {};
+  return {game.field->rules.cells.begin(), game.field->rules.cells.end()};
+}
+
+class FacetRunWindowTest : public tilebox::test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_TRUE(WriteFamilyData());
+    SpaceFacetRun::facetRunGlobals.Reset();
+    SpaceFacetRun::RegisterFacetRunFamily(tilebox::gameRegistry());
+    tilebox::SeedRand(21);
+  }
+  AFacetRunGame* Start(int kind) {
+    if (shell == nullptr) MakeShell();
+    if (currentScreen == nullptr) {
+      shell->OEngine::Show(&currentScreen);
+      firstDialogPending = false;
+    }
+    EXPECT_TRUE(shell->StartGame(0, kind));
+    auto* game = dynamic_cast<AFacetRunGame*>(shell->Game());
+    EXPECT_NE(game, nullptr);
+    if (game == nullptr) return nullptr;
+    shell->shellState = kShellUncovering;
+    EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellRunning && !newGameRequested; }), 0);
+    EXPECT_GT(TicksUntil([&] { return !SpaceFacetRun::cubesFading; }, 200), 0);
+    return game;
+  }
+  // The first launcher on screen, looking at the tables top, bottom, right, left.
+  static AMyButton* AnyLauncher(const AFacetRunGame& game) {
+    for (const int table : {SpaceFacetRun::kTopTable, SpaceFacetRun::kBottomTable, SpaceFacetRun::kRightTable,
+                            SpaceFacetRun::kLeftTable}) {
+      for (AMyButton* launcher : game.launchers[std::size_t(table)]) {
+        if (launcher != nullptr) return launcher;
+      }
+    }
+    return nullptr;
+  }
+  // A click on a launcher and the frames until the move has settled or the game is over.
+  bool Launch(AFacetRunGame& game, AMyButton* launcher) {
+    if (launcher == nullptr) return false;
+    // New cubes fade in before a launcher takes a click.
+    if (SpaceFacetRun::cubesFading && TicksUntil([] { return !SpaceFacetRun::cubesFading; }, 100) < 0) return false;
+    shell->OnClick(launcher);
+    if (!game.moving) return false;
+    return TicksUntil([&] { return !game.moving || shell->shellState == kShellGameOverLabel; }, 600) > 0;
+  }
+};
+
+TEST_F(FacetRunWindowTest, ALauncherClickPlaysAWholeMoveAndRecordsIt) {
+  AFacetRunGame* game = Start(1);
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(game->field, nullptr);
+  EXPECT_EQ(game->field->rules.CubeCount(), 61);
+  EXPECT_EQ(game->moveRecord.size(), 188u);
+  EXPECT_EQ(game->previewCubes.size(), 4u) << "quadcolor previews four colours";
+  AMyButton* launcher = AnyLauncher(*game);
+  ASSERT_NE(launcher, nullptr);
+  const int count = game->field->rules.Count;
+  ASSERT_TRUE(Launch(*game, launcher));
+  EXPECT_EQ(game->field->rules.CubeCount(), 62);
+  EXPECT_EQ(game->field->rules.Count, count - 1);
+  ASSERT_EQ(game->moveRecord.size(), 188u + 12u);
+  EXPECT_EQ(game->moveRecord[188], SpaceFacetRun::kTop);
+  EXPECT_EQ(game->moveRecord[199], 0) << "no new cubes were due";
+  EXPECT_TRUE(game->launchersBuilt);
+  EXPECT_NE(AnyLauncher(*game), nullptr);
+  EXPECT_TRUE(game->undoLabel->shown);
+}
+
+TEST_F(FacetRunWindowTest, InTheBackgroundAShotFliesOnInSteadyStepsWithoutAPause) {
+  AFacetRunGame* game = Start(0);
+  ASSERT_NE(game, nullptr);
+  host->SetForeground(false);
+  game->OnRButtonUp(100, 100);
+  EXPECT_FALSE(game->paused) << "the family has no pause";
+  // An empty column 2: the shot has the whole board to fly.
+  SpaceFacetRun::BoardRules board = game->field->rules;
+  for (int row = 1; row <= 11; ++row) board.cells[std::size_t(SpaceFacetRun::CellIndex(row, 2))] = 0;
+  game->RemoveLaunchers();
+  game->field->TakeBoard(board);
+  game->BuildLaunchers();
+  AMyButton* topTwo = game->launchers[SpaceFacetRun::kTopTable][1];
+  ASSERT_NE(topTwo, nullptr);
+  shell->OnClick(topTwo);
+  ASSERT_TRUE(game->moving);
+  const double y = game->field->shotCube->y;
+  WindowTick(150);  // a long frame in the background moves the shot one step, not five
+  ASSERT_NE(game->field->shotCube, nullptr);
+  EXPECT_DOUBLE_EQ(game->field->shotCube->y, y + game->field->rules.VV);
+  EXPECT_GT(TicksUntil([&] { return !game->moving; }, 200), 0);
+  host->SetForeground(true);
+}
+
+TEST_F(FacetRunWindowTest, EveryKindPlaysToGameOverAndKeepsTheRecord) {
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    AFacetRunGame* game = Start(kind);
+    ASSERT_NE(game, nullptr);
+    int moves = 0;
+    while (shell->shellState != kShellGameOverLabel && moves < 400) {
+      ASSERT_TRUE(Launch(*game, AnyLauncher(*game))) << "move " << moves;
+      ++moves;
+    }
+    ASSERT_EQ(shell->shellState, kShellGameOverLabel);
+    EXPECT_EQ(game->GetGameOverCode(), 1);
+    EXPECT_TRUE(game->canReplay);
+    EXPECT_EQ(game->lastGame, AFacetRunGame::RecordText(game->moveRecord));
+    EXPECT_EQ(AFacetRunGame::ParseRecord(game->lastGame), game->moveRecord);
+    shell->shellState = kShellRunning;
+  }
+}
+
+TEST_F(FacetRunWindowTest, UndoRestoresTheBoardTheCountersTheColoursAndTheRecord) {
+  AFacetRunGame* game = Start(3);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(Launch(*game, AnyLauncher(*game)));
+  const std::vector<int> board = Board(*game);
+  const SpaceFacetRun::BoardRules before = game->field->rules;
+  const std::vector<int> record = game->moveRecord;
+  ASSERT_TRUE(Launch(*game, AnyLauncher(*game)));
+  ASSERT_NE(Board(*game), board);
+  ASSERT_TRUE(game->snapshotTaken);
+  const int x = int(game->undoLabel->boxX) + 5;
+  const int y = int(game->undoLabel->boxY) + 5;
+  game->OnLButtonUp(x, y);
+  EXPECT_FALSE(game->snapshotTaken);
+  EXPECT_EQ(Board(*game), board);
+  const SpaceFacetRun::BoardRules& after = game->field->rules;
+  EXPECT_EQ(after.Count, before.Count);
+  EXPECT_EQ(after.Score, before.Score);
+  EXPECT_EQ((std::vector<int>{after.currentColorUp, after.currentColorDown, after.nextColorLeft, after.nextColorRigth}),
+            (std::vector<int>{before.currentColorUp, before.currentColorDown, before.nextColorLeft,
+                              before.nextColorRigth}));
+  EXPECT_EQ(game->moveRecord, record);
+  EXPECT_TRUE(game->launchersBuilt);
+}
+
+TEST_F(FacetRunWindowTest, AnAutosavedGameComesBackAndAFlightIsStoredAsNotYetMade) {
+  AFacetRunGame* game = Start(0);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(Launch(*game, AnyLauncher(*game)));
+  const std::vector<int> board = Board(*game);
+  const std::vector<int> record = game->moveRecord;
+  // A launch still in flight when the program ends.
+  shell->OnClick(AnyLauncher(*game));
+  ASSERT_TRUE(game->moving);
+  WindowTick();
+  DeleteShell();
+  MakeShell();
+  game = Start(0);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(Board(*game), board);
+  EXPECT_EQ(game->moveRecord, record);
+  EXPECT_TRUE(game->launchersBuilt);
+}
+
+TEST_F(FacetRunWindowTest, AStoredBoardThatIsAlreadyOverEndsTheGameAtOnce) {
+  AFacetRunGame* game = Start(1);
+  ASSERT_NE(game, nullptr);
+  SpaceFacetRun::BoardRules board = game->field->rules;
+  facetrun_test::SetInterior(board, facetrun_test::Rows(11, "12121212121"));
+  game->RemoveLaunchers();
+  game->field->TakeBoard(board);
+  DeleteShell();
+  MakeShell();
+  shell->OEngine::Show(&currentScreen);
+  firstDialogPending = false;
+  ASSERT_TRUE(shell->StartGame(0, 1));
+  shell->shellState = kShellUncovering;
+  EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }), 0);
+}
+
+TEST_F(FacetRunWindowTest, TheDemoPlaysOnlyAllowedLaunchesAndGivesTheGameBack) {
+  AFacetRunGame* game = Start(2);
+  ASSERT_NE(game, nullptr);
+  const std::vector<int> board = Board(*game);
+  game->StartDemo(true);
+  ASSERT_TRUE(game->demoMode);
+  EXPECT_EQ(game->field->rules.Count, 12) << "the demo plays Novice";
+  int moves = 0;
+  bool wasMoving = false;
+  for (int i = 0; i < 3000 && moves < 8; ++i) {
+    WindowTick();
+    if (game->moving && !wasMoving) ++moves;
+    wasMoving = game->moving;
+    ASSERT_EQ(facetrun_test::RingCubes(game->field->rules), 0);
+  }
+  EXPECT_GE(moves, 8);
+  game->StopDemo(true);
+  EXPECT_FALSE(game->demoMode);
+  EXPECT_EQ(Board(*game), board);
+}
+
+// The family's demo played on through several games: each restarts by itself, and the shell's clips
+// do not pile up (under the sanitizer build the leak check at exit sees the rest).
+TEST_F(FacetRunWindowTest, TheDemoGoesOnGameAfterGameWithoutPilingUpClips) {
+  AFacetRunGame* game = Start(3);
+  ASSERT_NE(game, nullptr);
+  game->explodeEffect = true;
+  game->ApplyOptions();
+  game->StartDemo(true);
+  int cubes = game->field->rules.CubeCount();
+  std::vector<std::size_t> clipsAtStart;  // the shell's clips as each new demo game begins
+  for (int tick = 0; tick < 30000 && clipsAtStart.size() < 3; ++tick) {
+    WindowTick();
+    ASSERT_TRUE(game->demoMode);
+    ASSERT_NE(game->field, nullptr);
+    const int now = game->field->rules.CubeCount();
+    if (now == 61 && cubes != 61) clipsAtStart.push_back(shell->clips.size());
+    cubes = now;
+  }
+  ASSERT_EQ(clipsAtStart.size(), 3u);
+  // Sparks come and go; anything left over from a game would add up.
+  EXPECT_LT(clipsAtStart[2], clipsAtStart[0] + 60);
+  game->StopDemo(true);
+}
+
+TEST_F(FacetRunWindowTest, TheDemoPlaysTheBestLaunchAndTheLaterOfEqualOnes) {
+  struct Case {
+    const char* what;
+    facetrun_test::Rows board;
+    int side;  // the side the demo shoots from
+    int row, col, colour;  // a cell the move leaves with that colour (0: empty)
+  };
+  using SpaceFacetRun::kLeft;
+  using SpaceFacetRun::kRight;
+  const Case cases[] = {
+      {"a launch that removes a group", {"111", "", "", "", "", "", "", "", "", "", "....2.3"}, kRight, 1, 1, 0},
+      {"four launches push the lone cube to an edge: the last of them", {"", "", "", "", "", ".....1"}, kLeft, 6, 10, 1},
+  };
+  AFacetRunGame* game = Start(0);
+  ASSERT_NE(game, nullptr);
+  game->StartDemo(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpaceFacetRun::BoardRules board = game->field->rules;
+    facetrun_test::SetInterior(board, c.board);
+    board.currentColorRigth = board.currentColorLeft = board.currentColorUp = board.currentColorDown = 1;
+    game->RemoveLaunchers();
+    game->field->TakeBoard(board);
+    game->BuildLaunchers();
+    game->DemoMove();
+    ASSERT_TRUE(game->moving);
+    EXPECT_EQ(game->field->rules.shotSide, c.side);
+    ASSERT_GT(TicksUntil([&] { return !game->field->moveInProgress; }, 200), 0);
+    EXPECT_EQ(game->field->rules.At(c.row, c.col), c.colour);
+    ASSERT_GT(TicksUntil([&] { return !game->moving; }, 200), 0);
+  }
+  game->StopDemo(true);
+}
+
+TEST_F(FacetRunWindowTest, AReplayRebuildsTheRecordedGameMoveByMove) {
+  for (int kind = 0; kind < 4; ++kind) {
+  SCOPED_TRACE(testing::Message() << "kind " << kind);
+  AFacetRunGame* game = Start(kind);
+  ASSERT_NE(game, nullptr);
+  std::vector<std::vector<int>> boards{Board(*game)};
+  std::vector<int> scores{0};
+  while (shell->shellState != kShellGameOverLabel && boards.size() < 400) {
+    ASSERT_TRUE(Launch(*game, AnyLauncher(*game)));
+    if (shell->shellState == kShellGameOverLabel) break;
+    boards.push_back(Board(*game));
+    scores.push_back(game->field->rules.Score);
+  }
+  ASSERT_EQ(shell->shellState, kShellGameOverLabel);
+  shell->shellState = kShellRunning;
+  game->StartReplay(true);
+  ASSERT_TRUE(game->replaying);
+  std::size_t move = 0;
+  EXPECT_EQ(Board(*game), boards[0]);
+  bool wasMoving = false;
+  for (int i = 0; i < 200000 && game->replaying && move + 1 < boards.size(); ++i) {
+    WindowTick();
+    if (wasMoving && !game->moving && game->replaying) {
+      ++move;
+      ASSERT_EQ(Board(*game), boards[move]) << "after move " << move;
+      EXPECT_EQ(game->field->rules.Score, scores[move]);
+    }
+    wasMoving = game->moving;
+  }
+  EXPECT_EQ(move + 1, boards.size());
+  game->StopReplay(true);
+  }
+}
+
+TEST_F(FacetRunWindowTest, ThePreviewsStepThroughThePictureSetsAndOkRebuildsTheCubes) {
+  AFacetRunGame* game = Start(3);
+  ASSERT_NE(game, nullptr);
+  auto* options = game->optionsScreen;
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(optionsDialog, options);
+  ASSERT_EQ(options->previews.size(), 6u);
+  OClip* preview = options->previews[2];
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->frameCount, 6);
+  EXPECT_EQ(preview->width, 38);
+  EXPECT_EQ(preview->x, 300 + 2 * 48);
+  const int x = int(preview->x) + options->originX + 5;
+  const int y = int(preview->y) + options->originY + 5;
+  for (int click = 1; click <= 6; ++click) {
+    options->OnLButtonUp(x, y);
+    EXPECT_EQ(preview->currentFrame, click % 6);
+  }
+  options->OnLButtonUp(x, y);
+  const std::vector<int> board = Board(*game);
+  game->OnChildClosed(options, 0);
+  EXPECT_EQ(game->skinSlots[2], 1);
+  EXPECT_EQ(Board(*game), board) << "the same board with the new pictures";
+  EXPECT_TRUE(game->launchersBuilt);
+}
+
+}  // namespace

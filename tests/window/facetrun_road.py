@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+# The sliding-gem family in the real program, played as a new player would: each of the four kinds picked
+# and played by clicking its launchers until the game is over, the name entered and the top 10 shown;
+# one shot taken back with "UNDO"; the menu's "Replay" of the last game and its "Demo". The screens are
+# recognised as the main road recognises them (its helpers are used), the launchers by their pictures.
+# Usage: facetrun_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
+# not complete).
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+import main_road as road
+
+NAME = "Gemmer"
+# The picker's boxes of the four kinds, in window coordinates.
+KIND_BOXES = [(481, 165), (481, 215), (481, 265), (481, 320)]
+PLAY = (653, 548)
+MENU_PICK, MENU_REPLAY, MENU_DEMO = (150, 115), (160, 355), (120, 275)
+UNDO = (676, 185)
+BOARD = (55, 50, 550, 555)  # the cubes' part of the board
+
+
+def launcher_centres():
+    """Every launcher place: top, bottom, right and left, by position 1 to 11."""
+    for p in range(1, 12):
+        yield p * 38 + 74, 26
+        yield p * 38 + 74, 573
+        yield 574, p * 38 + 73
+        yield 27, p * 38 + 73
+
+
+def launchers(shot):
+    # A launcher's gem is bright; the empty place shows the dark frame of the board.
+    return [xy for xy in launcher_centres() if max(shot.mean(xy[0], xy[1], 2)) >= 90]
+
+
+def grid(shot):
+    """Which interior cells hold a cube (a bright picture on the dark board), row by row."""
+    return tuple(max(shot.mean(c * 38 + 73, r * 38 + 72, 3)) >= 90 for r in range(1, 12) for c in range(1, 12))
+
+
+def moved(before, after):
+    return grid(before) != grid(after) or launchers(before) != launchers(after)
+
+
+def settle(program):
+    """Waits until the board stands still (a shot has landed, fades are over); its picture."""
+    last = program.shot()
+    for _ in range(60):
+        time.sleep(0.2)
+        now = program.shot()
+        if now.difference(last, BOARD) < 0.5:
+            return now
+        last = now
+    return last
+
+
+def play_to_game_over(program, kind, undo=False):
+    shots = 0
+    shot = settle(program)
+    while not road.shows(shot, "game over"):
+        free = launchers(shot)
+        if not free:
+            road.fail("kind %d: no launcher left, yet no game over" % kind)
+            return shots
+        before = shot
+        for attempt in range(3):
+            # A click while new cubes still fade in is not taken: the player clicks again.
+            program.click(*free[shots % len(free)])
+            program.move(*road.REST)
+            # The longest flight and a fade take under a second; a board still moving is waited for.
+            time.sleep(0.9)
+            shot = program.shot()
+            if not moved(before, shot) or not road.shows(shot, "board"):
+                shot = settle(program)
+            if moved(before, shot) or road.shows(shot, "game over"):
+                break
+        else:
+            program.keep(shot, "click not taken")
+            road.fail("kind %d: a launcher click changed nothing" % kind)
+            return shots
+        shots += 1
+        if undo and shots == 3:
+            program.keep(shot, "before undo")
+            program.click(*UNDO)
+            program.move(*road.REST)
+            back = settle(program)
+            program.keep(back, "after undo")
+            if grid(back) != grid(before):
+                road.fail("UNDO did not bring the board back")
+            shot = back
+        if shots > 300:
+            road.fail("kind %d: the game does not end" % kind)
+            return shots
+    return shots
+
+
+def game_over_to_top10(program):
+    road.enter_name(program, NAME)
+    program.go((440, 565), "board")  # "Play!": a new game of the kind
+
+
+def pick(program, kind, from_menu):
+    if from_menu:
+        road.open_menu(program, MENU_PICK, "picker")
+    for _ in range(4):
+        program.click(*KIND_BOXES[kind])
+        time.sleep(0.8)
+        program.click(*PLAY)
+        if program.wait_for("board", limit=10, keep=False, required=False) is not None:
+            shot = settle(program)
+            program.keep(shot, "kind %d" % kind)
+            if len(launchers(shot)) != 44:
+                road.fail("kind %d: a new game shows %d launchers, not 44" % (kind, len(launchers(shot))))
+            return shot
+    raise RuntimeError("kind %d did not start" % kind)
+
+
+def watch_self_play(program, item, what):
+    """The menu's Replay or Demo: the board goes on changing by itself; a click ends it."""
+    road.open_menu(program, item, "board")
+    first = settle(program)
+    changed = False
+    for _ in range(20):
+        time.sleep(0.5)
+        if moved(first, program.shot()):
+            changed = True
+            break
+    program.keep(program.shot(), what)
+    if not changed:
+        road.fail("%s: the board did not move by itself" % what)
+    program.click(300, 300)
+    time.sleep(1.0)
+
+
+def main():
+    if not os.path.isdir(os.path.join(road.DATA, "clp", "facetrun")):
+        print("SKIP: the data folder", road.DATA, "is not complete yet")
+        return 77
+    shutil.rmtree(road.SHOTS, ignore_errors=True)
+    os.makedirs(road.SHOTS)
+    work = tempfile.mkdtemp()
+    try:
+        shutil.copytree(road.DATA, work, dirs_exist_ok=True)
+        shutil.rmtree(os.path.join(work, "save"), ignore_errors=True)
+        settings = os.path.join(work, "settings.txt")
+        with open(settings, "w") as f:
+            f.write("WindowMode = 0\n")
+        road.run(road.DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
+        program = road.start(work, "facetrun")
+        for kind in range(4):
+            print("== kind", kind, flush=True)
+            pick(program, kind, from_menu=kind > 0)
+            shots = play_to_game_over(program, kind, undo=kind == 0)
+            print("shots:", shots, flush=True)
+            game_over_to_top10(program)
+        for kind in range(4):
+            path = os.path.join(work, "save", "FacetRun_%d.sav" % kind)
+            text = road.run(road.DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
+            if NAME not in text:
+                road.fail("kind %d: the name is not in its top 10" % kind)
+        print("== replay and demo", flush=True)
+        watch_self_play(program, MENU_REPLAY, "replay")
+        watch_self_play(program, MENU_DEMO, "demo")
+        if road.open_menu(program):
+            road.exit_by(program, road.MENU_EXIT, "the menu's Exit")
+    except RuntimeError as e:
+        road.fail(str(e))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("screenshots in", road.SHOTS)
+    if road.failures:
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
