@@ -206,6 +206,8 @@ TEST_F(GRushWindowTest, EachKindEndsInGameOverAndTheNameReachesTheTop10) {
     EXPECT_TRUE(game->canReplay);
     EXPECT_FALSE(Field().gameOver) << "a new game started";
     EXPECT_EQ(Field().score, 0);
+    WindowTick();
+    EXPECT_EQ(Shown(*game->scoreCounter), 0) << "the counter still shows the finished game";
   }
 }
 

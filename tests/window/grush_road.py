@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # The rotating-rows kinds in the real program, played as a new player would: Strip and Shift picked and
 # played by clicking cells read from screenshots, Time set to Master in the options and left to run until
-# no row fits, the name entered and seen in the top 10, then the menu's "Replay" of that game and "Demo".
+# no row fits, the name entered and seen in the top 10, then the menu's "Replay" of that game and "Demo";
+# last a start without the rule file, which must end at once with code 1 and write no player file.
 # Screens are checked by regions and kept as PNGs for a person to look at.
 # Usage: grush_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
 # not complete).
@@ -210,6 +211,43 @@ def run_road(work):
     road.exit_by(program, CLOSE_BUTTON, "the title bar's close button")
 
 
+def missing_rule_file(work):
+    """Without its rule file the family's start ends the program at once with code 1, and the player's
+    files are left exactly as they were: no settings written, no game saved."""
+    print("== the rule file missing", flush=True)
+    os.remove(os.path.join(work, "cfg", "Grush.dat"))
+    settings = os.path.join(work, "tilebox.cfg")
+    with open(settings, "rb") as f:
+        before = f.read()
+    saves = sorted(os.listdir(os.path.join(work, "save")))
+    program = road.start(work, "norules")
+    program.click(*KINDS["strip"])
+    time.sleep(0.8)
+    program.click(*PLAY)
+    # A message box, where the display gives one, waits for its OK: Return gives it. Here the message
+    # goes to standard error.
+    end = time.time() + 20
+    while time.time() < end and program.proc.poll() is None:
+        road.run("xdotool", "key", "Return", check=False)
+        time.sleep(1.0)
+    if program.proc.poll() is None:
+        road.fail("without its rule file the program did not end")
+        program.proc.kill()
+    code = program.proc.wait()
+    program.out.close()
+    if code != 1:
+        road.fail("without its rule file the program ended with %d, not 1" % code)
+    with open(os.path.join(work, "out.txt")) as f:
+        said = f.read()
+    if "Main configuration file not found. Please reinstall game" not in said:
+        road.fail("without its rule file the program said: %r" % said[-300:])
+    with open(settings, "rb") as f:
+        if f.read() != before:
+            road.fail("the failed start wrote the settings file")
+    if sorted(os.listdir(os.path.join(work, "save"))) != saves:
+        road.fail("the failed start wrote a save file")
+
+
 def main():
     if not os.path.isdir(os.path.join(road.DATA, "clp", "grush")):
         print("SKIP: the data folder", road.DATA, "is not complete yet")
@@ -225,6 +263,7 @@ def main():
             f.write("WindowMode = 0\n")
         road.run(road.DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
         run_road(work)
+        missing_rule_file(work)
     except RuntimeError as e:
         road.fail(str(e))
     finally:
