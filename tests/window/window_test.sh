@@ -74,9 +74,10 @@ if start; then
   # The picker lies over the tile grid: the picture is neither empty nor one colour.
   colours=$(convert "$work/shot.png" -crop "800x600+${left}+${top}" +repage -format '%k' info:)
   [ "$colours" -gt 50 ] || fail "shell picture has $colours colours"
-  # Esc closes the picker (no family is built yet: no game starts); the exit button is the
-  # right-most title-bar button, 10 pixels from the edge, at y 9. On a loaded machine the picker
-  # may open late and take the first Esc or click: then both are given again.
+  # Esc closes the picker and starts the kind it preselected (a first start preselects one of six
+  # at random; a kind not built yet starts nothing); the exit button is the right-most title-bar
+  # button, 10 pixels from the edge, at y 9. On a loaded machine the picker may open late and take
+  # the first Esc or click: then both are given again.
   for _ in 1 2 3 4; do
     xdotool key --clearmodifiers Escape
     sleep 1.5
@@ -88,10 +89,16 @@ if start; then
   done
   expect_exit "exit button"
   keys=$("$datatool" keys settings tilebox.cfg) || fail "tilebox.cfg does not unseal"
-  expected="Animation DirectSound GameIndex GlobalAutosave Music MusicVolume PlayerName Sound SoundVolume WindowMode"
+  # GameKind is written only when a game was running: then GameIndex names its family.
+  if grep -q '^GameKind=' <<<"$keys"; then
+    expected="Animation DirectSound GameIndex GameKind GlobalAutosave Music MusicVolume PlayerName Sound SoundVolume WindowMode"
+    grep -qxE 'GameIndex=[012]' <<<"$keys" || fail "GameIndex: $keys"
+  else
+    expected="Animation DirectSound GameIndex GlobalAutosave Music MusicVolume PlayerName Sound SoundVolume WindowMode"
+    grep -qx 'GameIndex=-1' <<<"$keys" || fail "GameIndex: $keys"
+  fi
   [ "$(cut -d= -f1 <<<"$keys" | tr '\n' ' ' | sed 's/ $//')" = "$expected" ] || fail "keys: $keys"
   grep -qx 'WindowMode=0' <<<"$keys" || fail "WindowMode: $keys"
-  grep -qx 'GameIndex=-1' <<<"$keys" || fail "GameIndex: $keys"
 fi
 
 echo "== window close request"
