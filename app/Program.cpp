@@ -3,6 +3,7 @@
 
 #include "games/collapse/CollapseFamily.h"
 #include "games/facetrun/FacetRunFamily.h"
+#include "games/grush/GRushFamily.h"
 #include "screens/InstallMenuScreens.h"
 #include "shell/GameRegistry.h"
 #include "shell/MainWindow.h"
@@ -13,6 +14,7 @@ int RunProgram(OMainWindow& window) {
   // The game families register themselves here as they are built (tilebox::gameRegistry()).
   SpaceFacetRun::RegisterFacetRunFamily(gameRegistry());
   SpaceCollapse::RegisterCollapseFamily(gameRegistry());
+  SpaceGRush::RegisterGRushFamily(gameRegistry());
   InstallMenuScreens();
   return RunApplication(window);
 }

@@ -1,6 +1,7 @@
 // The installed host, the fatal-exit hook and the address check shared by both backends.
 #include "platform/Host.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -35,6 +36,12 @@ bool HostInstalled() { return Installed() != nullptr; }
 void FatalExit(int code) {
   if (ExitHook()) ExitHook()(code);
   std::exit(code);
+}
+
+void ExitAtOnce(int code) {
+  if (ExitHook()) ExitHook()(code);
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 FatalExitHook SetFatalExitHook(FatalExitHook hook) { return std::exchange(ExitHook(), std::move(hook)); }

@@ -139,6 +139,9 @@ bool HostInstalled();
 [[noreturn]] void FatalExit(int code);
 using FatalExitHook = std::function<void(int)>;  // may throw to unwind back to a test
 FatalExitHook SetFatalExitHook(FatalExitHook hook);
+// Ends the process at once with the code through the same hook: no exit handlers run and no
+// object is destroyed (std::_Exit), so nothing is saved on the way out.
+[[noreturn]] void ExitAtOnce(int code);
 
 // True for the addresses OpenUrl may hand on: http:// or https:// with a host, no control bytes.
 bool IsOpenableUrl(const std::string& url);

@@ -279,6 +279,8 @@ void AGameWnd::StopDemo(bool restore) {
 }
 
 void AGameWnd::StartReplay(bool withSnapshot) {
+  // One overlay at a time: the menu that offers the replay may have paused the game.
+  if (paused) Resume();
   if (demoMode) {
     StopDemo(false);
     withSnapshot = false;

@@ -8,6 +8,7 @@
 #include "engine/Config.h"
 #include "engine/KeyedFile.h"
 #include "grush/FakeScreen.h"
+#include "grush/ShippedRules.h"
 #include "tools/generator/Build.h"
 #include "tools/generator/GrushDemos.h"
 
@@ -15,13 +16,6 @@ namespace SpaceGRush {
 namespace {
 
 using tilebox::generator::GrushDemoFile;
-
-std::string ShippedRules() {
-  std::ifstream in(std::filesystem::path(tilebox::generator::DefaultSourceFolder()) / "cfg/Grush.txt");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The animated field with the settle trace of its turns.
 class TracingField : public RVisualField {

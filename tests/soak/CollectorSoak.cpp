@@ -1,7 +1,8 @@
-// The soak: the real program headless on a fresh data folder, Collector's demo played for many ticks, memory watched.
+// The soak: the real program headless on a fresh data folder, a kind's demo played for many ticks, memory watched.
 //
-// Usage: tilebox-soak [TICKS]   (default 100000 ticks of 30 ms after the demo has started)
-// The program starts as `tilebox` does, the intro is skipped with a key, Collector is picked and its
+// Usage: tilebox-soak [TICKS [strip]]   (default 100000 ticks of 30 ms after the demo has started, of
+// Collector; "strip": the rotating-rows Strip rush)
+// The program starts as `tilebox` does, the intro is skipped with a key, the kind is picked and its
 // demo started from the picker by mouse clicks. The demo then plays on; at the end the program exits
 // the way the menu's exit does, so a leak found at exit (LeakSanitizer) fails the run. Resident memory
 // after start-up, at the end and at its peak is printed; growth beyond kGrowthLimitMiB fails the run
@@ -19,6 +20,8 @@
 #include "games/collapse/Global.h"
 #include "games/collapse/GameField.h"
 #include "games/collapse/MyGame.h"
+#include "games/grush/GRushGlobal.h"
+#include "games/grush/MyGame.h"
 #include "platform/Audio.h"
 #include "platform/HeadlessAudio.h"
 #include "platform/HeadlessHost.h"
@@ -62,8 +65,8 @@ long MiB(long kib) { return (kib + 512) / 1024; }
 // The window of the program, with the soak's script run after every tick.
 class SoakWindow : public OMainWindow {
  public:
-  SoakWindow(platform::HeadlessHost& host, platform::HeadlessAudio& audio, long ticks)
-      : host_(host), audio_(audio), demoTicks_(ticks) {}
+  SoakWindow(platform::HeadlessHost& host, platform::HeadlessAudio& audio, long ticks, bool strip)
+      : host_(host), audio_(audio), demoTicks_(ticks), strip_(strip) {}
 
   void OnTick(int elapsedMs) override {
     OMainWindow::OnTick(elapsedMs);
@@ -97,7 +100,7 @@ class SoakWindow : public OMainWindow {
 
   // Intro, picker, demo: one step of the start a player would make.
   void Start() {
-    if (allTicks_ > kStartLimit) return Fail("the Collector demo did not start");
+    if (allTicks_ > kStartLimit) return Fail("the demo did not start");
     if (introScreen != nullptr && currentScreen == introScreen) {
       if (allTicks_ % 20 == 0) host_.Key(platform::vk::Space);
       return;
@@ -105,8 +108,12 @@ class SoakWindow : public OMainWindow {
     auto* picker = dynamic_cast<APickGameWnd*>(pickGameDialog);
     if (picker != nullptr && currentScreen == picker && picker->state == kFramedActive &&
         picker->pendingItem == nullptr && allTicks_ >= clickAt_) {
-      if (picker->kindGroup->selected != kCollectorKind) {
-        host_.Click(60, 206);  // Collector's box, second in the left column
+      if (picker->kindGroup->selected != (strip_ ? kStripKind : kCollectorKind)) {
+        if (strip_) {
+          host_.Click(295, 436);  // Strip rush, first of the right column's last three
+        } else {
+          host_.Click(60, 206);  // Collector's box, second in the left column
+        }
       } else {
         const AClipString& demo = *picker->demoItem;
         host_.Click(demo.boxX + demo.boxWidth / 2, demo.boxY + demo.boxHeight / 2);  // "Demo!"
@@ -114,27 +121,42 @@ class SoakWindow : public OMainWindow {
       clickAt_ = allTicks_ + 10;
       return;
     }
-    auto* game = shellScreen != nullptr ? dynamic_cast<SpaceCollapse::AMyGame*>(shellScreen->Game()) : nullptr;
-    if (game == nullptr || !game->demoMode || shellScreen->shellState != kShellRunning) return;
-    if (game->CurrentKind() != SpaceCollapse::kCollector) return Fail("the picker started another kind");
-    game_ = game;
-    pieces_ = game->currentMode->CountPieces();
+    AGameWnd* running = shellScreen != nullptr ? shellScreen->Game() : nullptr;
+    if (running == nullptr || !running->demoMode || shellScreen->shellState != kShellRunning) return;
+    auto* game = dynamic_cast<SpaceCollapse::AMyGame*>(running);
+    if (strip_ ? dynamic_cast<SpaceGRush::AMyGame*>(running) == nullptr || running->kind != SpaceGRush::kStrip
+               : game == nullptr || game->CurrentKind() != SpaceCollapse::kCollector)
+      return Fail("the picker started another kind");
+    game_ = running;
+    collector_ = game;
+    if (collector_ != nullptr) pieces_ = collector_->currentMode->CountPieces();
     rssStartKiB = StatusKiB("VmRSS");
     started = std::chrono::steady_clock::now();
     playedTicks = 1;
-    std::printf("soak: Collector demo running after %ld ticks, RSS %ld MiB\n", allTicks_, MiB(rssStartKiB));
+    std::printf("soak: %s demo running after %ld ticks, RSS %ld MiB\n", strip_ ? "Strip rush" : "Collector", allTicks_,
+                MiB(rssStartKiB));
     std::fflush(stdout);
   }
 
   // One tick of the demo: the board watched, the simulated sounds and songs ended now and then.
   void Watch() {
     if (shellScreen == nullptr || shellScreen->Game() != game_ || !game_->demoMode) return Fail("the demo stopped");
-    const SpaceCollapse::CGameField& field = *game_->currentMode;
-    const int pieces = field.CountPieces();
-    if (pieces > pieces_) ++games;
-    pieces_ = pieces;
-    if (field.map.hasExplode && !exploding_) ++removals;
-    exploding_ = field.map.hasExplode;
+    bool exploding = false;
+    if (collector_ != nullptr) {
+      const SpaceCollapse::CGameField& field = *collector_->currentMode;
+      const int pieces = field.CountPieces();
+      if (pieces > pieces_) ++games;
+      pieces_ = pieces;
+      exploding = field.map.hasExplode;
+    } else {
+      // A rotating-rows demo game begins again from its start: the field's clock goes back.
+      const SpaceGRush::RVisualField& field = *SpaceGRush::grushGlobal().mainField;
+      if (field.clock < clock_) ++games;
+      clock_ = field.clock;
+      exploding = field.state == SpaceGRush::kDestroy;
+    }
+    if (exploding && !exploding_) ++removals;
+    exploding_ = exploding;
     if (playedTicks % kSoundTicks == 0) {
       sounds += long(audio_.Calls(platform::AudioOp::PlayEffect).size() +
                      audio_.Calls(platform::AudioOp::PlayFromMemory).size());
@@ -154,13 +176,17 @@ class SoakWindow : public OMainWindow {
   }
 
   static constexpr int kCollectorKind = 5;  // the picker's box of Collector
+  static constexpr int kStripKind = 9;      // and of Strip rush
   platform::HeadlessHost& host_;
   platform::HeadlessAudio& audio_;
   long demoTicks_;
+  bool strip_;
   long allTicks_ = 0;
   long clickAt_ = 0;
-  SpaceCollapse::AMyGame* game_ = nullptr;
+  AGameWnd* game_ = nullptr;
+  SpaceCollapse::AMyGame* collector_ = nullptr;  // null in a rotating-rows soak
   int pieces_ = 0;
+  int clock_ = 0;
   bool exploding_ = false;
 };
 
@@ -168,8 +194,9 @@ class SoakWindow : public OMainWindow {
 
 int main(int argc, char** argv) {
   const long ticks = argc > 1 ? std::atol(argv[1]) : kDefaultTicks;
-  if (ticks <= 0) {
-    std::fprintf(stderr, "usage: %s [TICKS]\n", argv[0]);
+  const bool strip = argc > 2 && std::string(argv[2]) == "strip";
+  if (ticks <= 0 || (argc > 2 && !strip)) {
+    std::fprintf(stderr, "usage: %s [TICKS [strip]]\n", argv[0]);
     return 2;
   }
   // A fresh data folder, as the build makes it for the program; the program runs inside it.
@@ -185,7 +212,7 @@ int main(int argc, char** argv) {
   auto& audio = dynamic_cast<platform::HeadlessAudio&>(platform::audio());
   // The program reads the rule file before its entry runs; here the data folder exists only now.
   SpaceCollapse::ReadRuleFileAtStart();
-  SoakWindow window(host, audio, ticks);
+  SoakWindow window(host, audio, ticks, strip);
   const int code = tilebox::RunProgram(window);
   std::filesystem::current_path(folder.Path());
 

@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+# The rotating-rows kinds in the real program, played as a new player would: Strip and Shift picked and
+# played by clicking cells read from screenshots, Time set to Master in the options and left to run until
+# no row fits, the name entered and seen in the top 10, then the menu's "Replay" of that game and "Demo";
+# last a start without the rule file, which must end at once with code 1 and write no player file.
+# Screens are checked by regions and kept as PNGs for a person to look at.
+# Usage: grush_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
+# not complete).
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import main_road as road  # noqa: E402  (the screens, the program and the shot helpers)
+
+NAME = "Rotator"
+ORIGIN, CELL, COLUMNS, ROWS = 19, 42, 12, 12
+KINDS = {"strip": (295, 436), "shift": (295, 476), "time": (295, 511)}  # the picker's boxes
+PLAY = (653, 548)
+OPTIONS_BUTTON = (648, 22)
+MASTER_BOX, OPTIONS_OK, RESTART_YES = (136, 163), (175, 567), (235, 390)
+MENU = (650, 455)
+MENU_REPLAY, MENU_DEMO, MENU_PICK_GAME = (160, 352), (126, 272), (150, 112)
+CLOSE_BUTTON = (775, 22)
+SCORE_DIGITS = (560, 295, 775, 330)
+PANEL_LABELS = (590, 150, 720, 235)  # the gold "SHOW STEP", which a demo and a replay take away
+road.SCREENS["board"] = [(595, 435, 720, 482)]  # the side panel's "Menu", moved up in this family
+
+
+def quarter_points(c, r):
+    x, y = ORIGIN + CELL * c, ORIGIN + CELL * r
+    return [(x + 21, y + 7), (x + 35, y + 21), (x + 21, y + 35), (x + 7, y + 21)]  # top, right, bottom, left
+
+
+def read_field(shot, palette):
+    """field[c][r] = four colour indices (None: empty quarter), as the quarters show."""
+    return [[[palette.classify(shot.mean(px, py, 2)) for px, py in quarter_points(c, r)] for r in range(ROWS)]
+            for c in range(COLUMNS)]
+
+
+def turned(cell, clockwise):
+    return [cell[(q + 3) % 4] for q in range(4)] if clockwise else [cell[(q + 1) % 4] for q in range(4)]
+
+
+def group_size(field, c, r, q):
+    colour = field[c][r][q]
+    if colour is None:
+        return 0
+    seen, stack = {(c, r, q)}, [(c, r, q)]
+    while stack:
+        c0, r0, q0 = stack.pop()
+        near = [(c0, r0, (q0 + 1) % 4), (c0, r0, (q0 + 3) % 4),
+                [(c0, r0 - 1, 2), (c0 + 1, r0, 3), (c0, r0 + 1, 0), (c0 - 1, r0, 1)][q0]]
+        for n in near:
+            if 0 <= n[0] < COLUMNS and 0 <= n[1] < ROWS and n not in seen and field[n[0]][n[1]][n[2]] == colour:
+                seen.add(n)
+                stack.append(n)
+    return len(seen)
+
+
+def destroying_turn(field):
+    """A cell and direction whose one turn makes a group of four or more; None when there is none."""
+    for r in range(ROWS - 1, -1, -1):
+        for c in range(COLUMNS):
+            if None in field[c][r]:
+                continue
+            for clockwise in (True, False):
+                trial = [[list(cell) for cell in column] for column in field]
+                trial[c][r] = turned(field[c][r], clockwise)
+                if any(group_size(trial, c, r, q) >= 4 for q in range(4)):
+                    return c, r, clockwise
+    return None
+
+
+def centre(c, r):
+    return ORIGIN + CELL * c + CELL // 2, ORIGIN + CELL * r + CELL // 2
+
+
+def right_click(program, x, y):
+    program.move(x, y)
+    time.sleep(0.15)
+    road.run("xdotool", "click", "3")
+
+
+def pick(program, kind):
+    for _ in range(4):
+        program.click(*KINDS[kind])
+        time.sleep(0.8)
+        program.click(*PLAY)
+        if program.wait_for("board", limit=10, keep=False, required=False):
+            time.sleep(1.5)  # the tiles uncover the field
+            return program.shot(kind)
+    raise RuntimeError("%s did not start from the picker" % kind)
+
+
+def play_a_little(program, kind, shot):
+    """A plain turn that must show the cell turned, then turns that make groups, which must score."""
+    palette = road.Palette()
+    field = read_field(shot, palette)
+    cells = sum(1 for column in field for cell in column if None not in cell)
+    if cells < 24 or len(palette.colours) < 2:
+        road.fail("%s: the field shows %d cells in %d colours" % (kind, cells, len(palette.colours)))
+        return
+    plain = next(((c, r) for r in range(ROWS - 1, -1, -1) for c in range(COLUMNS)
+                  if None not in field[c][r] and len(set(field[c][r])) > 1), None)
+    if plain is None:
+        road.fail("%s: no cell of two colours to turn" % kind)
+        return
+    c, r = plain
+    program.click(*centre(c, r))
+    program.move(*road.REST)
+    time.sleep(1.5)
+    after = program.shot()
+    seen = read_field(after, palette)[c][r]
+    if seen == field[c][r]:
+        road.fail("%s: a left click left cell (%d, %d) as it was" % (kind, c, r))
+    scored = 0
+    for _ in range(2):
+        field = read_field(after, palette)
+        move = destroying_turn(field)
+        if move is None:
+            break
+        before = after
+        c, r, clockwise = move
+        if clockwise:
+            program.click(*centre(c, r))
+        else:
+            right_click(program, *centre(c, r))
+        program.move(*road.REST)
+        time.sleep(2.5)  # fade, falls, slides
+        after = program.shot()
+        scored += after.difference(before, SCORE_DIGITS) > 1
+    program.keep(after, kind + " played")
+    if scored == 0:
+        road.fail("%s: no turn read from the field scored" % kind)
+
+
+def set_master(program):
+    program.go(OPTIONS_BUTTON, "options")
+    program.click(*MASTER_BOX)
+    time.sleep(0.5)
+    program.keep(program.shot(), "master chosen")
+    program.click(*OPTIONS_OK)
+    time.sleep(2.0)
+    program.keep(program.shot(), "restart asked")
+    program.click(*RESTART_YES)
+    if not program.wait_for("board", limit=10):
+        raise RuntimeError("no new game after the restart")
+
+
+def top10_names(work):
+    path = os.path.join(work, "save", "GRush_2.sav")
+    text = road.run(road.DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
+    match = re.search(r'Table\s*=\s*"((?:[^"\\]|\\.)*)"', text)
+    if not match:
+        return []
+    table = re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n"}.get(m.group(1), m.group(1)), match.group(1))
+    return [line.split("\t")[1] for line in table.splitlines() if line.count("\t") == 3]
+
+
+def field_moves(program, seconds, what):
+    """The field changes while it plays by itself."""
+    first = program.shot()
+    time.sleep(seconds)
+    last = program.shot(what)
+    if last.difference(first, (19, 19, 523, 523)) < 1:
+        road.fail("%s: the field did not change in %.0f s" % (what, seconds))
+    return last
+
+
+def run_road(work):
+    program = road.start(work, "grush")
+    for kind in ("strip", "shift"):
+        print("==", kind, flush=True)
+        play_a_little(program, kind, pick(program, kind))
+        if program.go(MENU, "menu"):
+            program.go(MENU_PICK_GAME, "picker")
+
+    print("== time at master, left to run to its end", flush=True)
+    pick(program, "time")
+    set_master(program)
+    started = time.time()
+    play_a_little(program, "time", program.shot())  # a score for the top 10
+    if program.wait_for("game over", limit=150) is None:
+        raise RuntimeError("the Time game did not end")
+    print("the Master Time game lasted %.0f s" % (time.time() - started), flush=True)
+    if program.go((300, 300), "name entry"):
+        program.type(NAME)
+        time.sleep(0.3)
+        program.key("Return")
+    program.wait_for("top10")
+    if NAME not in top10_names(work):
+        road.fail("the Time top 10 holds %s, not %r" % (top10_names(work), NAME))
+    program.go((440, 565), "board")  # "Play!"
+
+    print("== replay and demo from the menu", flush=True)
+    for item, what in ((MENU_REPLAY, "replay"), (MENU_DEMO, "demo")):
+        if program.go(MENU, "menu"):
+            program.click(*item)
+            time.sleep(2.0)
+            shot = field_moves(program, 4.0, what)
+            if shot.letters(PANEL_LABELS) >= road.LETTERS / 2:
+                road.fail("%s: the hint label still shows" % what)
+            program.click(300, 300)  # the player takes over
+            time.sleep(1.5)
+
+    print("== exit", flush=True)
+    road.exit_by(program, CLOSE_BUTTON, "the title bar's close button")
+
+
+def missing_rule_file(work):
+    """Without its rule file the family's start ends the program at once with code 1, and the player's
+    files are left exactly as they were: no settings written, no game saved."""
+    print("== the rule file missing", flush=True)
+    os.remove(os.path.join(work, "cfg", "Grush.dat"))
+    settings = os.path.join(work, "tilebox.cfg")
+    with open(settings, "rb") as f:
+        before = f.read()
+    saves = sorted(os.listdir(os.path.join(work, "save")))
+    program = road.start(work, "norules")
+    program.click(*KINDS["strip"])
+    time.sleep(0.8)
+    program.click(*PLAY)
+    # A message box, where the display gives one, waits for its OK: Return gives it. Here the message
+    # goes to standard error.
+    end = time.time() + 20
+    while time.time() < end and program.proc.poll() is None:
+        road.run("xdotool", "key", "Return", check=False)
+        time.sleep(1.0)
+    if program.proc.poll() is None:
+        road.fail("without its rule file the program did not end")
+        program.proc.kill()
+    code = program.proc.wait()
+    program.out.close()
+    if code != 1:
+        road.fail("without its rule file the program ended with %d, not 1" % code)
+    with open(os.path.join(work, "out.txt")) as f:
+        said = f.read()
+    if "Main configuration file not found. Please reinstall game" not in said:
+        road.fail("without its rule file the program said: %r" % said[-300:])
+    with open(settings, "rb") as f:
+        if f.read() != before:
+            road.fail("the failed start wrote the settings file")
+    if sorted(os.listdir(os.path.join(work, "save"))) != saves:
+        road.fail("the failed start wrote a save file")
+
+
+def main():
+    if not os.path.isdir(os.path.join(road.DATA, "clp", "grush")):
+        print("SKIP: the data folder", road.DATA, "is not complete yet")
+        return 77
+    shutil.rmtree(road.SHOTS, ignore_errors=True)
+    os.makedirs(road.SHOTS)
+    work = tempfile.mkdtemp()
+    try:
+        shutil.copytree(road.DATA, work, dirs_exist_ok=True)
+        shutil.rmtree(os.path.join(work, "save"), ignore_errors=True)
+        settings = os.path.join(work, "settings.txt")
+        with open(settings, "w") as f:
+            f.write("WindowMode = 0\n")
+        road.run(road.DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
+        run_road(work)
+        missing_rule_file(work)
+    except RuntimeError as e:
+        road.fail(str(e))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("screenshots in", road.SHOTS)
+    if road.failures:
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
