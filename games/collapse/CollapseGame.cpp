@@ -27,7 +27,13 @@ constexpr double kRowBaseline = 588.0;
 // Classic mode's colour-cycling block, then b6 and b7.
 constexpr int kBonusPictureEntry[kBonusKinds] = {0, 1, 2, 3, 4, 5, 10, 11};
 
-std::string RowKey(int slot) { return "n" + std::to_string(slot) + ".color"; }
+std::string RowKey(int slot) {
+  // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on a literal + std::string sum.
+  std::string key = "n";
+  key += std::to_string(slot);
+  key += ".color";
+  return key;
+}
 
 bool IsBonus(const CPiece* piece) { return piece != nullptr && piece->colour >= kBonusRow; }
 

@@ -7,9 +7,7 @@
 # Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover or turn; inside an X server;
 # exit 77 when the data is not complete).
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 KIND = sys.argv[5]
@@ -179,29 +177,18 @@ def watch_demo(program, kind):
 
 
 def main():
-    if not os.path.isdir(os.path.join(road.DATA, "clp", "tumbletile")):
-        print("SKIP: the data folder", road.DATA, "is not complete yet")
+    if not road.data_folder_ready(os.path.join("clp", "tumbletile")):
         return 77
-    shutil.rmtree(road.SHOTS, ignore_errors=True)
-    os.makedirs(road.SHOTS)
-    work = tempfile.mkdtemp()
     try:
-        shutil.copytree(road.DATA, work, dirs_exist_ok=True)
-        shutil.rmtree(os.path.join(work, "save"), ignore_errors=True)
-        settings = os.path.join(work, "settings.txt")
-        with open(settings, "w") as f:
-            f.write("WindowMode = 0\n")
-        road.run(road.DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
-        program = road.start(work, KIND)
-        started = time.time()
-        play_remover(program) if KIND == "remover" else play_turn(program)
-        print("game played in %.0f s" % (time.time() - started), flush=True)
-        watch_demo(program, KIND)
-        road.exit_by(program, (778, 21), "the exit button")
+        with road.first_start_folder() as work:
+            program = road.start(work, KIND)
+            started = time.time()
+            play_remover(program) if KIND == "remover" else play_turn(program)
+            print("game played in %.0f s" % (time.time() - started), flush=True)
+            watch_demo(program, KIND)
+            road.exit_by(program, (778, 21), "the exit button")
     except RuntimeError as e:
         road.fail(str(e))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
     print("screenshots in", road.SHOTS)
     if road.failures:
         return 1

@@ -6,9 +6,7 @@
 # Usage: facetrun_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
 # not complete).
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 import main_road as road
@@ -152,43 +150,32 @@ def watch_self_play(program, item, what):
 
 
 def main():
-    if not os.path.isdir(os.path.join(road.DATA, "clp", "facetrun")):
-        print("SKIP: the data folder", road.DATA, "is not complete yet")
+    if not road.data_folder_ready(os.path.join("clp", "facetrun")):
         return 77
-    shutil.rmtree(road.SHOTS, ignore_errors=True)
-    os.makedirs(road.SHOTS)
-    work = tempfile.mkdtemp()
     try:
-        shutil.copytree(road.DATA, work, dirs_exist_ok=True)
-        shutil.rmtree(os.path.join(work, "save"), ignore_errors=True)
-        settings = os.path.join(work, "settings.txt")
-        with open(settings, "w") as f:
-            f.write("WindowMode = 0\n")
-        road.run(road.DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
-        program = road.start(work, "facetrun")
-        for kind in range(4):
-            print("== kind", kind, flush=True)
-            pick(program, kind, from_menu=kind > 0)
-            # A game that scored nothing enters no top 10: the player plays the kind again.
-            for game in range(3):
-                shots = play_to_game_over(program, kind, undo=kind == 0 and game == 0)
-                print("shots:", shots, flush=True)
-                if game_over_to_top10(program):
-                    break
-        for kind in range(4):
-            path = os.path.join(work, "save", "FacetRun_%d.sav" % kind)
-            text = road.run(road.DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
-            if NAME not in text:
-                road.fail("kind %d: the name is not in its top 10" % kind)
-        print("== replay and demo", flush=True)
-        watch_self_play(program, MENU_REPLAY, "replay")
-        watch_self_play(program, MENU_DEMO, "demo")
-        if road.open_menu(program):
-            road.exit_by(program, road.MENU_EXIT, "the menu's Exit")
+        with road.first_start_folder() as work:
+            program = road.start(work, "facetrun")
+            for kind in range(4):
+                print("== kind", kind, flush=True)
+                pick(program, kind, from_menu=kind > 0)
+                # A game that scored nothing enters no top 10: the player plays the kind again.
+                for game in range(3):
+                    shots = play_to_game_over(program, kind, undo=kind == 0 and game == 0)
+                    print("shots:", shots, flush=True)
+                    if game_over_to_top10(program):
+                        break
+            for kind in range(4):
+                path = os.path.join(work, "save", "FacetRun_%d.sav" % kind)
+                text = road.run(road.DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
+                if NAME not in text:
+                    road.fail("kind %d: the name is not in its top 10" % kind)
+            print("== replay and demo", flush=True)
+            watch_self_play(program, MENU_REPLAY, "replay")
+            watch_self_play(program, MENU_DEMO, "demo")
+            if road.open_menu(program):
+                road.exit_by(program, road.MENU_EXIT, "the menu's Exit")
     except RuntimeError as e:
         road.fail(str(e))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
     print("screenshots in", road.SHOTS)
     if road.failures:
         return 1

@@ -8,9 +8,7 @@
 # not complete).
 import os
 import re
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -249,25 +247,14 @@ def missing_rule_file(work):
 
 
 def main():
-    if not os.path.isdir(os.path.join(road.DATA, "clp", "grush")):
-        print("SKIP: the data folder", road.DATA, "is not complete yet")
+    if not road.data_folder_ready(os.path.join("clp", "grush")):
         return 77
-    shutil.rmtree(road.SHOTS, ignore_errors=True)
-    os.makedirs(road.SHOTS)
-    work = tempfile.mkdtemp()
     try:
-        shutil.copytree(road.DATA, work, dirs_exist_ok=True)
-        shutil.rmtree(os.path.join(work, "save"), ignore_errors=True)
-        settings = os.path.join(work, "settings.txt")
-        with open(settings, "w") as f:
-            f.write("WindowMode = 0\n")
-        road.run(road.DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
-        run_road(work)
-        missing_rule_file(work)
+        with road.first_start_folder() as work:
+            run_road(work)
+            missing_rule_file(work)
     except RuntimeError as e:
         road.fail(str(e))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
     print("screenshots in", road.SHOTS)
     if road.failures:
         return 1

@@ -7,6 +7,7 @@
 # behind the dialogs are random and the letters tremble) and kept as a PNG for a person to look at.
 # Usage: main_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
 # not complete).
+import contextlib
 import os
 import re
 import shutil
@@ -570,10 +571,19 @@ def second_run(work, board, options, settings):
         fail("the record is gone from the save file")
 
 
-def main():
-    if not os.path.isdir(os.path.join(DATA, "clp", "tumbletile")):
-        print("SKIP: the data folder", DATA, "is not complete yet")
-        return 77
+def data_folder_ready(folder):
+    """True when the generated data folder holds `folder`; else says why the test is skipped."""
+    if os.path.isdir(os.path.join(DATA, folder)):
+        return True
+    print("SKIP: the data folder", DATA, "is not complete yet")
+    return False
+
+
+@contextlib.contextmanager
+def first_start_folder():
+    """A scratch copy of the data folder as a first start finds it (no saves, settings with only
+    "WindowMode" 0, so that clicks go by window coordinates), removed afterwards; the screenshot
+    folder is emptied."""
     shutil.rmtree(SHOTS, ignore_errors=True)
     os.makedirs(SHOTS)
     work = tempfile.mkdtemp()
@@ -584,15 +594,23 @@ def main():
         with open(settings, "w") as f:
             f.write("WindowMode = 0\n")
         run(DATATOOL, "seal", "settings", settings, os.path.join(work, "tilebox.cfg"))
-        board, options, left = first_run(work)
-        if left.get("Sound") != "0" or left.get("Music") != "0" or left.get("WindowMode") != "0" or \
-                left.get("PlayerName") != NAME:
-            fail("the settings file after the first exit: %s" % left)
-        second_run(work, board, options, left)
-    except RuntimeError as e:
-        fail(str(e))
+        yield work
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if not data_folder_ready(os.path.join("clp", "tumbletile")):
+        return 77
+    try:
+        with first_start_folder() as work:
+            board, options, left = first_run(work)
+            if left.get("Sound") != "0" or left.get("Music") != "0" or left.get("WindowMode") != "0" or \
+                    left.get("PlayerName") != NAME:
+                fail("the settings file after the first exit: %s" % left)
+            second_run(work, board, options, left)
+    except RuntimeError as e:
+        fail(str(e))
     print("screenshots in", SHOTS)
     if failures:
         return 1
