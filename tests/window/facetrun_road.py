@@ -12,10 +12,7 @@ import time
 import main_road as road
 
 NAME = "Gemmer"
-# The picker's boxes of the four kinds, in window coordinates.
-KIND_BOXES = [(481, 165), (481, 215), (481, 265), (481, 320)]
-PLAY = (653, 548)
-MENU_PICK, MENU_REPLAY, MENU_DEMO = (150, 115), (160, 355), (120, 275)
+MENU_REPLAY, MENU_DEMO = (160, 355), (120, 275)
 UNDO = (676, 185)
 BOARD = (55, 50, 550, 555)  # the cubes' part of the board
 
@@ -59,10 +56,11 @@ def settle(program):
     return last
 
 
-def play_to_game_over(program, kind, undo=False):
+def play_to_game_over(program, kind, undo=False, most=None):
+    """Shoots from the launchers until the game is over (or `most` shots were taken); the shots."""
     shots = 0
     shot = settle(program)
-    while not road.shows(shot, "game over"):
+    while not road.shows(shot, "game over") and shots != most:
         free = launchers(shot)
         if not free:
             road.fail("kind %d: no launcher left, yet no game over" % kind)
@@ -118,18 +116,14 @@ def game_over_to_top10(program):
 
 def pick(program, kind, from_menu):
     if from_menu:
-        road.open_menu(program, MENU_PICK, "picker")
-    for _ in range(4):
-        program.click(*KIND_BOXES[kind])
-        time.sleep(0.8)
-        program.click(*PLAY)
-        if program.wait_for("board", limit=10, keep=False, required=False) is not None:
-            shot = settle(program)
-            program.keep(shot, "kind %d" % kind)
-            if len(launchers(shot)) != 44:
-                road.fail("kind %d: a new game shows %d launchers, not 44" % (kind, len(launchers(shot))))
-            return shot
-    raise RuntimeError("kind %d did not start" % kind)
+        road.open_menu(program, road.MENU_PICK, "picker")
+    if not road.pick(program, kind):
+        raise RuntimeError("kind %d did not start" % kind)
+    shot = settle(program)
+    program.keep(shot, "kind %d" % kind)
+    if len(launchers(shot)) != 44:
+        road.fail("kind %d: a new game shows %d launchers, not 44" % (kind, len(launchers(shot))))
+    return shot
 
 
 def watch_self_play(program, item, what):
@@ -165,9 +159,7 @@ def main():
                     if game_over_to_top10(program):
                         break
             for kind in range(4):
-                path = os.path.join(work, "save", "FacetRun_%d.sav" % kind)
-                text = road.run(road.DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
-                if NAME not in text:
+                if NAME not in road.save_text(work, "FacetRun_%d.sav" % kind):
                     road.fail("kind %d: the name is not in its top 10" % kind)
             print("== replay and demo", flush=True)
             watch_self_play(program, MENU_REPLAY, "replay")

@@ -7,7 +7,6 @@
 # Usage: grush_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
 # not complete).
 import os
-import re
 import sys
 import time
 
@@ -16,8 +15,7 @@ import main_road as road  # noqa: E402  (the screens, the program and the shot h
 
 NAME = "Rotator"
 ORIGIN, CELL, COLUMNS, ROWS = 19, 42, 12, 12
-KINDS = {"strip": (295, 436), "shift": (295, 476), "time": (295, 511)}  # the picker's boxes
-PLAY = (653, 548)
+KINDS = {"strip": 9, "shift": 10, "time": 11}  # the pack's kind indices
 OPTIONS_BUTTON = (648, 22)
 MASTER_BOX, OPTIONS_OK, RESTART_YES = (136, 163), (175, 567), (235, 390)
 MENU = (650, 455)
@@ -84,14 +82,10 @@ def right_click(program, x, y):
 
 
 def pick(program, kind):
-    for _ in range(4):
-        program.click(*KINDS[kind])
-        time.sleep(0.8)
-        program.click(*PLAY)
-        if program.wait_for("board", limit=10, keep=False, required=False):
-            time.sleep(1.5)  # the tiles uncover the field
-            return program.shot(kind)
-    raise RuntimeError("%s did not start from the picker" % kind)
+    if not road.pick(program, KINDS[kind]):
+        raise RuntimeError("%s did not start from the picker" % kind)
+    time.sleep(1.5)  # the tiles uncover the field
+    return program.shot(kind)
 
 
 def play_a_little(program, kind, shot):
@@ -149,16 +143,6 @@ def set_master(program):
         raise RuntimeError("no new game after the restart")
 
 
-def top10_names(work):
-    path = os.path.join(work, "save", "GRush_2.sav")
-    text = road.run(road.DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
-    match = re.search(r'Table\s*=\s*"((?:[^"\\]|\\.)*)"', text)
-    if not match:
-        return []
-    table = re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n"}.get(m.group(1), m.group(1)), match.group(1))
-    return [line.split("\t")[1] for line in table.splitlines() if line.count("\t") == 3]
-
-
 def field_moves(program, seconds, what):
     """The field changes while it plays by itself."""
     first = program.shot()
@@ -190,8 +174,8 @@ def run_road(work):
         time.sleep(0.3)
         program.key("Return")
     program.wait_for("top10")
-    if NAME not in top10_names(work):
-        road.fail("the Time top 10 holds %s, not %r" % (top10_names(work), NAME))
+    if NAME not in road.top10_names(work, "GRush_2.sav"):
+        road.fail("the Time top 10 holds %s, not %r" % (road.top10_names(work, "GRush_2.sav"), NAME))
     program.go((440, 565), "board")  # "Play!"
 
     print("== replay and demo from the menu", flush=True)
@@ -219,9 +203,9 @@ def missing_rule_file(work):
         before = f.read()
     saves = sorted(os.listdir(os.path.join(work, "save")))
     program = road.start(work, "norules")
-    program.click(*KINDS["strip"])
+    program.click(*road.KIND_BOXES[KINDS["strip"]])
     time.sleep(0.8)
-    program.click(*PLAY)
+    program.click(*road.PLAY)
     # A message box, where the display gives one, waits for its OK: Return gives it. Here the message
     # goes to standard error.
     end = time.time() + 20

@@ -249,9 +249,29 @@ class Program:
 
 # --- the board as a player reads it ---------------------------------------------------------------
 
-def cell_centre(column, row):
-    # A little below the middle: the top-left of a block carries its glint.
-    return ORIGIN + column * CELL + CELL // 2, ORIGIN + row * CELL + CELL // 2 + 8
+class Geometry:
+    """Where a tile-collapse board stands in the window: its columns and rows and the cell size (the
+    board area is 580 pixels wide from the corner at (10, 10))."""
+
+    def __init__(self, columns, rows):
+        self.columns, self.rows = columns, rows
+        self.cell = 580 / columns
+
+    def corner(self, column, row):
+        return int(ORIGIN + column * self.cell), int(ORIGIN + row * self.cell)
+
+    def centre(self, column, row):
+        # A little below the middle: the top-left of a block carries its glint.
+        x, y = self.corner(column, row)
+        return x + int(self.cell / 2), y + int(self.cell * 0.64)
+
+    def box(self):
+        """The board's part of the window."""
+        return ORIGIN, ORIGIN, int(ORIGIN + self.columns * self.cell), int(ORIGIN + self.rows * self.cell)
+
+
+NOVICE = Geometry(SIDE, SIDE)  # Collector, Remover and Turn Play
+BONUS = -1  # a bonus piece as the board reads it: a gold frame round a dark picture
 
 
 class Palette:
@@ -274,20 +294,43 @@ class Palette:
         return best
 
 
-def read_board(shot, palette):
-    return [[palette.classify(shot.mean(*cell_centre(x, y))) for x in range(SIDE)] for y in range(SIDE)]
+def is_bonus(shot, geometry, column, row):
+    """A bonus piece shows its picture on a dark ground inside a gold frame; a block is bright to its
+    edge, the empty board dark without a frame."""
+    x, y = geometry.corner(column, row)
+    side = int(geometry.cell)
+    for ex, ix, iy in ((x + 3, x + 9, y + side // 2), (x + side - 4, x + side - 10, y + side // 2)):
+        if not any(is_gold(shot.at(ex + d, iy)) for d in (-1, 0, 1)) or max(shot.mean(ix, iy, 1)) >= 100:
+            return False
+    return True
+
+
+def read_cell(shot, palette, geometry, column, row):
+    if geometry is not NOVICE and is_bonus(shot, geometry, column, row):
+        return BONUS
+    return palette.classify(shot.mean(*geometry.centre(column, row)))
+
+
+def read_board(shot, palette, geometry=NOVICE):
+    return [[read_cell(shot, palette, geometry, x, y) for x in range(geometry.columns)]
+            for y in range(geometry.rows)]
 
 
 def blocks(board):
     return sum(cell is not None for row in board for cell in row)
 
 
+def bonus_cells(board):
+    return [(x, y) for y, row in enumerate(board) for x, cell in enumerate(row) if cell == BONUS]
+
+
 def groups(board):
+    rows, columns = len(board), len(board[0])
     seen = set()
     found = []
-    for y in range(SIDE):
-        for x in range(SIDE):
-            if board[y][x] is None or (x, y) in seen:
+    for y in range(rows):
+        for x in range(columns):
+            if board[y][x] in (None, BONUS) or (x, y) in seen:
                 continue
             colour, members, stack = board[y][x], [], [(x, y)]
             seen.add((x, y))
@@ -295,7 +338,7 @@ def groups(board):
                 cx, cy = stack.pop()
                 members.append((cx, cy))
                 for nx, ny in ((cx + 1, cy), (cx, cy + 1), (cx - 1, cy), (cx, cy - 1)):
-                    if 0 <= nx < SIDE and 0 <= ny < SIDE and (nx, ny) not in seen and board[ny][nx] == colour:
+                    if 0 <= nx < columns and 0 <= ny < rows and (nx, ny) not in seen and board[ny][nx] == colour:
                         seen.add((nx, ny))
                         stack.append((nx, ny))
             if len(members) >= 2:
@@ -305,12 +348,13 @@ def groups(board):
 
 def at_rest(board):
     """Blocks stand on the floor or on blocks, and no empty column stands left of a full one."""
-    for x in range(SIDE):
-        column = [board[y][x] for y in range(SIDE)]
-        top = next((y for y, c in enumerate(column) if c is not None), SIDE)
+    rows, columns = len(board), len(board[0])
+    for x in range(columns):
+        column = [board[y][x] for y in range(rows)]
+        top = next((y for y, c in enumerate(column) if c is not None), rows)
         if any(c is None for c in column[top:]):
             return False
-    heights = [sum(board[y][x] is not None for y in range(SIDE)) for x in range(SIDE)]
+    heights = [sum(board[y][x] is not None for y in range(rows)) for x in range(columns)]
     return all(h > 0 for h in heights[:len([h for h in heights if h > 0])])
 
 
@@ -318,19 +362,22 @@ class GameOver(Exception):
     pass
 
 
-def settled_board(program, palette, fewer_than=None, limit=30.0):
+def settled_board(program, palette, fewer_than=None, limit=30.0, geometry=NOVICE, changed_from=None):
     """The board once it is at rest and two reads 0.3 s apart agree (and, when given, it holds
-    fewer blocks than that). GameOver when the game-over letters move over it instead."""
+    fewer blocks than that, or differs from that board). GameOver when the game-over letters move
+    over it instead of the awaited change."""
     end = time.time() + limit
     reads = []
+    awaited = fewer_than is not None or changed_from is not None
     while time.time() < end:
         shot = program.shot()
-        if fewer_than is not None and shows(shot, "game over"):
+        if awaited and shows(shot, "game over"):
             raise GameOver()
-        board = read_board(shot, palette)
+        board = read_board(shot, palette, geometry)
         reads = (reads + [board])[-2:]
         if len(reads) == 2 and reads[0] == reads[1] and at_rest(board) and \
-                (fewer_than is None or blocks(board) < fewer_than):
+                (fewer_than is None or blocks(board) < fewer_than) and \
+                (changed_from is None or board != changed_from):
             return board
         time.sleep(0.3)
     raise RuntimeError("the board did not come to rest")
@@ -346,21 +393,24 @@ def same_board(a, b):
     return len(set(names.values())) == len(names)
 
 
-def play_one_removal(program, palette, board, group=None):
+def play_one_removal(program, palette, board, group=None, geometry=NOVICE, rising=False):
     """Clicks the group (the largest when none is given); the board after it, or None when no group is
-    left. A click that lands while the last move still settles is not taken: the player clicks again."""
+    left. A click that lands while the last move still settles is not taken: the player clicks again.
+    On a board that rows rise into a push may bring blocks in: there any change of the board counts."""
     found = groups(board)
     if not found:
         return None
     x, y = (group or max(found, key=len))[0]
-    cx, cy = cell_centre(x, y)
+    cx, cy = geometry.centre(x, y)
     for attempt in range(3):
         program.move(cx, cy)
         time.sleep(0.2)
         program.click(cx, cy)
         program.move(700, 560)  # off the board: no highlight while it settles
         try:
-            return settled_board(program, palette, fewer_than=blocks(board), limit=8.0)
+            if rising:
+                return settled_board(program, palette, limit=8.0, geometry=geometry, changed_from=board)
+            return settled_board(program, palette, fewer_than=blocks(board), limit=8.0, geometry=geometry)
         except RuntimeError:
             program.shot("click not taken")
             if attempt == 2:
@@ -390,16 +440,38 @@ def start(work, run_name):
     return program
 
 
-def pick_collector(program):
-    """Chooses Collector in the picker and plays it: its box, then "Play!". Returns the settled board."""
+# The picker's boxes of the twelve kinds (by the pack's kind index), its "Play!" and "Demo!".
+KIND_BOXES = {0: (481, 165), 1: (481, 215), 2: (481, 265), 3: (481, 320),
+              4: (60, 166), 5: (60, 206), 6: (60, 241), 7: (60, 281), 8: (60, 316),
+              9: (295, 436), 10: (295, 476), 11: (295, 511)}
+PLAY, PICKER_DEMO = (653, 548), (130, 548)
+
+
+def pick(program, kind, button=PLAY):
+    """Chooses the kind (the pack's index) in the picker, open already, and clicks "Play!" (or another
+    of its buttons); True once the game's board stands. A click that came before the picker was ready
+    is not taken: the player tries again."""
     for _ in range(4):
-        program.click(60, 206)
+        program.click(*KIND_BOXES[kind])
         time.sleep(0.8)
-        program.click(653, 548)
-        if program.wait_for("board", limit=10, keep=False, required=False) is None:
-            continue  # the click came before the picker was ready: the player tries again
-        palette = Palette()
-        board = settled_board(program, palette, limit=10.0)
+        program.click(*button)
+        if program.wait_for("board", limit=10, keep=False, required=False) is not None:
+            return True
+    return False
+
+
+def pick_tiles(program, kind, geometry=NOVICE):
+    """Picks a tile-collapse kind; its settled board and the palette it was read with."""
+    if not pick(program, kind):
+        raise RuntimeError("kind %d did not start from the picker" % kind)
+    palette = Palette()
+    return settled_board(program, palette, limit=10.0, geometry=geometry), palette
+
+
+def pick_collector(program):
+    """Chooses Collector in the picker and plays it. Returns the settled board."""
+    for _ in range(4):
+        board, palette = pick_tiles(program, 5)
         if blocks(board) >= 30 and len(palette.colours) <= 6:
             shot = program.shot("collector")
             if shot.letters(BLOCK_CAPTION) < LETTERS:
@@ -427,16 +499,117 @@ def exit_by(program, xy, how):
 
 
 MENU_TOP10, MENU_OPTIONS, MENU_HELP, MENU_EXIT = (540, 205), (580, 285), (505, 365), (670, 570)
+MENU_DEMO, MENU_PICK = (160, 265), (150, 115)
 
 
-def save_text(work):
-    path = os.path.join(work, "save", "tumbletile_0.sav")
+# The first line of Turn Play's turn label ("Your turn" or "Computer"), and where the tile-collapse
+# demo's overlay stands in place of the panel picture.
+TURN_LINE = (600, 218, 800, 260)
+DEMO_OVERLAY = (600, 135, 800, 215)
+
+
+def finish(program, kind, name=None):
+    """From the game-over letters through the game-over dialog (with the name entry when the score
+    enters the top 10, the name typed when given, and then the top 10) to a new game of the kind."""
+    program.wait_for("game over")
+    program.click(300, 300)
+    for _ in range(30):
+        shot = program.shot()
+        if shows(shot, "name entry"):  # its "Continue" also stands under a score too low for the top 10
+            program.keep(shot, "game over dialog")
+            if name:
+                # The field proposes the last name: the name typed replaces it.
+                program.type(name)
+                time.sleep(0.3)
+                program.shot("name typed")
+            program.key("Return")
+            break
+        time.sleep(0.5)
+    else:
+        fail("%s: no game-over dialog" % kind)
+    for _ in range(30):
+        shot = program.shot()
+        if shows(shot, "top10"):
+            program.keep(shot, "top10")
+            program.go((440, 565), "board")
+            return
+        if shows(shot, "board"):
+            program.keep(shot, "new game")
+            return
+        time.sleep(0.5)
+    fail("%s: neither the top 10 nor a new game followed the game-over dialog" % kind)
+
+
+def players_turn(shot):
+    """Whether the turn label's first line reads "Your turn" rather than "Computer": its letters jump
+    about at every rebuild, but only "Your turn" has a word gap, the widest gap between its letters."""
+    x0, y0, x1, y1 = TURN_LINE
+    ink = [any(is_gold(shot.at(x, y)) for y in range(y0, y1)) for x in range(x0, x1)]
+    if True not in ink:
+        return False
+    first, last = ink.index(True), len(ink) - 1 - ink[::-1].index(True)
+    widest = run = 0
+    for inked in ink[first:last + 1]:
+        run = 0 if inked else run + 1
+        widest = max(widest, run)
+    return widest >= 18
+
+
+def next_players_turn(program, palette, after):
+    """Waits until it is the player's turn on a board at rest; the board and whether the computer moved
+    (by itself: the player only waits). GameOver when the game ends instead."""
+    end = time.time() + 60
+    computer_seen = False
+    while time.time() < end:
+        shot = program.shot()
+        if shows(shot, "game over"):
+            raise GameOver()
+        if players_turn(shot):
+            board = settled_board(program, palette, limit=10.0)
+            if players_turn(program.shot()):
+                if computer_seen:
+                    program.shot("back from the computer")
+                return board, blocks(board) < after
+        elif not computer_seen:
+            computer_seen = True
+            program.keep(shot, "computer's turn")
+        time.sleep(0.5)
+    raise RuntimeError("Turn Play: the turn did not come back from the computer")
+
+
+def watch_demo(program, kind, geometry=NOVICE):
+    """Starts the kind's demo from the menu; it must play by itself."""
+    before = program.shot()
+    if open_menu(program, MENU_DEMO, "board") is None:
+        return
+    program.move(*REST)
+    first = program.shot("%s demo" % kind)
+    if first.difference(before, DEMO_OVERLAY) < 15:
+        fail("%s: no demo overlay on the side panel" % kind)
+    palette = Palette()
+    start = read_board(first, palette, geometry)
+    end = time.time() + 20
+    moved = False
+    while time.time() < end and not moved:
+        time.sleep(1.0)
+        moved = blocks(read_board(program.shot(), palette, geometry)) < blocks(start)
+    program.shot("%s demo playing" % kind)
+    if not moved:
+        fail("%s: the demo did not play by itself" % kind)
+    # A click on the board ends the demo; the player's game stands again.
+    program.click(300, 300)
+    program.wait_for("board", limit=10)
+
+
+def save_text(work, save="tumbletile_0.sav"):
+    """The text of a save file (the Collector's unless named), empty when there is none."""
+    path = os.path.join(work, "save", save)
     return run(DATATOOL, "unseal", "settings", path, check=False) if os.path.exists(path) else ""
 
 
-def top10_names(work):
-    """The names of the records in the top-10 table of the Collector's save file."""
-    match = re.search(r'Table\s*=\s*"((?:[^"\\]|\\.)*)"', save_text(work))
+def top10_names(work, save="tumbletile_0.sav"):
+    """The names of the records in the top-10 table of a save file (the Collector's unless named)."""
+    match = re.search(r'Table\s*=\s*"((?:[^"\\]|\\.)*)"', save_text(work, save))
     if not match:
         return []
     text = re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n", "0": "\0"}.get(m.group(1), m.group(1)), match.group(1))
@@ -579,13 +752,20 @@ def data_folder_ready(folder):
     return False
 
 
+def shots_into(folder):
+    """From now on the screenshots go to the folder, emptied first."""
+    global SHOTS
+    SHOTS = folder
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+
+
 @contextlib.contextmanager
 def first_start_folder():
     """A scratch copy of the data folder as a first start finds it (no saves, settings with only
     "WindowMode" 0, so that clicks go by window coordinates), removed afterwards; the screenshot
     folder is emptied."""
-    shutil.rmtree(SHOTS, ignore_errors=True)
-    os.makedirs(SHOTS)
+    shots_into(SHOTS)
     work = tempfile.mkdtemp()
     try:
         shutil.copytree(DATA, work, dirs_exist_ok=True)
