@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-# Remover or Turn Play in the real program, as a new player takes it: the kind picked in the picker, a whole
-# game read from screenshots and clicked to its end (in Turn Play against the computer, which moves by
-# itself while the player waits), the name and the top 10, then the kind's demo from the menu playing by
-# itself until a click ends it. Uses the main-road test's screen reading; screenshots of each step stay in
-# SHOTDIR.
-# Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover or turn; inside an X server;
-# exit 77 when the data is not complete).
+# Remover, Turn Play or Collapse in the real program, as a new player takes it: the kind picked in the
+# picker, a whole game read from screenshots and clicked to its end (in Turn Play against the computer,
+# which moves by itself while the player waits; in Collapse until a row can no longer be pushed, with a
+# bonus piece clicked on the way), the name and the top 10, then (Remover, Turn Play) the kind's demo from
+# the menu playing by itself until a click ends it. Uses the main-road test's screen reading; screenshots
+# of each step stay in SHOTDIR.
+# Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover, turn or adv; inside an X
+# server; exit 77 when the data is not complete).
 import os
 import sys
 import time
@@ -15,7 +16,10 @@ sys.argv = sys.argv[:5]
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_road as road  # noqa: E402  (reads PROGRAM, DATATOOL, DATA and SHOTDIR from the arguments)
 
-KINDS = {"remover": 4, "turn": 8}  # the pack's kind indices
+KINDS = {"remover": 4, "turn": 8, "adv": 7}  # the pack's kind indices
+NAME = "Riser"
+ADVANCED = road.ADVANCED
+NEXT_ROW_TOP = 588 - int(ADVANCED.cell)  # the Collapse next row's pieces stand on the window's floor
 
 
 def play_remover(program):
@@ -69,6 +73,73 @@ def play_turn(program):
     road.finish(program, "Turn Play")
 
 
+def next_row_bonuses(shot):
+    side = int(ADVANCED.cell)
+    return sum(road.is_bonus(shot, ADVANCED.corner(i, 0)[0], NEXT_ROW_TOP, side) for i in range(ADVANCED.columns))
+
+
+def click_bonus(program, palette, board, cell):
+    """Clicks a bonus piece; True when it acted: it leaves the board with what it reached (the turn-over
+    and neighbour kinds at once, the others after their fade). The bonus pieces of the next row may
+    have been pushed in meanwhile, so fewer than the board and the next row held before must be left."""
+    before = program.shot()
+    program.keep(before, "bonus piece")
+    held = len(road.bonus_cells(board)) + next_row_bonuses(before)
+    x, y = ADVANCED.centre(*cell)
+    program.move(x, y)
+    time.sleep(0.4)
+    program.shot("bonus preview")
+    program.click(x, y)
+    program.move(*road.REST)
+    try:
+        after = road.settled_board(program, palette, limit=8.0, geometry=ADVANCED, changed_from=board)
+    except RuntimeError:
+        return False
+    program.shot("bonus clicked")
+    return len(road.bonus_cells(after)) < held
+
+
+def play_adv(program):
+    """Collapse as a new player plays it: groups removed while rows rise, the board kept low until a bonus
+    piece comes up and is clicked, then the rows left to rise until one cannot be pushed."""
+    board, palette = road.pick_tiles(program, KINDS["adv"], ADVANCED)
+    program.shot("collapse")
+    removals, bonus_used = 0, False
+    end = time.time() + 240
+    while time.time() < end:
+        shot = program.shot()
+        if road.shows(shot, "game over"):
+            break
+        board = road.read_board(shot, palette, ADVANCED)
+        if not road.at_rest(board):
+            time.sleep(0.2)
+            continue
+        bonuses = road.bonus_cells(board)
+        if not bonus_used and bonuses:
+            bonus_used = click_bonus(program, palette, board, bonuses[0])
+            if not bonus_used:
+                road.fail("Collapse: a click on the bonus piece at %s did nothing" % (bonuses[0],))
+                break
+            continue
+        # Before the bonus piece the player keeps the board from filling: the lower it stands, the
+        # rarer the bonus pieces, so groups go only while fewer than three rows are free above it.
+        high = any(cell is not None for cell in board[2])
+        if removals < 3 or (not bonus_used and high):
+            try:
+                board = road.play_one_removal(program, palette, board, geometry=ADVANCED, rising=True) or board
+                removals += 1
+            except road.GameOver:
+                break
+            continue
+        time.sleep(0.3)
+    else:
+        road.fail("Collapse: the game did not end in 240 s")
+    print("Collapse: %d removals, a bonus piece %s" % (removals, "used" if bonus_used else "never seen"), flush=True)
+    if not bonus_used:
+        road.fail("Collapse: no bonus piece came up to be clicked")
+    road.finish(program, "Collapse", NAME)
+
+
 def main():
     if not road.data_folder_ready(os.path.join("clp", "tumbletile")):
         return 77
@@ -76,9 +147,13 @@ def main():
         with road.first_start_folder() as work:
             program = road.start(work, KIND)
             started = time.time()
-            play_remover(program) if KIND == "remover" else play_turn(program)
+            {"remover": play_remover, "turn": play_turn, "adv": play_adv}[KIND](program)
             print("game played in %.0f s" % (time.time() - started), flush=True)
-            road.watch_demo(program, KIND)
+            if KIND == "adv":
+                if NAME not in road.top10_names(work, "tumbletile_1.sav"):
+                    road.fail("Collapse: the top 10 holds %s, not %r" % (road.top10_names(work, "tumbletile_1.sav"), NAME))
+            else:
+                road.watch_demo(program, KIND)
             road.exit_by(program, (778, 21), "the exit button")
     except RuntimeError as e:
         road.fail(str(e))

@@ -271,6 +271,7 @@ class Geometry:
 
 
 NOVICE = Geometry(SIDE, SIDE)  # Collector, Remover and Turn Play
+ADVANCED = Geometry(12, 10)    # Collapse and Classic, which have bonus pieces
 BONUS = -1  # a bonus piece as the board reads it: a gold frame round a dark picture
 
 
@@ -294,19 +295,18 @@ class Palette:
         return best
 
 
-def is_bonus(shot, geometry, column, row):
-    """A bonus piece shows its picture on a dark ground inside a gold frame; a block is bright to its
-    edge, the empty board dark without a frame."""
-    x, y = geometry.corner(column, row)
-    side = int(geometry.cell)
-    for ex, ix, iy in ((x + 3, x + 9, y + side // 2), (x + side - 4, x + side - 10, y + side // 2)):
-        if not any(is_gold(shot.at(ex + d, iy)) for d in (-1, 0, 1)) or max(shot.mean(ix, iy, 1)) >= 100:
+def is_bonus(shot, x, y, side):
+    """Whether the cell with that corner and side shows a bonus piece: its picture on a dark ground
+    inside a gold frame. A block is bright to its edge, the empty board dark without a frame."""
+    iy = y + side // 2
+    for edge, inside in ((range(x, x + 5), x + 7), (range(x + side - 5, x + side), x + side - 8)):
+        if not any(is_gold(shot.at(ex, iy)) for ex in edge) or max(shot.mean(inside, iy, 1)) >= 100:
             return False
     return True
 
 
 def read_cell(shot, palette, geometry, column, row):
-    if geometry is not NOVICE and is_bonus(shot, geometry, column, row):
+    if geometry is not NOVICE and is_bonus(shot, *geometry.corner(column, row), int(geometry.cell)):
         return BONUS
     return palette.classify(shot.mean(*geometry.centre(column, row)))
 

@@ -17,7 +17,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_road as road  # noqa: E402  (the screens, the program, the board reading)
 
 SHOT_ROOT = road.SHOTS
-ADV = road.Geometry(12, 10)  # the Novice boards of Collapse and Classic
 # Where the Collapse next row's first piece stands under the board: empty right after a push.
 NEXT_ROW_FIRST = (34, 566)
 # The part of the screen that must come back after a restart, per family (tile collapse: per kind, the
@@ -32,8 +31,8 @@ class Kind:
 
 
 KINDS = {
-    "tumbletile": [Kind("remover", 4, road.NOVICE), Kind("collector", 5, road.NOVICE), Kind("classic", 6, ADV),
-                   Kind("adv", 7, ADV), Kind("turn", 8, road.NOVICE)],
+    "tumbletile": [Kind("remover", 4, road.NOVICE), Kind("collector", 5, road.NOVICE), Kind("classic", 6, road.ADVANCED),
+                   Kind("adv", 7, road.ADVANCED), Kind("turn", 8, road.NOVICE)],
     "facetrun": [Kind("unicolor", 0), Kind("quadcolor", 1), Kind("smartmix", 2), Kind("advancedmix", 3)],
     "grush": [Kind("strip", 9), Kind("shift", 10), Kind("time", 11)],
 }[FAMILY]
