@@ -44,13 +44,19 @@ def moved(before, after):
     return grid(before) != grid(after) or launchers(before) != launchers(after)
 
 
-def settle(program):
-    """Waits until the board stands still (a shot has landed, fades are over); its picture."""
+def settle(program, since=None):
+    """Waits until the board stands still (a shot has landed, fades are over) and, when given a
+    picture from before a click, has changed from it; its picture. A board that has not changed
+    within two seconds took no click: its picture is returned as it is."""
+    started = time.time()
     last = program.shot()
     for _ in range(60):
         time.sleep(0.2)
         now = program.shot()
-        if now.difference(last, BOARD) < 0.5:
+        if since is not None and not moved(since, now) and not road.shows(now, "game over"):
+            if time.time() - started > 2.0:
+                return now
+        elif now.difference(last, BOARD) < 0.5:
             return now
         last = now
     return last
@@ -70,11 +76,7 @@ def play_to_game_over(program, kind, undo=False, most=None):
             # A click while new cubes still fade in is not taken: the player clicks again.
             program.click(*free[shots % len(free)])
             program.move(*road.REST)
-            # The longest flight and a fade take under a second; a board still moving is waited for.
-            time.sleep(0.9)
-            shot = program.shot()
-            if not moved(before, shot) or not road.shows(shot, "board"):
-                shot = settle(program)
+            shot = settle(program, since=before)
             if moved(before, shot) or road.shows(shot, "game over"):
                 break
         else:

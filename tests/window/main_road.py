@@ -8,6 +8,8 @@
 # Usage: main_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
 # not complete).
 import contextlib
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -44,17 +46,33 @@ def is_dark(p):
 
 
 class Shot:
-    """A screenshot of the window: rows of (r, g, b)."""
+    """A screenshot of the window: a PPM picture, or the pixels of an X image (4 bytes a pixel, the
+    byte of each colour given)."""
 
-    def __init__(self, data):
-        parts = data.split(b"\n", 3)
-        self.w = int(parts[1].split()[0])
-        self.pixels = parts[3]
-        self.raw = data
+    def __init__(self, data, width=None, stride=None, rgb=None):
+        if width is None:
+            parts = data.split(b"\n", 3)
+            width = int(parts[1].split()[0])
+            data, stride, rgb = parts[3], width * 3, (0, 1, 2)
+        self.w, self.pixels, self.stride, self.size, self.rgb = width, data, stride, stride // width, rgb
+
+    @property
+    def raw(self):
+        """The picture as PPM, for writing it out."""
+        if self.size == 3:
+            picture = self.pixels
+        else:
+            h = len(self.pixels) // self.stride
+            picture = bytearray(self.w * h * 3)
+            for c, byte in enumerate(self.rgb):
+                picture[c::3] = self.pixels[byte::4]
+        return b"P6\n%d %d\n255\n" % (self.w, len(picture) // (self.w * 3)) + bytes(picture)
 
     def at(self, x, y):
-        i = (y * self.w + x) * 3
-        return tuple(self.pixels[i:i + 3])
+        i = y * self.stride + x * self.size
+        r, g, b = self.rgb
+        p = self.pixels
+        return p[i + r], p[i + g], p[i + b]
 
     def mean(self, cx, cy, r=4):
         total = [0, 0, 0]
@@ -98,6 +116,66 @@ class Shot:
                 total += sum(abs(a - b) for a, b in zip(self.at(x, y), other.at(x, y)))
                 n += 3
         return total / n
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class Grabber:
+    """Reads the window's pixels straight from the X server (a few milliseconds, where a picture
+    converted by the image tools takes a fifth of a second); the image tools where Xlib is missing."""
+
+    def __init__(self):
+        self.x = None
+        name = ctypes.util.find_library("X11")
+        if name:
+            x = ctypes.CDLL(name)
+            x.XOpenDisplay.restype = ctypes.c_void_p
+            x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            x.XGetImage.restype = ctypes.POINTER(XImage)
+            x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+            x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+            x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+            # An X error (a window changing size or gone) must not end the test as Xlib's own handler
+            # would: the image comes back empty and the image tools take the picture instead.
+            self.on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+            x.XSetErrorHandler(self.on_error)
+            self.display = x.XOpenDisplay(None)
+            if self.display:
+                self.x = x
+
+    def __call__(self, wid):
+        image = None
+        if self.x is not None:
+            root, u = ctypes.c_ulong(), [ctypes.c_uint() for _ in range(4)]
+            at = [ctypes.c_int(), ctypes.c_int()]
+            if self.x.XGetGeometry(self.display, int(wid), ctypes.byref(root), ctypes.byref(at[0]),
+                                   ctypes.byref(at[1]), *(ctypes.byref(v) for v in u)):
+                w, h = u[0].value, u[1].value
+                image = self.x.XGetImage(self.display, int(wid), 0, 0, w, h, 0xFFFFFFFF, 2)  # all planes, ZPixmap
+        if not image or image.contents.bits_per_pixel != 32:
+            if image:
+                self.x.XDestroyImage(image)
+            return Shot(subprocess.run(["import", "-window", wid, "-depth", "8", "ppm:-"], check=True,
+                                       capture_output=True).stdout)
+        try:
+            i = image.contents
+            data = ctypes.string_at(i.data, i.bytes_per_line * h)
+            # The byte of each colour within a pixel, by its mask and the image's byte order.
+            rgb = tuple(m.bit_length() // 8 - 1 if i.byte_order == 0 else 4 - m.bit_length() // 8
+                        for m in (i.red_mask, i.green_mask, i.blue_mask))
+            return Shot(data, w, i.bytes_per_line, rgb)
+        finally:
+            self.x.XDestroyImage(image)
+
+
+grab = Grabber()
 
 
 # Where each screen's words stand, in window coordinates.
@@ -165,9 +243,7 @@ class Program:
         return int(info.split("Width:")[1].split()[0]), int(info.split("Height:")[1].split()[0])
 
     def shot(self, keep=None):
-        data = subprocess.run(["import", "-window", self.wid, "-depth", "8", "ppm:-"], check=True,
-                              capture_output=True).stdout
-        shot = Shot(data)
+        shot = grab(self.wid)
         if keep:
             self.keep(shot, keep)
         return shot
