@@ -140,28 +140,22 @@ def play_adv(program):
     road.finish(program, "Collapse", NAME)
 
 
+def kind_road(work):
+    program = road.start(work, KIND)
+    started = time.time()
+    {"remover": play_remover, "turn": play_turn, "adv": play_adv}[KIND](program)
+    print("game played in %.0f s" % (time.time() - started), flush=True)
+    if KIND == "adv":
+        names = road.top10_names(work, "tumbletile_1.sav")
+        if NAME not in names:
+            road.fail("Collapse: the top 10 holds %s, not %r" % (names, NAME))
+    else:
+        road.watch_demo(program, KIND)
+    road.exit_by(program, (778, 21), "the exit button")
+
+
 def main():
-    if not road.data_folder_ready(os.path.join("clp", "tumbletile")):
-        return 77
-    try:
-        with road.first_start_folder() as work:
-            program = road.start(work, KIND)
-            started = time.time()
-            {"remover": play_remover, "turn": play_turn, "adv": play_adv}[KIND](program)
-            print("game played in %.0f s" % (time.time() - started), flush=True)
-            if KIND == "adv":
-                if NAME not in road.top10_names(work, "tumbletile_1.sav"):
-                    road.fail("Collapse: the top 10 holds %s, not %r" % (road.top10_names(work, "tumbletile_1.sav"), NAME))
-            else:
-                road.watch_demo(program, KIND)
-            road.exit_by(program, (778, 21), "the exit button")
-    except RuntimeError as e:
-        road.fail(str(e))
-    print("screenshots in", road.SHOTS)
-    if road.failures:
-        return 1
-    print("all passed")
-    return 0
+    return road.road_main(os.path.join("clp", "tumbletile"), kind_road)
 
 
 if __name__ == "__main__":

@@ -17,10 +17,6 @@ UNDO = (676, 185)
 BOARD = (55, 50, 550, 555)  # the cubes' part of the board
 
 
-# The game-over dialog's "Continue" when the score asks for no name.
-CONTINUE = (390, 530)
-
-
 def launcher_centres():
     """Every launcher place: top, bottom, right and left, by position 1 to 11."""
     for p in range(1, 12):
@@ -99,23 +95,6 @@ def play_to_game_over(program, kind, undo=False, most=None):
     return shots
 
 
-def game_over_to_top10(program):
-    """The game-over letters, the name, the top 10, then "Play!" (a new game of the kind). False when
-    the game scored nothing: the dialog only shows the score and asks for no name."""
-    program.wait_for("game over")
-    named = False
-    if program.go((300, 300), "name entry"):
-        program.type(NAME)
-        time.sleep(0.3)
-        program.shot("name typed")
-        program.key("Return")
-        named = program.wait_for("top10", limit=6.0, required=False) is not None
-        if not named:
-            program.go(CONTINUE, "top10")
-    program.go((440, 565), "board")
-    return named
-
-
 def pick(program, kind, from_menu):
     if from_menu:
         road.open_menu(program, road.MENU_PICK, "picker")
@@ -145,36 +124,29 @@ def watch_self_play(program, item, what):
     time.sleep(1.0)
 
 
+def family_road(work):
+    program = road.start(work, "facetrun")
+    for kind in range(4):
+        print("== kind", kind, flush=True)
+        pick(program, kind, from_menu=kind > 0)
+        # A game that scored nothing enters no top 10: the player plays the kind again.
+        for game in range(3):
+            shots = play_to_game_over(program, kind, undo=kind == 0 and game == 0)
+            print("shots:", shots, flush=True)
+            if road.finish(program, "kind %d" % kind, NAME):
+                break
+    for kind in range(4):
+        if NAME not in road.save_text(work, "FacetRun_%d.sav" % kind):
+            road.fail("kind %d: the name is not in its top 10" % kind)
+    print("== replay and demo", flush=True)
+    watch_self_play(program, MENU_REPLAY, "replay")
+    watch_self_play(program, MENU_DEMO, "demo")
+    if road.open_menu(program):
+        road.exit_by(program, road.MENU_EXIT, "the menu's Exit")
+
+
 def main():
-    if not road.data_folder_ready(os.path.join("clp", "facetrun")):
-        return 77
-    try:
-        with road.first_start_folder() as work:
-            program = road.start(work, "facetrun")
-            for kind in range(4):
-                print("== kind", kind, flush=True)
-                pick(program, kind, from_menu=kind > 0)
-                # A game that scored nothing enters no top 10: the player plays the kind again.
-                for game in range(3):
-                    shots = play_to_game_over(program, kind, undo=kind == 0 and game == 0)
-                    print("shots:", shots, flush=True)
-                    if game_over_to_top10(program):
-                        break
-            for kind in range(4):
-                if NAME not in road.save_text(work, "FacetRun_%d.sav" % kind):
-                    road.fail("kind %d: the name is not in its top 10" % kind)
-            print("== replay and demo", flush=True)
-            watch_self_play(program, MENU_REPLAY, "replay")
-            watch_self_play(program, MENU_DEMO, "demo")
-            if road.open_menu(program):
-                road.exit_by(program, road.MENU_EXIT, "the menu's Exit")
-    except RuntimeError as e:
-        road.fail(str(e))
-    print("screenshots in", road.SHOTS)
-    if road.failures:
-        return 1
-    print("all passed")
-    return 0
+    return road.road_main(os.path.join("clp", "facetrun"), family_road)
 
 
 if __name__ == "__main__":

@@ -169,14 +169,10 @@ def run_road(work):
     if program.wait_for("game over", limit=150) is None:
         raise RuntimeError("the Time game did not end")
     print("the Master Time game lasted %.0f s" % (time.time() - started), flush=True)
-    if program.go((300, 300), "name entry"):
-        program.type(NAME)
-        time.sleep(0.3)
-        program.key("Return")
-    program.wait_for("top10")
+    if not road.finish(program, "Time", NAME):
+        road.fail("the Time game's score entered no top 10")
     if NAME not in road.top10_names(work, "GRush_2.sav"):
         road.fail("the Time top 10 holds %s, not %r" % (road.top10_names(work, "GRush_2.sav"), NAME))
-    program.go((440, 565), "board")  # "Play!"
 
     print("== replay and demo from the menu", flush=True)
     for item, what in ((MENU_REPLAY, "replay"), (MENU_DEMO, "demo")):
@@ -230,20 +226,13 @@ def missing_rule_file(work):
         road.fail("the failed start wrote a save file")
 
 
+def family_road(work):
+    run_road(work)
+    missing_rule_file(work)
+
+
 def main():
-    if not road.data_folder_ready(os.path.join("clp", "grush")):
-        return 77
-    try:
-        with road.first_start_folder() as work:
-            run_road(work)
-            missing_rule_file(work)
-    except RuntimeError as e:
-        road.fail(str(e))
-    print("screenshots in", road.SHOTS)
-    if road.failures:
-        return 1
-    print("all passed")
-    return 0
+    return road.road_main(os.path.join("clp", "grush"), family_road)
 
 
 if __name__ == "__main__":

@@ -586,34 +586,29 @@ DEMO_OVERLAY = (600, 135, 800, 215)
 
 def finish(program, kind, name=None):
     """From the game-over letters through the game-over dialog (with the name entry when the score
-    enters the top 10, the name typed when given, and then the top 10) to a new game of the kind."""
+    enters the top 10, the name typed when given, and then the top 10) to a new game of the kind.
+    True when the top 10 showed: a game that scored nothing asks no name and shows none."""
     program.wait_for("game over")
-    program.click(300, 300)
-    for _ in range(30):
-        shot = program.shot()
-        if shows(shot, "name entry"):  # its "Continue" also stands under a score too low for the top 10
-            program.keep(shot, "game over dialog")
-            if name:
-                # The field proposes the last name: the name typed replaces it.
-                program.type(name)
-                time.sleep(0.3)
-                program.shot("name typed")
-            program.key("Return")
-            break
-        time.sleep(0.5)
-    else:
-        fail("%s: no game-over dialog" % kind)
+    # The dialog's "Continue" stands where the name entry's does, under a score too low for the top 10.
+    if program.go((300, 300), "name entry"):
+        if name:
+            # The field proposes the last name: the name typed replaces it.
+            program.type(name)
+            time.sleep(0.3)
+            program.shot("name typed")
+        program.key("Return")
     for _ in range(30):
         shot = program.shot()
         if shows(shot, "top10"):
             program.keep(shot, "top10")
             program.go((440, 565), "board")
-            return
+            return True
         if shows(shot, "board"):
             program.keep(shot, "new game")
-            return
+            return False
         time.sleep(0.5)
     fail("%s: neither the top 10 nor a new game followed the game-over dialog" % kind)
+    return False
 
 
 def players_turn(shot):
@@ -705,18 +700,6 @@ def options_state(shot):
 
 # --- the road -------------------------------------------------------------------------------------
 
-def enter_name(program, name):
-    """From the game-over letters through the name entry to the top 10."""
-    program.wait_for("game over")
-    if program.go((300, 300), "name entry"):
-        # The field proposes the last name ("Anonymous" on a first start): the name typed replaces it.
-        program.type(name)
-        time.sleep(0.3)
-        program.shot("name typed")
-        program.key("Return")
-    program.wait_for("top10")
-
-
 def first_run(work):
     print("== first start: intro, picker, a whole Collector game", flush=True)
     program = start(work, "first")
@@ -744,11 +727,12 @@ def first_run(work):
         fail("the game ended after %d removals" % (removals + 1))
 
     print("== game over, the name, the top 10", flush=True)
-    enter_name(program, NAME)
+    # The top 10's "Play!", between "Publish" and "Clear", starts a new game.
+    if not finish(program, "Collector", NAME):
+        fail("the Collector game's score entered no top 10")
     names = top10_names(work)
     if names != [NAME]:
         fail("the top-10 table of the save file holds the names %s, not just %r as typed" % (names, NAME))
-    program.go((440, 565), "board")  # "Play!" between "Publish" and "Clear": a new game
     palette = Palette()
     board = settled_board(program, palette)
 
@@ -855,23 +839,34 @@ def first_start_folder():
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main():
-    if not data_folder_ready(os.path.join("clp", "tumbletile")):
+def road_main(folder, road, shown=None):
+    """The frame of every road: exit code 77 when the data folder lacks `folder` (not generated yet);
+    else the road run in a first-start folder, 1 when anything failed, 0 when all passed."""
+    if not data_folder_ready(folder):
         return 77
+    shown = shown or SHOTS
     try:
         with first_start_folder() as work:
-            board, options, left = first_run(work)
-            if left.get("Sound") != "0" or left.get("Music") != "0" or left.get("WindowMode") != "0" or \
-                    left.get("PlayerName") != NAME:
-                fail("the settings file after the first exit: %s" % left)
-            second_run(work, board, options, left)
+            road(work)
     except RuntimeError as e:
         fail(str(e))
-    print("screenshots in", SHOTS)
+    print("screenshots in", shown)
     if failures:
         return 1
     print("all passed")
     return 0
+
+
+def collector_road(work):
+    board, options, left = first_run(work)
+    if left.get("Sound") != "0" or left.get("Music") != "0" or left.get("WindowMode") != "0" or \
+            left.get("PlayerName") != NAME:
+        fail("the settings file after the first exit: %s" % left)
+    second_run(work, board, options, left)
+
+
+def main():
+    return road_main(os.path.join("clp", "tumbletile"), collector_road)
 
 
 if __name__ == "__main__":

@@ -197,35 +197,27 @@ def classic_built():
     return "CClassicCollapseGame.levelsCount=" in keys
 
 
+def family_road(work):
+    program = road.start(work, KINDS[0].name)
+    for i, kind in enumerate(KINDS):
+        print("==", kind.name, flush=True)
+        if kind.name == "classic" and not classic_built():
+            print("classic: not built yet (the rule file has no level table), left out", flush=True)
+            continue
+        started = time.time()
+        left, shot = play_kind(program, kind, first=i == 0)
+        program = leave_and_come_back(work, program, kind, left, shot)
+        print("%s: %.0f s" % (kind.name, time.time() - started), flush=True)
+    print("== demo", flush=True)
+    watch_family_demo(program, KINDS[-1])
+    if open_menu(program):
+        road.exit_by(program, road.MENU_EXIT, "the menu's Exit")
+
+
 def main():
-    folder = {"tumbletile": os.path.join("clp", "tumbletile"), "facetrun": os.path.join("clp", "facetrun"),
-              "grush": os.path.join("clp", "grush")}[FAMILY]
-    if not road.data_folder_ready(folder):
-        return 77
+    # The first kind's folder is the one a first start empties; the others are emptied as they come.
     road.SHOTS = os.path.join(SHOT_ROOT, KINDS[0].name)
-    try:
-        with road.first_start_folder() as work:
-            program = road.start(work, KINDS[0].name)
-            for i, kind in enumerate(KINDS):
-                print("==", kind.name, flush=True)
-                if kind.name == "classic" and not classic_built():
-                    print("classic: not built yet (the rule file has no level table), left out", flush=True)
-                    continue
-                started = time.time()
-                left, shot = play_kind(program, kind, first=i == 0)
-                program = leave_and_come_back(work, program, kind, left, shot)
-                print("%s: %.0f s" % (kind.name, time.time() - started), flush=True)
-            print("== demo", flush=True)
-            watch_family_demo(program, KINDS[-1])
-            if open_menu(program):
-                road.exit_by(program, road.MENU_EXIT, "the menu's Exit")
-    except RuntimeError as e:
-        road.fail(str(e))
-    print("screenshots in", SHOT_ROOT)
-    if road.failures:
-        return 1
-    print("all passed")
-    return 0
+    return road.road_main(os.path.join("clp", FAMILY), family_road, shown=SHOT_ROOT)
 
 
 if __name__ == "__main__":
