@@ -21,7 +21,12 @@ if grep -q 'warning:' "$build_log"; then
   exit 1
 fi
 rm -f "$build_log"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The real-window tests (label window) mostly wait on the game's own pace, rows that rise and shots
+# that fly, each on an X server of its own: twice as many of them as there are cores run side by side.
+failed=0
+ctest --test-dir build --output-on-failure -j "$jobs" -LE window || failed=1
+ctest --test-dir build --output-on-failure -j "$((jobs * 2))" -L window || failed=1
+[ "$failed" -eq 0 ] || exit 1
 
 for extra in scripts/test-*.sh; do
   [ -e "$extra" ] || continue

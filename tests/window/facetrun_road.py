@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # The sliding-gem family in the real program, played as a new player would: each of the four kinds picked
 # and played by clicking its launchers until the game is over, the name entered and the top 10 shown;
-# one shot taken back with "UNDO"; the menu's "Replay" of the last game and its "Demo". The screens are
-# recognised as the main road recognises them (its helpers are used), the launchers by their pictures.
-# Usage: facetrun_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
-# not complete).
+# one shot taken back with "UNDO" (in kind 0); the menu's "Replay" of the last game and its "Demo" (after
+# kind 3). The screens are recognised as the main road recognises them (its helpers are used), the
+# launchers by their pictures.
+# Usage: facetrun_road.py PROGRAM DATATOOL DATADIR SHOTDIR [KINDS] (KINDS: the kinds to play, as 0,1;
+# all four when not given; inside an X server; exit 77 when the data is not complete).
 import os
 import sys
 import time
@@ -124,29 +125,31 @@ def watch_self_play(program, item, what):
     time.sleep(1.0)
 
 
-def family_road(work):
+def family_road(work, kinds):
     program = road.start(work, "facetrun")
-    for kind in range(4):
+    for kind in kinds:
         print("== kind", kind, flush=True)
-        pick(program, kind, from_menu=kind > 0)
+        pick(program, kind, from_menu=kind != kinds[0])
         # A game that scored nothing enters no top 10: the player plays the kind again.
         for game in range(3):
             shots = play_to_game_over(program, kind, undo=kind == 0 and game == 0)
             print("shots:", shots, flush=True)
             if road.finish(program, "kind %d" % kind, NAME):
                 break
-    for kind in range(4):
+    for kind in kinds:
         if NAME not in road.save_text(work, "FacetRun_%d.sav" % kind):
             road.fail("kind %d: the name is not in its top 10" % kind)
-    print("== replay and demo", flush=True)
-    watch_self_play(program, MENU_REPLAY, "replay")
-    watch_self_play(program, MENU_DEMO, "demo")
+    if 3 in kinds:
+        print("== replay and demo", flush=True)
+        watch_self_play(program, MENU_REPLAY, "replay")
+        watch_self_play(program, MENU_DEMO, "demo")
     if road.open_menu(program):
         road.exit_by(program, road.MENU_EXIT, "the menu's Exit")
 
 
 def main():
-    return road.road_main(os.path.join("clp", "facetrun"), family_road)
+    kinds = [int(k) for k in sys.argv[5].split(",")] if len(sys.argv) > 5 else [0, 1, 2, 3]
+    return road.road_main(os.path.join("clp", "facetrun"), lambda work: family_road(work, kinds))
 
 
 if __name__ == "__main__":
