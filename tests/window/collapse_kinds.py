@@ -2,7 +2,7 @@
 # Remover, Turn Play or Collapse in the real program, as a new player takes it: the kind picked in the
 # picker, a whole game read from screenshots and clicked to its end (in Turn Play against the computer,
 # which moves by itself while the player waits; in Collapse until a row can no longer be pushed, with a
-# bonus piece clicked on the way), the name and the top 10, then (Remover, Turn Play) the kind's demo from
+# bonus piece clicked on the way), the name typed and found in the top 10, then (Remover, Turn Play) the kind's demo from
 # the menu playing by itself until a click ends it. Uses the main-road test's screen reading; screenshots
 # of each step stay in SHOTDIR.
 # Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover, turn or adv; inside an X
@@ -17,7 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_road as road  # noqa: E402  (reads PROGRAM, DATATOOL, DATA and SHOTDIR from the arguments)
 
 KINDS = {"remover": 4, "turn": 8, "adv": 7}  # the pack's kind indices
-NAME = "Riser"
+SAVES = {"remover": "tumbletile_2.sav", "turn": "tumbletile_3.sav", "adv": "tumbletile_1.sav"}  # by mode
+NAME = "Clicker"
 ADVANCED = road.ADVANCED
 NEXT_ROW_TOP = 588 - int(ADVANCED.cell)  # the Collapse next row's pieces stand on the window's floor
 
@@ -37,7 +38,7 @@ def play_remover(program):
     print("Remover: %d removals, %d blocks left" % (removals, road.blocks(board)), flush=True)
     if removals < 5:
         road.fail("Remover: the game ended after %d removals" % removals)
-    road.finish(program, "Remover")
+    return road.finish(program, "Remover", NAME)
 
 
 def play_turn(program):
@@ -70,7 +71,7 @@ def play_turn(program):
     print("Turn Play: %d moves of the player, %d turns of the computer" % (moves, computer_turns), flush=True)
     if computer_turns < 1:
         road.fail("Turn Play: the computer never moved")
-    road.finish(program, "Turn Play")
+    return road.finish(program, "Turn Play", NAME)
 
 
 def next_row_bonuses(shot):
@@ -137,19 +138,19 @@ def play_adv(program):
     print("Collapse: %d removals, a bonus piece %s" % (removals, "used" if bonus_used else "never seen"), flush=True)
     if not bonus_used:
         road.fail("Collapse: no bonus piece came up to be clicked")
-    road.finish(program, "Collapse", NAME)
+    return road.finish(program, "Collapse", NAME)
 
 
 def kind_road(work):
     program = road.start(work, KIND)
     started = time.time()
-    {"remover": play_remover, "turn": play_turn, "adv": play_adv}[KIND](program)
+    top10 = {"remover": play_remover, "turn": play_turn, "adv": play_adv}[KIND](program)
     print("game played in %.0f s" % (time.time() - started), flush=True)
-    if KIND == "adv":
-        names = road.top10_names(work, "tumbletile_1.sav")
-        if NAME not in names:
-            road.fail("Collapse: the top 10 holds %s, not %r" % (names, NAME))
-    else:
+    # A Turn Play game the computer won leaves the player no points, and no top 10.
+    names = road.top10_names(work, SAVES[KIND])
+    if (top10 or KIND != "turn") and NAME not in names:
+        road.fail("%s: the top 10 holds %s, not %r" % (KIND, names, NAME))
+    if KIND != "adv":
         road.watch_demo(program, KIND)
     road.exit_by(program, (778, 21), "the exit button")
 
