@@ -111,7 +111,7 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
 
 TEST(CollapsePickerTest, TheEntriesThatPlayToTheirEndStartAGame) {
   // Picker order: Remover, Collector, Classic, Collapse, Turn.
-  const int expected[] = {2, 0, -1, 1, 3, -1};
+  const int expected[] = {2, 0, 4, 1, 3, -1};
   for (int entry = 0; entry < 6; ++entry) EXPECT_EQ(SpaceCollapse::ModeOfPickerKind(entry), expected[entry]) << entry;
 }
 
