@@ -1,7 +1,7 @@
 // The soak: the real program headless on a fresh data folder, a kind's demo played for many ticks, memory watched.
 //
-// Usage: tilebox-soak [TICKS [strip]]   (default 100000 ticks of 30 ms after the demo has started, of
-// Collector; "strip": the rotating-rows Strip rush)
+// Usage: tilebox-soak [TICKS [strip|classic]]   (default 100000 ticks of 30 ms after the demo has started,
+// of Collector; "strip": the rotating-rows Strip rush; "classic": Classic, its levels and bonus stages)
 // The program starts as `tilebox` does, the intro is skipped with a key, the kind is picked and its
 // demo started from the picker by mouse clicks. The demo then plays on; at the end the program exits
 // the way the menu's exit does, so a leak found at exit (LeakSanitizer) fails the run. Resident memory
@@ -17,6 +17,7 @@
 #include "app/Program.h"
 #include "engine/ClipString.h"
 #include "engine/RadioGroup.h"
+#include "games/collapse/ClassicGame.h"
 #include "games/collapse/Global.h"
 #include "games/collapse/GameField.h"
 #include "games/collapse/MyGame.h"
@@ -61,6 +62,10 @@ long StatusKiB(const std::string& field) {
 }
 
 long MiB(long kib) { return (kib + 512) / 1024; }
+
+// The Classic demo instead of Collector's; the bonus stages it begins.
+bool classicSoak = false;
+long classicStages = 0;
 
 // The window of the program, with the soak's script run after every tick.
 class SoakWindow : public OMainWindow {
@@ -108,11 +113,11 @@ class SoakWindow : public OMainWindow {
     auto* picker = dynamic_cast<APickGameWnd*>(pickGameDialog);
     if (picker != nullptr && currentScreen == picker && picker->state == kFramedActive &&
         picker->pendingItem == nullptr && allTicks_ >= clickAt_) {
-      if (picker->kindGroup->selected != (strip_ ? kStripKind : kCollectorKind)) {
+      if (picker->kindGroup->selected != (strip_ ? kStripKind : classicSoak ? kCollectorKind + 1 : kCollectorKind)) {
         if (strip_) {
           host_.Click(295, 436);  // Strip rush, first of the right column's last three
         } else {
-          host_.Click(60, 206);  // Collector's box, second in the left column
+          host_.Click(60, classicSoak ? 241 : 206);  // Collector's box, second in the left column; Classic's third
         }
       } else {
         const AClipString& demo = *picker->demoItem;
@@ -125,7 +130,7 @@ class SoakWindow : public OMainWindow {
     if (running == nullptr || !running->demoMode || shellScreen->shellState != kShellRunning) return;
     auto* game = dynamic_cast<SpaceCollapse::AMyGame*>(running);
     if (strip_ ? dynamic_cast<SpaceGRush::AMyGame*>(running) == nullptr || running->kind != SpaceGRush::kStrip
-               : game == nullptr || game->CurrentKind() != SpaceCollapse::kCollector)
+               : game == nullptr || game->CurrentKind() != (classicSoak ? SpaceCollapse::kClassic : SpaceCollapse::kCollector))
       return Fail("the picker started another kind");
     game_ = running;
     collector_ = game;
@@ -133,7 +138,7 @@ class SoakWindow : public OMainWindow {
     rssStartKiB = StatusKiB("VmRSS");
     started = std::chrono::steady_clock::now();
     playedTicks = 1;
-    std::printf("soak: %s demo running after %ld ticks, RSS %ld MiB\n", strip_ ? "Strip rush" : "Collector", allTicks_,
+    std::printf("soak: %s demo running after %ld ticks, RSS %ld MiB\n", strip_ ? "Strip rush" : classicSoak ? "Classic" : "Collector", allTicks_,
                 MiB(rssStartKiB));
     std::fflush(stdout);
   }
@@ -148,6 +153,8 @@ class SoakWindow : public OMainWindow {
       if (pieces > pieces_) ++games;
       pieces_ = pieces;
       exploding = field.map.hasExplode;
+      if (classicSoak && collector_->classic->stageRunning && !inStage_) ++classicStages;
+      inStage_ = classicSoak && collector_->classic->stageRunning;
     } else {
       // A rotating-rows demo game begins again from its start: the field's clock goes back.
       const SpaceGRush::RVisualField& field = *SpaceGRush::grushGlobal().mainField;
@@ -188,6 +195,7 @@ class SoakWindow : public OMainWindow {
   int pieces_ = 0;
   int clock_ = 0;
   bool exploding_ = false;
+  bool inStage_ = false;
 };
 
 }  // namespace
@@ -195,8 +203,9 @@ class SoakWindow : public OMainWindow {
 int main(int argc, char** argv) {
   const long ticks = argc > 1 ? std::atol(argv[1]) : kDefaultTicks;
   const bool strip = argc > 2 && std::string(argv[2]) == "strip";
-  if (ticks <= 0 || (argc > 2 && !strip)) {
-    std::fprintf(stderr, "usage: %s [TICKS [strip]]\n", argv[0]);
+  classicSoak = argc > 2 && std::string(argv[2]) == "classic";
+  if (ticks <= 0 || (argc > 2 && !strip && !classicSoak)) {
+    std::fprintf(stderr, "usage: %s [TICKS [strip|classic]]\n", argv[0]);
     return 2;
   }
   // A fresh data folder, as the build makes it for the program; the program runs inside it.
@@ -238,6 +247,8 @@ int main(int argc, char** argv) {
     }
     check(MiB(endKiB - window.rssStartKiB) <= kGrowthLimitMiB, "resident memory grew by more than 64 MiB");
   }
+  if (classicSoak) std::printf("soak: %ld bonus stages begun\n", classicStages);
+  if (classicSoak && !window.failed) check(classicStages > 0, "the Classic demo reached no bonus stage");
   if (!window.failed && ticks >= kDefaultTicks / 10) {  // a short run checks memory only
     check(window.games >= ticks / kMaxTicksPerGame, "too few demo games: the demo does not go on");
     check(window.games <= ticks / kMinTicksPerGame, "too many demo games");
