@@ -513,6 +513,8 @@ void CClassicCollapseGame::ClickBonus(int cell, int kind) {
   previewShown = false;
   if (kind == kClassicBomb) {
     global.PlaySound(19);
+    // Marked first, so that no flood from the square passes through it into another group.
+    Mark(cell);
     for (int c : Square(cell)) {
       if (!map.At(c)->exploding) map.Explode(c);
       Mark(c);

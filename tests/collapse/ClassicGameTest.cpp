@@ -207,6 +207,30 @@ TEST(ClassicLevelsTest, TheBonusChanceNeverWrapsOnSparseBoards) {
   }
 }
 
+TEST_F(ClassicGameTest, ATableOfNoLevelsOrOfZeroValuesPlaysOnWithoutStopping) {
+  for (const char* text : {"CClassicCollapseGame.levelsCount = 0\n",
+                           "CClassicCollapseGame.levelsCount = 2\nCClassicCollapseGame.easy.level0.rowCount = 0\n"
+                           "CClassicCollapseGame.easy.level0.rowBegin = 99\n"}) {
+    SCOPED_TRACE(text);
+    rules.text = text;
+    family.difficultyRecords[0].timeEndLevel = 0;
+    game.SetStartLevel(SpaceCollapse::ClassicStartLevel(5));
+    ASSERT_TRUE(game.Init(6, 5));
+    int levelsBegun = 0;
+    bool wasPending = false;
+    for (int i = 0; i < 20000; ++i) {
+      game.Update(30);
+      levelsBegun += wasPending && !game.nextLevelPending ? 1 : 0;
+      wasPending = game.nextLevelPending;
+      if (game.finished) {
+        ASSERT_TRUE(game.Init(6, 5));
+      }
+    }
+    EXPECT_GT(levelsBegun, 2);
+    EXPECT_LT(game.currentLevel, game.rules.levelsCount);
+  }
+}
+
 TEST_F(ClassicGameTest, TheStartLevelOptionStartsItsLevelWithItsLabel) {
   std::vector<ClassicLevel> levels(25, kPlain);
   const int expected[] = {0, 4, 9, 14, 19, 24};
