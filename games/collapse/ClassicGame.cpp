@@ -293,14 +293,7 @@ std::unique_ptr<CPiece> CClassicCollapseGame::NewRowPiece(int slot) {
 void CClassicCollapseGame::BuildRow() {
   if (nextRow.size() != map.width) return;
   const int due = std::min(timeFragStep > 0 ? timePassed / timeFragStep : 1, int(map.width));
-  for (int slot = rowLength; slot < due; ++slot) {
-    auto& piece = nextRow[std::size_t(slot)];
-    piece = NewRowPiece(slot);
-    PlaceNextRowPiece(*this, *piece, slot);
-    if (screen != nullptr) screen->AddClip(piece->clip.get());
-    global.PlaySound(14);
-  }
-  rowLength = std::max(rowLength, due);
+  rowLength = GrowRow(*this, nextRow, rowLength, due, [this](int slot) { return NewRowPiece(slot); });
 }
 
 void CClassicCollapseGame::PushRow() {
@@ -720,11 +713,7 @@ bool CClassicCollapseGame::Load(OConfig& store) {
   }
   for (int i = 0; i < row[3]; ++i) {
     const int colour = store.GetInt(RowKey(i).c_str(), -1);
-    if (colour == -1) continue;
-    auto& piece = nextRow[std::size_t(i)];
-    piece = MakePiece(colour);
-    PlaceNextRowPiece(*this, *piece, i);
-    if (screen != nullptr) screen->AddClip(piece->clip.get());
+    if (colour != -1) PutRowPiece(*this, nextRow, i, MakePiece(colour));
   }
   rowLength = row[3];
   SetRowsLeft(rowCount - rowAdded);

@@ -124,14 +124,7 @@ std::unique_ptr<CPiece> CCollapseGame::NewRowPiece(int slot) {
 void CCollapseGame::BuildRow() {
   if (timeFragStep <= 0) timeFragStep = 1;
   const int due = std::min(timePassed / timeFragStep, int(map.width));
-  for (int slot = rowLength; slot < due; ++slot) {
-    auto& piece = nextRow[std::size_t(slot)];
-    piece = NewRowPiece(slot);
-    PlaceNextRowPiece(*this, *piece, slot);
-    if (screen != nullptr) screen->AddClip(piece->clip.get());
-    global.PlaySound(14);
-  }
-  rowLength = std::max(rowLength, due);
+  rowLength = GrowRow(*this, nextRow, rowLength, due, [this](int slot) { return NewRowPiece(slot); });
 }
 
 bool CCollapseGame::PushRow() {
@@ -411,12 +404,7 @@ bool CCollapseGame::Load(OConfig& store) {
   timeFragStep = fragStep;
   timePassed = passed;
   rowAdded = added;
-  for (int i = 0; i < length; ++i) {
-    auto& piece = nextRow[std::size_t(i)];
-    piece = MakePiece(store.GetInt(RowKey(i).c_str(), -1));
-    PlaceNextRowPiece(*this, *piece, i);
-    if (screen != nullptr) screen->AddClip(piece->clip.get());
-  }
+  for (int i = 0; i < length; ++i) PutRowPiece(*this, nextRow, i, MakePiece(store.GetInt(RowKey(i).c_str(), -1)));
   rowLength = length;
   return true;
 }

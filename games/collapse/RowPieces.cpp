@@ -1,8 +1,11 @@
 // The next row under the board, its markers and the bonus pictures that the modes pushing rows in share.
 #include "games/collapse/RowPieces.h"
 
+#include <algorithm>
+
 #include "engine/Clip.h"
 #include "engine/Config.h"
+#include "games/collapse/CollapseRows.h"
 #include "games/collapse/GameField.h"
 #include "games/collapse/Global.h"
 
@@ -40,6 +43,22 @@ int DemoCell(CGameField& field, int firstBonus) {
   int largest = 0;
   const int cell = field.ChooseDemoCell(&largest);
   return largest >= 2 ? cell : -1;
+}
+
+void PutRowPiece(CGameField& field, RowPieces& row, int slot, std::unique_ptr<CPiece> piece) {
+  auto& held = row[std::size_t(slot)];
+  held = std::move(piece);
+  PlaceNextRowPiece(field, *held, slot);
+  if (field.screen != nullptr) field.screen->AddClip(held->clip.get());
+}
+
+int GrowRow(CGameField& field, RowPieces& row, int length, int due,
+            const std::function<std::unique_ptr<CPiece>(int)>& make) {
+  for (int slot = length; slot < due; ++slot) {
+    PutRowPiece(field, row, slot, make(slot));
+    field.global.PlaySound(14);
+  }
+  return std::max(length, due);
 }
 
 std::string RowKey(int slot) {

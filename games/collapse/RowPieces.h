@@ -1,6 +1,7 @@
 // The next row under the board, its markers and the bonus pictures that the modes pushing rows in share.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ void MarkPiece(CGameMap& map, int cell);
 // The demo's cell on a settled board: the first bonus piece (colour `firstBonus` and above), else
 // the largest group by the Collector rule; -1 when neither is there.
 int DemoCell(CGameField& field, int firstBonus);
+
+// Puts a next-row piece into its slot: placed under the board and on the screen.
+void PutRowPiece(CGameField& field, RowPieces& row, int slot, std::unique_ptr<CPiece> piece);
+// Fills the slots from `length` up to `due` with pieces `make` gives for each slot, with the
+// arrival sound each; the row's new length.
+int GrowRow(CGameField& field, RowPieces& row, int length, int due, const std::function<std::unique_ptr<CPiece>(int)>& make);
 
 // The key of a next-row slot in a save: "n3.color".
 std::string RowKey(int slot);

@@ -55,6 +55,16 @@ inline std::vector<std::string> Board(const CGameField& field) {
   return rows;
 }
 
+// The pieces marked to explode, as rows of 'x' ('.' for the others and empty cells).
+inline std::vector<std::string> MarkedRows(const CGameField& field) {
+  std::vector<std::string> rows(field.map.height, std::string(field.map.width, '.'));
+  for (unsigned i = 0; i < field.map.size; ++i) {
+    const auto* piece = field.map.At(int(i));
+    if (piece != nullptr && piece->exploding) rows[i / field.map.width][i % field.map.width] = 'x';
+  }
+  return rows;
+}
+
 inline bool Busy(const CGameField& field) { return field.map.hasExplode || field.map.hasNormalize; }
 
 // Updates of `ms` game milliseconds until the board rests; the number of updates it took.

@@ -78,14 +78,7 @@ class ClassicGameTest : public ::testing::Test {
     }
     return done();
   }
-  Rows Marked() const {
-    Rows rows(game.map.height, std::string(game.map.width, '.'));
-    for (unsigned i = 0; i < game.map.size; ++i) {
-      const auto* piece = game.map.At(int(i));
-      if (piece != nullptr && piece->exploding) rows[i / game.map.width][i % game.map.width] = 'x';
-    }
-    return rows;
-  }
+  Rows Marked() const { return MarkedRows(game); }
   // A copy of the game through a save, into a fresh mode object of the same family.
   std::unique_ptr<CClassicCollapseGame> Reloaded() {
     OConfig store;

@@ -44,15 +44,7 @@ class CollapseGameTest : public ::testing::Test {
   }
   // One update long enough to complete the next row and push it.
   void CompleteAndPush() { game.Update(game.timeFragStep * (int(game.map.width) + 1)); }
-  // The pieces marked to explode, as rows of 'x'.
-  Rows Marked() const {
-    Rows rows(game.map.height, std::string(game.map.width, '.'));
-    for (unsigned i = 0; i < game.map.size; ++i) {
-      const auto* piece = game.map.At(int(i));
-      if (piece != nullptr && piece->exploding) rows[i / game.map.width][i % game.map.width] = 'x';
-    }
-    return rows;
-  }
+  Rows Marked() const { return MarkedRows(game); }
   CGlobal family;
   SpaceCollapse::CRuleTextReader rules{"CollapseGame.Probability.begin = 0\nCollapseGame.Probability.end = 0\n"};
   FakeScreen screen;
