@@ -58,7 +58,12 @@ int ClassicClearedColour(int kind) {
 
 int ClassicStartLevel(int optionIndex) { return std::max(0, optionIndex * 5 - 1); }
 
-std::string ClassicLevelLabel(int level) { return "Level " + std::to_string(level + 1) + " "; }
+std::string ClassicLevelLabel(int level) {
+  std::string label = "Level ";
+  label += std::to_string(level + 1);
+  label += ' ';
+  return label;
+}
 
 CClassicCollapseGame::CClassicCollapseGame(CGlobal& family) : CGameField(family), stage(family) { splitBoard = true; }
 
@@ -147,7 +152,7 @@ void CClassicCollapseGame::ShowLevelLabel(bool shown) {
   if (screen == nullptr) return;
   if (!hasLevelLabel_) {
     levelLabel = screen->AddLabel(" ", 500, 500, -10);
-    levelText = " ";
+    levelText.assign(1, ' ');  // g++ 12 at -O3 warns (-Wrestrict) on assigning the literal
     hasLevelLabel_ = true;
   }
   screen->ShowLabel(levelLabel, shown);
