@@ -83,11 +83,8 @@ bool CBetweenLevelsGame::StartBonus(unsigned w, unsigned h, int colours, int del
   ClearBoard();
   if (!map.Resize(w, h)) return false;
   colourCount = std::max(1, colours);
+  // The timer shows once the intro has ended.
   RemoveTimerDisplay();
-  if (screen != nullptr) {
-    timerDisplay = screen->AddNumber(690.0, 302.0, 3, 0);
-    hasTimerDisplay = true;
-  }
   finished = false;
   delay = delayMs;
   speed = rise;
@@ -219,7 +216,11 @@ void CBetweenLevelsGame::Update(int ms) {
       NewGame();
       introPhase = false;
       phaseTimer = 0;
-      if (screen != nullptr) screen->HideBanner(introText);
+      if (screen != nullptr) {
+        screen->HideBanner(introText);
+        timerDisplay = screen->AddNumber(690.0, 302.0, 3, timeLeft / 1000);
+        hasTimerDisplay = true;
+      }
     }
     CGameField::Update(ms);
     return;

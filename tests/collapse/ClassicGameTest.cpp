@@ -473,6 +473,7 @@ TEST_F(StageTest, TheIntroKeepsTheScoreAndTheTimerCountsWholeSeconds) {
   EXPECT_EQ(family.scores, 0);
   EXPECT_NE(screen.Shown("if you clear\nthe board in\nseveral seconds\nyou will get\nthe bonus\nharry up!!!"), nullptr);
   EXPECT_EQ(stage.CountPieces(), 0);
+  EXPECT_EQ(screen.NumberAt(690.0, 302.0), nullptr);  // no timer during the intro
   stage.Update(SpaceCollapse::kStagePhaseMs);
   EXPECT_TRUE(stage.introPhase);
   stage.Update(1);
