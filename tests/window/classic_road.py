@@ -2,10 +2,15 @@
 # Classic in the real program, as a new player takes it: picked in the picker, its first level played
 # from screenshots (the largest group of three or more clicked while the rows arrive from below) until
 # "Level complete" fills the board, and on into the second level, whose label and starting rows show.
+# Then a game saved just before a bonus stage: with a rule file whose first level brings one row and
+# whose second is a stage, the program is closed as "Level complete" shows; started again, the game
+# goes on with the stage (its intro, then its full board and timer).
 # Uses the main-road test's screen reading; screenshots of each step stay in SHOTDIR.
 # Usage: classic_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
 # not complete).
 import os
+import re
+import shutil
 import sys
 import time
 
@@ -20,6 +25,7 @@ LEVEL_LABEL = (600, 262, 800, 300)  # "Level N " over the side panel
 COMPLETE = (60, 230, 540, 330)      # "Level complete" over the middle of the board
 LABEL_LETTERS = 0.4                 # a short word of the fourth font covers less than a title
 LEVEL_SECONDS = 150                 # the first level's eight rows take about 70 s
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def centre(x, y):
@@ -109,6 +115,46 @@ def play_first_level(program):
         "the second level did not begin" if complete else "the first level did not end", LEVEL_SECONDS))
 
 
+def stage_rules(work):
+    """Seals a rule file whose first Novice level brings one row and whose second is a bonus stage."""
+    with open(os.path.join(SOURCES, "data", "cfg", "tumbletile.txt")) as f:
+        text = f.read()
+    values = {"level0.rowCount": 1, "level1.rowCount": 0, "level1.rowBegin": 0, "level1.bonusesCount": 0,
+              "level1.timeOnLevel": 20000}
+    for key, value in values.items():
+        text = re.sub(r"CClassicCollapseGame\.easy\.%s = -?\d+" % re.escape(key),
+                      "CClassicCollapseGame.easy.%s = %d" % (key, value), text)
+    source = os.path.join(work, "stage_rules.txt")
+    with open(source, "w") as f:
+        f.write(text)
+    road.run(road.DATATOOL, "seal", "collapse-rules", source, os.path.join(work, "cfg", "tumbletile.cfg"))
+
+
+def save_before_stage(work):
+    stage_rules(work)
+    program = road.start(work, "classic-stage")
+    pick(program)
+    end = time.time() + 60
+    while time.time() < end and program.shot().letters(COMPLETE) < 0.5:
+        time.sleep(0.2)
+    if time.time() >= end:
+        raise RuntimeError("Classic: the one-row level did not end")
+    program.keep(program.shot(), "level complete before the stage")
+    road.exit_by(program, (778, 21), "the exit button")
+    program = road.start(work, "classic-stage-again")
+    pick(program)
+    time.sleep(1.0)
+    intro = program.shot("stage intro")
+    if intro.letters(COMPLETE) < 0.5:
+        road.fail("Classic: the saved game did not go on with the bonus stage's intro")
+    palette = road.Palette()
+    time.sleep(3.5)
+    board = program.shot("stage board")
+    if count(read(board, palette)) != W * H:
+        road.fail("Classic: the bonus stage's board is not full")
+    road.exit_by(program, (778, 21), "the exit button")
+
+
 def main():
     if not road.data_folder_ready(os.path.join("clp", "tumbletile")):
         return 77
@@ -117,6 +163,9 @@ def main():
             program = road.start(work, "classic")
             play_first_level(program)
             road.exit_by(program, (778, 21), "the exit button")
+            # A fresh game for the second part: the first part's game in progress goes.
+            shutil.rmtree(os.path.join(work, "save"), ignore_errors=True)
+            save_before_stage(work)
     except RuntimeError as e:
         road.fail(str(e))
     print("screenshots in", road.SHOTS)
