@@ -9,6 +9,8 @@
 
 #include "BoardFixture.h"
 #include "FakeScreen.h"
+#include "engine/Bitmap.h"
+#include "engine/Clip.h"
 #include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/collapse/BetweenLevelsGame.h"
@@ -391,6 +393,32 @@ TEST_F(ClassicGameTest, NextRowsBringEveryBonusKindTheLevelAllowsAndTheCyclingBl
   }
   EXPECT_EQ(kinds, (std::set<int>{10, 11, 12, 13, 14, 16}));
   EXPECT_GT(cycling, 0);
+}
+
+TEST_F(ClassicGameTest, EachBonusKindShowsThePictureItsNameGives) {
+  // The bonus table: b0-b5, cb0-cb3, b6, b7, cb4; each picture a colour of its own.
+  std::vector<std::unique_ptr<OClip>> table;
+  std::vector<OClip*> entries;
+  for (int entry = 0; entry < 13; ++entry) {
+    table.push_back(std::make_unique<OClip>());
+    auto* picture = new OBitmap();
+    ASSERT_TRUE(picture->Create(8, 8, 0x100000 * (entry + 1)));
+    table.back()->AddFrame(picture);
+    entries.push_back(table.back().get());
+  }
+  game.Attach(&screen, nullptr, entries.data(), 10, 10, 580, 580);
+  Start({kPlain}, 7, 2);
+  OConfig store;
+  game.Save(store);
+  // 10 b4, 11-14 cb0-cb3, 15 b5, 16 cb4.
+  const int entryOfKind[7] = {4, 6, 7, 8, 9, 5, 12};
+  for (int i = 0; i < 14; ++i) store.SetInt((std::to_string(i) + ".color").c_str(), i < 7 ? -1 : 10 + i - 7);
+  ASSERT_TRUE(game.Load(store));
+  for (int k = 0; k < 7; ++k) {
+    const auto& clip = *game.map.At(7 + k)->clip;
+    ASSERT_FALSE(clip.frames.empty()) << "kind " << 10 + k;
+    EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), 0x100000 * (entryOfKind[k] + 1)) << "kind " << 10 + k;
+  }
 }
 
 TEST_F(ClassicGameTest, TheCyclingBlockRunsThroughTheLevelsColoursAlsoInTheBoard) {
