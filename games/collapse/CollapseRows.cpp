@@ -2,6 +2,7 @@
 #include "games/collapse/CollapseRows.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "games/collapse/CollapseGame.h"
 #include "games/collapse/FieldScreen.h"
@@ -11,13 +12,15 @@
 namespace SpaceCollapse {
 
 int NextRowTime(int rowTime, int base, int step, int& restarts) {
-  int next = rowTime - step;
-  if (next < base / 3) {
-    next = base - restarts * step;
+  // In 64 bits: the rule file's row step may be any int; the time returned stays an int.
+  const long long third = base / 3;
+  long long next = static_cast<long long>(rowTime) - step;
+  if (next < third) {
+    next = base - static_cast<long long>(restarts) * step;
     ++restarts;
-    if (next < base / 3) next = base;
+    if (next < third) next = base;
   }
-  return next;
+  return static_cast<int>(std::clamp<long long>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int BonusChance(int height, int emptyTopRows, int probabilityBegin, int probabilityEnd) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Config.h"
 #include "games/collapse/ClassicGame.h"
@@ -42,6 +43,19 @@ const ModeEntry kModes[] = {
      }},
 };
 
+// The rule text as the family reads it again at every game (the Collapse row timing, the bonus chances).
+class TextRules : public SpaceCollapse::CRuleReader {
+ public:
+  explicit TextRules(std::string text) : text_(std::move(text)) {}
+  bool Read(OConfig& rules) override {
+    rules.LoadFromText(text_.c_str());
+    return true;
+  }
+
+ private:
+  std::string text_;
+};
+
 // Removals the demo makes in each game. A board that stays busy (fading, falling, closing
 // columns) longer than any removal can take with values in range is a stuck game.
 constexpr int kRemovalsPerGame = 3;
@@ -51,6 +65,7 @@ void Play(const ModeEntry& entry, CGlobal& family, int difficulty) {
   const SpaceCollapse::BoardSize board = family.Board(entry.mode, difficulty);
   if (board.w <= 0 || board.h <= 0) return;  // no board given: the mode does not start
   family.SelectRecord(difficulty);
+  if (entry.mode == SpaceCollapse::kCollapse) family.ReadCollapseRowTiming(difficulty);  // as the window does
   std::unique_ptr<CGameField> game = entry.make(family);
   game->Attach(nullptr, nullptr, nullptr, 10, 10, SpaceCollapse::kBoardAreaWidth, SpaceCollapse::kBoardAreaHeight);
   // Classic starts at the options' last start level, beyond a short table; its Init starts the level.
@@ -76,13 +91,14 @@ void Play(const ModeEntry& entry, CGlobal& family, int difficulty) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
   OConfig rules;
-  rules.LoadFromText(std::string(reinterpret_cast<const char*>(data), size).c_str());  // as the rule file is read
+  rules.LoadFromText(text.c_str());  // as the rule file is read
   CGlobal family;
   family.ReadRules(rules);
-  // The modes that read the rule file again (Classic's level table) read this text.
-  SpaceCollapse::CRuleTextReader reader(std::string(reinterpret_cast<const char*>(data), size).c_str());
-  family.ruleReader = &reader;
+  // The modes that read the rule file again (Collapse's row timing, Classic's level table) read this text.
+  TextRules again(text);
+  family.ruleReader = &again;
   family.soundPlayer = nullptr;
   if (!SpaceCollapse::RuleValueOutOfRange(family).empty()) return 0;  // the program ends with its message
   family.speedFactor = family.kvmin;  // as every game runs once its window has loaded its state
