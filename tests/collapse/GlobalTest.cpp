@@ -188,7 +188,7 @@ TEST(GlobalTest, RuleValuesOutsideTheirRangesAreNamed) {
       {"CClassicCollapseGame.levelsCount = 501\n", "CClassicCollapseGame.levelsCount"},
       {"CClassicCollapseGame.BonusFragments = -1\n", "CClassicCollapseGame.BonusFragments"},
       {"CClassicCollapseGame.delayShowBonusEffect = 60001\n", "CClassicCollapseGame.delayShowBonusEffect"},
-      {"CClassicCollapseGame.speedShowBonusEffect = nan\n", "CClassicCollapseGame.speedShowBonusEffect"},
+      {"CClassicCollapseGame.speedShowBonusEffect = 1e999\n", "CClassicCollapseGame.speedShowBonusEffect"},
       {"CClassicCollapseGame.timeDoBonus5 = -1\n", "CClassicCollapseGame.timeDoBonus5"},
       {"CClassicCollapseGame.Probability.end = 1001\n", "CClassicCollapseGame.Probability.end"},
   };
