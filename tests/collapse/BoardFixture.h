@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Bitmap.h"
+#include "engine/Clip.h"
 
 #include "games/collapse/GameField.h"
 #include "games/collapse/Global.h"
@@ -77,6 +81,22 @@ inline int RunToRest(CGameField& field, int ms = 15, int limit = 100000) {
   EXPECT_LT(updates, limit) << "the board never came to rest";
   return updates;
 }
+
+// A picture table of one-frame clips: entry i an 8 x 8 picture of the colour 0x100000 x (i + 1).
+struct PictureTable {
+  explicit PictureTable(int count) {
+    for (int entry = 0; entry < count; ++entry) {
+      clips.push_back(std::make_unique<OClip>());
+      auto* picture = new OBitmap();
+      picture->Create(8, 8, 0x100000 * (entry + 1));
+      clips.back()->AddFrame(picture);
+      entries.push_back(clips.back().get());
+    }
+  }
+  static int ColourOf(int entry) { return 0x100000 * (entry + 1); }
+  std::vector<std::unique_ptr<OClip>> clips;
+  std::vector<OClip*> entries;
+};
 
 // Every piece rests exactly on its cell.
 inline void ExpectClipsOnCells(const CGameField& field) {

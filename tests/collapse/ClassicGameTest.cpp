@@ -397,16 +397,8 @@ TEST_F(ClassicGameTest, NextRowsBringEveryBonusKindTheLevelAllowsAndTheCyclingBl
 
 TEST_F(ClassicGameTest, EachBonusKindShowsThePictureItsNameGives) {
   // The bonus table: b0-b5, cb0-cb3, b6, b7, cb4; each picture a colour of its own.
-  std::vector<std::unique_ptr<OClip>> table;
-  std::vector<OClip*> entries;
-  for (int entry = 0; entry < 13; ++entry) {
-    table.push_back(std::make_unique<OClip>());
-    auto* picture = new OBitmap();
-    ASSERT_TRUE(picture->Create(8, 8, 0x100000 * (entry + 1)));
-    table.back()->AddFrame(picture);
-    entries.push_back(table.back().get());
-  }
-  game.Attach(&screen, nullptr, entries.data(), 10, 10, 580, 580);
+  PictureTable table(13);
+  game.Attach(&screen, nullptr, table.entries.data(), 10, 10, 580, 580);
   Start({kPlain}, 7, 2);
   OConfig store;
   game.Save(store);
@@ -417,7 +409,7 @@ TEST_F(ClassicGameTest, EachBonusKindShowsThePictureItsNameGives) {
   for (int k = 0; k < 7; ++k) {
     const auto& clip = *game.map.At(7 + k)->clip;
     ASSERT_FALSE(clip.frames.empty()) << "kind " << 10 + k;
-    EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), 0x100000 * (entryOfKind[k] + 1)) << "kind " << 10 + k;
+    EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), PictureTable::ColourOf(entryOfKind[k])) << "kind " << 10 + k;
   }
 }
 
