@@ -36,8 +36,11 @@ def largest_group(board):
     return max(road.groups(board), key=len, default=[])
 
 
-def starting_rows_only(board):
-    return all((board[y][x] is not None) == (y >= H - START_ROWS) for y in range(H) for x in range(W))
+def starting_rows_only(board, pushed=0):
+    """The level's starting rows full and nothing above them (but `pushed` rows that have arrived
+    since: a loaded machine may show the new level only after its first row)."""
+    return all(board[y][x] is not None for y in range(H - START_ROWS, H) for x in range(W)) and \
+        all(board[y][x] is None for y in range(H - START_ROWS - pushed) for x in range(W))
 
 
 def pick(program):
@@ -66,7 +69,7 @@ def play_first_level(program):
         if not complete and (shot.letters(COMPLETE) >= 0.5 or road.blocks(board) == W * H):
             program.keep(shot, "level complete")
             complete = True
-        elif complete and starting_rows_only(board) and shot.difference(first, LEVEL_LABEL) >= 15:
+        elif complete and starting_rows_only(board, pushed=1) and shot.difference(first, LEVEL_LABEL) >= 15:
             program.keep(shot, "classic level 2")
             print("Classic: level 1 played with %d clicks" % clicks, flush=True)
             return
