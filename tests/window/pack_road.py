@@ -190,20 +190,10 @@ def watch_family_demo(program, kind):
     program.wait_for("board", limit=10)
 
 
-def classic_built():
-    """Whether the rule file holds Classic's level table: until it does, Classic plays nothing."""
-    keys = road.run(road.DATATOOL, "keys", "collapse-rules", os.path.join(road.DATA, "cfg", "tumbletile.cfg"),
-                    check=False)
-    return "CClassicCollapseGame.levelsCount=" in keys
-
-
 def family_road(work):
     program = road.start(work, KINDS[0].name)
     for i, kind in enumerate(KINDS):
         print("==", kind.name, flush=True)
-        if kind.name == "classic" and not classic_built():
-            print("classic: not built yet (the rule file has no level table), left out", flush=True)
-            continue
         started = time.time()
         left, shot = play_kind(program, kind, first=i == 0)
         program = leave_and_come_back(work, program, kind, left, shot)
