@@ -157,7 +157,11 @@ def leave_and_come_back(work, program, kind, left, shot):
     program = road.start(work, kind.name + "-again")
     if not road.pick(program, kind.index):
         raise RuntimeError("%s did not start again from the picker" % kind.name)
-    back, again = board_read(program, kind)
+    try:
+        back, again = board_read(program, kind)
+    except RuntimeError:
+        program.shot("NOT at rest after restart")
+        raise
     program.keep(again, "after restart")
     difference = again.difference(shot, board_box(kind))
     print("%s: the board after the restart differs by %.2f" % (kind.name, difference), flush=True)
