@@ -84,8 +84,9 @@ row "peak memory: data generator" "$((gen_kib / 1024)) MiB" "none named" "-"
 
 echo "== the real window under Xvfb: start-up, idle CPU, memory" >&2
 program=$root/$dir/app/tilebox
-# Start-up: from exec to the first picture presented, median of three starts in fresh copies of the
-# data folder (no settings, no saves).
+# Start-up: from exec to the first window showing its first picture, median of three starts in fresh
+# copies of the data folder (no settings, no saves); beside it the main thread's processor time
+# until then, which the machine's other load hardly changes.
 startups=()
 for run in 1 2 3; do
   cp -r "$work/data" "$work/start$run"
@@ -93,16 +94,17 @@ for run in 1 2 3; do
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
       out=$PWD/first_frame.txt
       t0=$(date +%s%N)
-      SDL_AUDIODRIVER=dummy LD_PRELOAD=$TILEBOX_PROBE TILEBOX_FIRST_FRAME_FILE=$out "$0" >/dev/null 2>&1 &
+      SDL_AUDIODRIVER=dummy LD_PRELOAD=$TILEBOX_PROBE TILEBOX_FIRST_FRAME_FILE=$out $1 "$0" >/dev/null 2>&1 &
       pid=$!
       for _ in $(seq 200); do [ -s "$out" ] && break; sleep 0.05; done
       kill -TERM $pid 2>/dev/null; wait $pid 2>/dev/null
-      [ -s "$out" ] && echo $(( ($(cat "$out") - t0) / 1000000 )) || echo none' "$program")
+      if [ -s "$out" ]; then read -r wall cpu <"$out"; echo $(( (wall - t0) / 1000000 )) $(( cpu / 1000000 )); else echo none none; fi' \
+    "$program" "${BENCH_CPUS:+taskset -c $BENCH_CPUS}")
   startups+=("$ms")
 done
-startup=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n 2p)
-row "start-up to the first presented frame (median of 3)" "$startup ms" "under 100 ms" \
-  "$(awk -v s="$startup" 'BEGIN { print s + 0 < 100 && s != "none" ? "yes" : "NO" }')"
+read -r startup startup_cpu < <(printf '%s\n' "${startups[@]}" | sort -n | sed -n 2p)
+row "start-up to the first window showing its picture (median of 3)" "$startup ms (main thread on a processor $startup_cpu ms)" \
+  "under 100 ms" "$(awk -v s="$startup" 'BEGIN { print s + 0 < 100 && s != "none" ? "yes" : "NO" }')"
 
 # CPU use of the real window, as "FIGURE PEAK_MIB MAIN_THREAD AUDIO_THREAD PRESENTS_PER_SECOND" (the
 # settings of bench/idle_cpu.sh come as NAME=VALUE arguments). The audio thread mixes the music when it
