@@ -1,7 +1,16 @@
-// Benchmarks of the tile-collapse board: the demo's choice, one whole removal, and the Collapse bonus click, preview and push.
+// Benchmarks of the tile-collapse board: the demo's choice, one whole removal, the Collapse bonus click, preview and push, and the Classic level start and level table.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Bitmap.h"
+#include "engine/Clip.h"
 #include "engine/Random.h"
+#include "games/collapse/ClassicGame.h"
 #include "games/collapse/CollapseGame.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
@@ -114,5 +123,54 @@ void BM_CollapseUpdateWithPush(benchmark::State& state) {
   if (bench.game.rowAdded != 1) state.SkipWithError("no push");
 }
 BENCHMARK(BM_CollapseUpdateWithPush)->Unit(benchmark::kMicrosecond);
+
+// A Classic game on the Master board (16 x 14) of the shipped rule text, with picture tables of
+// 64 x 64 frames as large as the generated blocks and bonus pieces.
+struct ClassicBench {
+  CGlobal family;
+  SpaceCollapse::CRuleTextReader rules{""};
+  std::vector<std::unique_ptr<OClip>> clips;
+  std::vector<OClip*> table;
+  SpaceCollapse::CClassicCollapseGame game{family};
+  ClassicBench() {
+    std::ifstream in(std::string(TILEBOX_SOURCE_DIR) + "/data/cfg/tumbletile.txt");
+    rules.text.assign(std::istreambuf_iterator<char>(in), {});
+    family.soundPlayer = nullptr;
+    family.speedFactor = 1.0;
+    family.ruleReader = &rules;
+    family.SelectRecord(2);
+    for (int i = 0; i < 36 + 13; ++i) {
+      clips.push_back(std::make_unique<OClip>());
+      auto* picture = new OBitmap();
+      picture->Create(64, 64, 0x203040 + i);
+      clips.back()->AddFrame(picture);
+      table.push_back(clips.back().get());
+    }
+    game.Attach(nullptr, table.data(), table.data() + 36, 10, 10, SpaceCollapse::kBoardAreaWidth,
+                SpaceCollapse::kBoardAreaHeight);
+    game.SetStartLevel(SpaceCollapse::ClassicStartLevel(5));
+    game.Init(16, 14);
+  }
+};
+
+// The start of a level after Init or Load: the 72 block pictures and 7 bonus pictures scaled to the
+// cell, the starting rows made.
+void BM_ClassicLevelStart(benchmark::State& state) {
+  ClassicBench bench;
+  for (auto _ : state) {
+    bench.game.scaledBuilt = false;
+    bench.game.NewGame();
+  }
+  if (bench.game.CountPieces() == 0) state.SkipWithError("no starting rows");
+}
+BENCHMARK(BM_ClassicLevelStart)->Unit(benchmark::kMillisecond);
+
+// Reading the rule text and its level table of 30 levels, as Init and Load do.
+void BM_ClassicLevelTableRead(benchmark::State& state) {
+  ClassicBench bench;
+  for (auto _ : state) bench.game.LoadLevels();
+  if (bench.game.rules.levelsCount < 25) state.SkipWithError("no table");
+}
+BENCHMARK(BM_ClassicLevelTableRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

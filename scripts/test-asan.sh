@@ -2,8 +2,8 @@
 # Builds the unit and integration tests under AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of their own and runs them. Only test binaries and what they run are built (no program,
 # so no real-window tests); Debug, since compiling dominates and -O0 compiles in half the time.
-# The tests include the soak (tests/soak: Collector's demo for 100,000 ticks, a leak fails it); its
-# memory figures are printed after the run.
+# The tests include the soaks (tests/soak: each family's demos for 100,000 ticks, a leak fails them);
+# their memory figures are printed after the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-asan

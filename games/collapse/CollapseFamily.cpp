@@ -11,8 +11,7 @@ namespace SpaceCollapse {
 
 int ModeOfPickerKind(int pickerKind) {
   const int mode = tilebox::CollapseModeOfPickerKind(pickerKind);
-  // The kinds that play to their end; the others follow.
-  return mode == kCollector || mode == kCollapse || mode == kRemover || mode == kTurn ? mode : -1;
+  return mode >= 0 && mode < kModeCount ? mode : -1;
 }
 
 void RegisterCollapseFamily(tilebox::GameRegistry& registry) {

@@ -7,7 +7,7 @@ class GameRegistry;
 
 namespace SpaceCollapse {
 
-// The window kind of a picker entry of the family; only the modes that are built start a game.
+// The window kind of a picker entry of the family (-1 for an entry beyond the five kinds).
 int ModeOfPickerKind(int pickerKind);
 // Registers the family as family 1.
 void RegisterCollapseFamily(tilebox::GameRegistry& registry);

@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "games/collapse/CollapseRows.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/RowPieces.h"
 
 namespace SpaceCollapse {
 
@@ -17,23 +18,13 @@ namespace {
 
 // The demo clicks after this much game time on a resting board.
 constexpr int kDemoPauseMs = 1300;
-// Stars are added while a marked piece is more opaque than this; they fade by the step.
-constexpr int kStarFadeLimit = 80;
+// The stars of a click fade by this step.
 constexpr int kStarAlphaStep = -30;
-// The next row stands on this line under the board.
-constexpr double kRowBaseline = 588.0;
 
-// Where each bonus kind's picture stands in the bonus table: b0-b5, then the four pictures of the
-// Classic mode's colour-cycling block, then b6 and b7.
+// Where each bonus kind's picture stands in the bonus table: b0-b5, then the four colour clears
+// cb0-cb3 of the Classic mode, then b6 and b7.
 constexpr int kBonusPictureEntry[kBonusKinds] = {0, 1, 2, 3, 4, 5, 10, 11};
 
-std::string RowKey(int slot) {
-  // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on a literal + std::string sum.
-  std::string key = "n";
-  key += std::to_string(slot);
-  key += ".color";
-  return key;
-}
 
 bool IsBonus(const CPiece* piece) { return piece != nullptr && piece->colour >= kBonusRow; }
 
@@ -52,7 +43,7 @@ CCollapseGame::CCollapseGame(CGlobal& family) : CBlockValueField(family) {}
 CCollapseGame::~CCollapseGame() {
   floating.Clear(screen);
   ClearNextRow();
-  RemoveMarkers();
+  markers_.Remove(screen);
 }
 
 int CCollapseGame::GroupPoints(int n) const { return CollapseGroupPoints(n, global.collapseBonusFragments); }
@@ -62,25 +53,8 @@ CFloatingScores::Pace CCollapseGame::Pace() const {
 }
 
 void CCollapseGame::ClearNextRow() {
-  for (auto& piece : nextRow) {
-    if (piece != nullptr && screen != nullptr && piece->clip != nullptr) screen->RemoveClip(piece->clip.get());
-    piece.reset();
-  }
+  ClearRowPieces(screen, nextRow);
   rowLength = 0;
-}
-
-void CCollapseGame::RemoveMarkers() {
-  for (ScreenItem& marker : markers_) {
-    if (screen != nullptr) screen->Remove(marker);
-    marker = 0;
-  }
-}
-
-void CCollapseGame::PlaceMarkers() {
-  RemoveMarkers();
-  if (screen == nullptr) return;
-  markers_[0] = screen->AddMarker(10.0, 584.0 - map.cellSize, global.pieceDepth);
-  markers_[1] = screen->AddMarker(10.0, double(originY) + map.height * map.cellSize, global.pieceDepth);
 }
 
 void CCollapseGame::RefreshSkins() {
@@ -90,12 +64,7 @@ void CCollapseGame::RefreshSkins() {
 }
 
 void CCollapseGame::ShowPieces(bool show) {
-  for (auto& piece : map.cells) {
-    if (piece != nullptr && piece->clip != nullptr) piece->clip->visible = show;
-  }
-  for (auto& piece : nextRow) {
-    if (piece != nullptr && piece->clip != nullptr) piece->clip->visible = show;
-  }
+  ShowRowAndBoard(*this, nextRow, show);
   floating.Clear(screen);
 }
 
@@ -110,7 +79,7 @@ void CCollapseGame::Unload() {
   ClearNextRow();
   nextRow.clear();
   floating.Clear(screen);
-  RemoveMarkers();
+  markers_.Remove(screen);
 }
 
 bool CCollapseGame::Init(unsigned w, unsigned h) {
@@ -130,7 +99,7 @@ void CCollapseGame::NewGame() {
   nextRow.resize(map.width);
   if (!scaledBuilt) BuildScaledBitmaps();
   BuildBonusPictures();
-  PlaceMarkers();
+  markers_.Place(*this);
   for (unsigned y = map.height * 3 / 5; y < map.height; ++y) {
     for (unsigned x = 0; x < map.width; ++x) PlaceNewPiece(int(x + y * map.width), tilebox::Rand() % 6);
   }
@@ -144,8 +113,7 @@ void CCollapseGame::NewGame() {
 }
 
 std::unique_ptr<CPiece> CCollapseGame::NewRowPiece(int slot) {
-  // An empty board has all its rows empty (the map's count of empty top rows stops one short).
-  const int emptyRows = CountPieces() == 0 ? int(map.height) : int(map.EmptyTopRows());
+  const int emptyRows = EmptyRowsForChance(*this);
   const int chance = BonusChance(int(map.height), emptyRows, global.probabilityBegin, global.probabilityEnd);
   const bool afterBlock = slot > 0 && nextRow[std::size_t(slot - 1)] != nullptr &&
                           nextRow[std::size_t(slot - 1)]->colour < kBonusRow;
@@ -153,50 +121,20 @@ std::unique_ptr<CPiece> CCollapseGame::NewRowPiece(int slot) {
   return MakePiece(tilebox::Rand() % 6);
 }
 
-void CCollapseGame::PlaceRowPiece(CPiece& piece, int slot) const {
-  if (piece.clip == nullptr) return;
-  const double height = piece.clip->height > 0 ? piece.clip->height : map.cellSize;
-  piece.clip->x = double(originX) + slot * map.cellSize;
-  piece.clip->y = kRowBaseline - height;
-  piece.clip->z = global.pieceDepth;
-  piece.clip->visible = true;
-}
-
 void CCollapseGame::BuildRow() {
   if (timeFragStep <= 0) timeFragStep = 1;
   const int due = std::min(timePassed / timeFragStep, int(map.width));
-  for (int slot = rowLength; slot < due; ++slot) {
-    auto& piece = nextRow[std::size_t(slot)];
-    piece = NewRowPiece(slot);
-    PlaceRowPiece(*piece, slot);
-    if (screen != nullptr) screen->AddClip(piece->clip.get());
-    global.PlaySound(14);
-  }
-  rowLength = std::max(rowLength, due);
+  rowLength = GrowRow(*this, nextRow, rowLength, due, [this](int slot) { return NewRowPiece(slot); });
 }
 
 bool CCollapseGame::PushRow() {
   const unsigned w = map.width;
-  for (unsigned x = 0; x < w; ++x) {
-    if (map.At(int(x)) != nullptr) {
-      finished = true;
-      return false;
-    }
+  if (!PushNextRow(*this, nextRow)) {
+    finished = true;
+    return false;
   }
-  map.ClearHighlight();
   previewShown = false;
-  for (unsigned i = w; i < map.size; ++i) MovePiece(int(i), int(i - w));
-  const unsigned bottom = map.size - w;
-  for (unsigned x = 0; x < w; ++x) {
-    map.cells[bottom + x] = std::move(nextRow[x]);
-    CPiece& piece = *map.At(int(bottom + x));
-    if (piece.clip != nullptr) {
-      piece.clip->x = CellX(int(bottom + x));
-      piece.clip->y = CellY(int(bottom + x));
-    }
-  }
   rowLength = 0;
-  if (map.EmptyTopRows() < 3) global.PlaySound(18);
   timeBuildLine = NextRowTime(timeBuildLine, global.timeBuildLine, global.timeBuildLineStep,
                               global.counters.collapseRowRestarts);
   timeFragStep = std::max(1, timeBuildLine / int(w));
@@ -211,15 +149,8 @@ void CCollapseGame::AutoPlayStep(int ms) {
   timer += ms;
   if (map.hasExplode || map.hasNormalize || timer <= kDemoPauseMs) return;
   timer = 0;
-  for (unsigned i = 0; i < map.size; ++i) {
-    if (IsBonus(map.At(int(i)))) {
-      Click(int(i));
-      return;
-    }
-  }
-  int largest = 0;
-  const int cell = ChooseDemoCell(&largest);
-  if (largest >= 2) Click(cell);
+  const int cell = DemoCell(*this, kBonusRow);
+  if (cell >= 0) Click(cell);
 }
 
 void CCollapseGame::Update(int ms) {
@@ -237,27 +168,9 @@ void CCollapseGame::Update(int ms) {
   CGameField::Update(ms);
 }
 
-void CCollapseGame::BuildBonusPictures() {
-  const int s = int(map.cellSize);
-  for (int k = 0; k < kBonusKinds; ++k) {
-    bonusPictures_[k].reset();
-    const OClip* source = bonusClips != nullptr ? bonusClips[kBonusPictureEntry[k]] : nullptr;
-    if (source == nullptr || source->frames.empty() || s <= 0) continue;
-    bonusPictures_[k].reset(source->frames[0]->ScaledCopy(s, s));
-  }
-}
+void CCollapseGame::BuildBonusPictures() { bonusPictures_.Build(*this, kBonusPictureEntry, kBonusKinds); }
 
-void CCollapseGame::GiveBonusPicture(CPiece& piece) const {
-  const OBitmap* picture = bonusPictures_[piece.colour - kBonusRow].get();
-  if (picture == nullptr || piece.clip == nullptr) return;
-  // The same first frame, highlighted or not.
-  for (int frame = 0; frame < 2; ++frame) {
-    auto copy = std::make_unique<OBitmap>();
-    copy->ShareFrom(picture);
-    piece.clip->AddFrame(copy.release());
-  }
-  piece.clip->SetFrame(0, -1);
-}
+void CCollapseGame::GiveBonusPicture(CPiece& piece) const { bonusPictures_.Give(piece, piece.colour - kBonusRow); }
 
 std::unique_ptr<CPiece> CCollapseGame::MakePiece(int colour) {
   auto piece = CreatePiece(colour);
@@ -265,13 +178,7 @@ std::unique_ptr<CPiece> CCollapseGame::MakePiece(int colour) {
   return piece;
 }
 
-void CCollapseGame::Mark(int cell) {
-  CPiece* piece = map.At(cell);
-  if (piece == nullptr) return;
-  piece->exploding = true;
-  piece->highlighted = false;
-  map.ShowFrame(*piece);
-}
+void CCollapseGame::Mark(int cell) { MarkPiece(map, cell); }
 
 std::vector<int> CCollapseGame::Reach(int cell, int kind) {
   const int w = int(map.width);
@@ -400,24 +307,7 @@ void CCollapseGame::ClickBonus(int cell, int kind) {
 }
 
 void CCollapseGame::AfterClick(int cell) {
-  int marked = 0;
-  bool unmarkedLeft = false;
-  for (const auto& piece : map.cells) {
-    if (piece == nullptr) continue;
-    if (piece->exploding) {
-      ++marked;
-    } else {
-      unmarkedLeft = true;
-    }
-  }
-  if (screen != nullptr) {
-    const int stars = CollapseStarsPerPiece(marked);
-    for (const auto& piece : map.cells) {
-      if (piece != nullptr && piece->exploding && piece->clip != nullptr && piece->clip->transparency < kStarFadeLimit)
-        screen->AddStars(*piece, stars, kStarAlphaStep);
-    }
-  }
-  if (!unmarkedLeft) {
+  if (!StarsForMarked(*this, kStarAlphaStep)) {
     const int bonus = 100 * int(map.height);
     global.scores = AddPoints(global.scores, bonus);
     floating.Show(*this, bonus, cell, Pace());
@@ -470,11 +360,8 @@ int CCollapseGame::Hover(int cell) {
       map.ShowFrame(*map.At(c));
     }
   }
-  piece.highlighted = true;
-  map.ShowFrame(piece);
-  map.highlightShown = true;
+  HighlightPreviewPiece(*this, piece);
   previewShown = true;
-  global.PlaySound(12);
   return 0;
 }
 
@@ -485,10 +372,7 @@ void CCollapseGame::Save(OConfig& store) {
   store.SetInt("rowLength", rowLength);
   store.SetInt("rowAdded", rowAdded);
   CGameField::Save(store);
-  for (unsigned i = 0; i < map.width; ++i) {
-    const CPiece* piece = i < nextRow.size() ? nextRow[i].get() : nullptr;
-    store.SetInt(RowKey(int(i)).c_str(), piece != nullptr ? piece->colour : -1);
-  }
+  SaveRowPieces(store, nextRow, map.width);
 }
 
 bool CCollapseGame::Load(OConfig& store) {
@@ -514,18 +398,13 @@ bool CCollapseGame::Load(OConfig& store) {
   }
   nextRow.clear();
   nextRow.resize(map.width);
-  PlaceMarkers();
+  markers_.Place(*this);
   global.ReadBonusProbability();
   timeBuildLine = rowTime;
   timeFragStep = fragStep;
   timePassed = passed;
   rowAdded = added;
-  for (int i = 0; i < length; ++i) {
-    auto& piece = nextRow[std::size_t(i)];
-    piece = MakePiece(store.GetInt(RowKey(i).c_str(), -1));
-    PlaceRowPiece(*piece, i);
-    if (screen != nullptr) screen->AddClip(piece->clip.get());
-  }
+  for (int i = 0; i < length; ++i) PutRowPiece(*this, nextRow, i, MakePiece(store.GetInt(RowKey(i).c_str(), -1)));
   rowLength = length;
   return true;
 }

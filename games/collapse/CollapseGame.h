@@ -7,6 +7,7 @@
 #include "engine/Bitmap.h"
 #include "games/collapse/BlockValueField.h"
 #include "games/collapse/FloatingScores.h"
+#include "games/collapse/RowPieces.h"
 
 namespace SpaceCollapse {
 
@@ -70,8 +71,6 @@ class CCollapseGame : public CBlockValueField {
  private:
   CFloatingScores::Pace Pace() const;
   void ClearNextRow();
-  void PlaceMarkers();
-  void RemoveMarkers();
   std::unique_ptr<CPiece> NewRowPiece(int slot);
   // A new piece of the colour; a bonus piece shows its kind's picture (the bonus table, in kind order).
   std::unique_ptr<CPiece> MakePiece(int colour);
@@ -83,7 +82,6 @@ class CCollapseGame : public CBlockValueField {
   // cell) floods.
   std::vector<int> FloodStarts(int cell, int kind) const;
   void Mark(int cell);
-  void PlaceRowPiece(CPiece& piece, int slot) const;
   void BuildRow();
   // One push of the complete next row; false (and `finished` set) when the top row is occupied.
   bool PushRow();
@@ -94,8 +92,8 @@ class CCollapseGame : public CBlockValueField {
   void Recolour(int cell);
   void TurnOver(int cell);
 
-  std::unique_ptr<OBitmap> bonusPictures_[kBonusKinds];
-  ScreenItem markers_[2] = {0, 0};
+  CBonusPictures bonusPictures_;
+  CRowMarkers markers_;
   int clickedCell_ = -1;
 };
 

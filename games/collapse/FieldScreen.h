@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 class OClip;
 
@@ -39,6 +40,15 @@ class CFieldScreen {
   virtual ScreenItem AddLabel(const std::string& text, int x, int y, int depth) = 0;
   virtual void SetLabel(ScreenItem label, const std::string& text, int x, int y, int depth) = 0;
   virtual void ShowLabel(ScreenItem label, bool shown) = 0;
+  // A text of big letters (the Classic mode's "Level complete", the bonus stage's messages), hidden
+  // until shown: in the first font or, with `thirdFont`, the third, animated, trembling all the time
+  // when `jitter` is set.
+  virtual ScreenItem AddBanner(const std::string& text, bool thirdFont, int x, int y, int depth, bool jitter) = 0;
+  // Shows a banner flying in again at (x, y, depth), or hides it (flying away).
+  virtual void ShowBanner(ScreenItem banner, int x, int y, int depth) = 0;
+  virtual void HideBanner(ScreenItem banner) = 0;
+  // The size of a banner's text box; 0 x 0 for none.
+  virtual std::pair<int, int> BannerSize(ScreenItem banner) = 0;
   // A copy of the family's row-marker clip at a place.
   virtual ScreenItem AddMarker(double x, double y, int depth) = 0;
   // Takes any item off the screen and deletes it; nothing for 0.

@@ -1,6 +1,7 @@
 // SpaceCollapse::CFloatingScores: the numbers that rise and fade over the board for a scored move or bonus.
 #include "games/collapse/FloatingScores.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "games/collapse/GameField.h"
@@ -27,7 +28,7 @@ void CFloatingScores::Show(CGameField& field, int value, int cell, Pace pace) {
   number.value = value;
   if (field.screen != nullptr) {
     number.item = field.screen->AddFloatingNumber(value, field.CellX(cell), field.CellY(cell), field.areaWidth,
-                                                  pace.rise * field.global.speedFactor, field.global.pieceDepth - 1);
+                                                  pace.scaled ? pace.rise * field.global.speedFactor : pace.rise, field.global.pieceDepth - 1);
   }
   numbers.push_back(number);
   active = true;
@@ -40,7 +41,9 @@ void CFloatingScores::Fade(CGameField& field, int ms, int& timer, Pace pace) {
   timer += ms;
   if (timer <= pace.delay) return;
   timer = 0;
-  const int step = int(std::trunc(field.global.CurrentRecord().alphaStep * field.global.speedFactor));
+  const double factor = pace.scaled ? field.global.speedFactor : 1.0;
+  // A step that truncates to 0 would leave the number standing for ever.
+  const int step = std::max(1, int(std::trunc(field.global.CurrentRecord().alphaStep * factor)));
   for (std::size_t i = numbers.size(); i-- > 0;) {
     Number& number = numbers[i];
     number.level += step;

@@ -16,6 +16,8 @@ class CFloatingScores {
   struct Pace {
     int delay = 0;
     double rise = 0.0;
+    // The bonus stage's numbers rise and fade at their own pace, without the family's speed factor.
+    bool scaled = true;
   };
 
   // A number for the value over the field's cell, with sound 17.
@@ -23,6 +25,8 @@ class CFloatingScores {
   // One fade step of every number once `timer` (the mode's counter for the program run) passes the
   // fade period; a number that reaches 253 goes.
   void Fade(CGameField& field, int ms, int& timer, Pace pace);
+  // A number is still rising (the flag alone can stay set after a pause cleared the numbers).
+  bool Shown() const { return !numbers.empty(); }
   // Every number taken off the screen.
   void Clear(CFieldScreen* screen);
 

@@ -59,6 +59,13 @@ void CGlobal::ReadRules(OConfig& rules) {
   collapseSpeedShowBonusEffect = rules.GetFloat("CollapseGame.speedShowBonusEffect", 0.0);
   probabilityBegin = ReadInt(rules, "CollapseGame.Probability.begin", 0);
   probabilityEnd = ReadInt(rules, "CollapseGame.Probability.end", 0);
+  classicBonusFragments = ReadInt(rules, "CClassicCollapseGame.BonusFragments", 0);
+  classicDelayShowBonusEffect = ReadInt(rules, "CClassicCollapseGame.delayShowBonusEffect", 0);
+  classicSpeedShowBonusEffect = rules.GetFloat("CClassicCollapseGame.speedShowBonusEffect", 0.0);
+  classicTimeDoBonus5 = rules.GetFloat("CClassicCollapseGame.timeDoBonus5", 0.0);
+  classicProbabilityBegin = ReadInt(rules, "CClassicCollapseGame.Probability.begin", 0);
+  classicProbabilityEnd = ReadInt(rules, "CClassicCollapseGame.Probability.end", 0);
+  classicLevelsCount = ReadInt(rules, "CClassicCollapseGame.levelsCount", 0);
 }
 
 void CGlobal::ReadRulesOrExit(OConfig& rules) const {

@@ -50,6 +50,13 @@ struct RunCounters {
   int collapseRowRestarts = 0;  // restarts of the Collapse row time after it reached a third of its base
   int collapseDemoMove = 0;     // ms the Collapse demo has waited for its next move
   int collapseFloatingFade = 0; // ms since the Collapse floating numbers last faded a step
+  int classicDemoMove = 0;      // ms the Classic demo has waited for its next move
+  int classicFloatingFade = 0;  // ms since the Classic floating numbers last faded a step
+  int classicColourCycle = 0;   // ms since the colour-cycling blocks last changed colour
+  int classicFill = 0;          // ms since the level-end fill last filled cells
+  int classicRowFade = 0;       // fade level of the next row's exploding pieces
+  int stageFloatingFade = 0;    // ms since the bonus stage's floating numbers last faded a step
+  int stageDemoMove = 0;        // ms the bonus stage's demo has waited for its next move
 };
 
 // Where the rule text comes from: the program reads the rule file, tests hand it text.
@@ -126,6 +133,16 @@ class CGlobal {
   int collapseBonusFragments = 0;
   int collapseDelayShowBonusEffect = 0;
   double collapseSpeedShowBonusEffect = 0.0;
+  // Classic, as read at start-up for the range check (the mode reads them again with its level
+  // table): the square-scoring group size, its floating numbers, the colour-cycle period in ms, the
+  // bonus chance bounds and the number of levels.
+  int classicBonusFragments = 0;
+  int classicDelayShowBonusEffect = 0;
+  double classicSpeedShowBonusEffect = 0.0;
+  double classicTimeDoBonus5 = 0.0;
+  int classicProbabilityBegin = 0;
+  int classicProbabilityEnd = 0;
+  int classicLevelsCount = 0;
   RunCounters counters;
   CRuleReader* ruleReader = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/Clip.h"
 #include "engine/Window.h"
+#include "games/collapse/ClassicGame.h"
 #include "games/collapse/CollapseGame.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/GameField.h"
@@ -50,7 +51,8 @@ AMyGame::AMyGame(AMainWnd* owner)
       collector(std::make_unique<CCollectorGame>(collapseGlobal)),
       collapse(std::make_unique<CCollapseGame>(collapseGlobal)),
       remover(std::make_unique<CRemoverGame>(collapseGlobal)),
-      turn(std::make_unique<CTurnGame>(collapseGlobal)) {
+      turn(std::make_unique<CTurnGame>(collapseGlobal)),
+      classic(std::make_unique<CClassicCollapseGame>(collapseGlobal)) {
   kind = 0;
 }
 
@@ -151,8 +153,12 @@ void AMyGame::NewGame() {
     SwitchMode(kind);
     if (kind == kCollapse) collapseGlobal.ReadCollapseRowTiming(level);
     const BoardSize board = collapseGlobal.Board(kind, level);
-    if (currentMode != nullptr && board.w > 0 && board.h > 0 &&
-        currentMode->Init(unsigned(board.w), unsigned(board.h))) {
+    if (kind == kClassic && currentMode != nullptr) {
+      // Classic's Init starts the level itself: a second start would fill the board again.
+      currentMode->SetStartLevel(CollapseLevelNum * 5 - 1);
+      if (board.w > 0 && board.h > 0) currentMode->Init(unsigned(board.w), unsigned(board.h));
+    } else if (currentMode != nullptr && board.w > 0 && board.h > 0 &&
+               currentMode->Init(unsigned(board.w), unsigned(board.h))) {
       currentMode->NewGame();
     }
   }

@@ -11,6 +11,7 @@ class OClip;
 
 namespace SpaceCollapse {
 
+class CClassicCollapseGame;
 class CClipCaption;
 class CCollectorGame;
 class CGameField;
@@ -52,7 +53,7 @@ class AMyGame : public ACollapseWnd {
   std::unique_ptr<CGameField> collapse;
   std::unique_ptr<CRemoverGame> remover;
   std::unique_ptr<CTurnGame> turn;
-  std::unique_ptr<CGameField> classic;
+  std::unique_ptr<CClassicCollapseGame> classic;
   CGameField* currentMode = nullptr;
   std::array<std::unique_ptr<OClip>, kClipTableSize> clips;
   std::array<OClip*, kClipTableSize> clipTable{};

@@ -44,6 +44,15 @@ std::vector<Range> RangesOf(const CGlobal& global) {
       {"CollapseGame.speedShowBonusEffect", global.collapseSpeedShowBonusEffect, 0, kBoardAreaHeight},
       {"CollapseGame.Probability.begin", double(global.probabilityBegin), 0, 1000},
       {"CollapseGame.Probability.end", double(global.probabilityEnd), 0, 1000},
+      // Classic: the same values, the colour-cycle period and the size of the level table (0: no
+      // table given, the mode plays one level of defaults).
+      {"CClassicCollapseGame.BonusFragments", double(global.classicBonusFragments), 0, 10000},
+      {"CClassicCollapseGame.delayShowBonusEffect", double(global.classicDelayShowBonusEffect), 0, 60000},
+      {"CClassicCollapseGame.speedShowBonusEffect", global.classicSpeedShowBonusEffect, 0, kBoardAreaHeight},
+      {"CClassicCollapseGame.timeDoBonus5", global.classicTimeDoBonus5, 0, 600000},
+      {"CClassicCollapseGame.Probability.begin", double(global.classicProbabilityBegin), 0, 1000},
+      {"CClassicCollapseGame.Probability.end", double(global.classicProbabilityEnd), 0, 1000},
+      {"CClassicCollapseGame.levelsCount", double(global.classicLevelsCount), 0, 500},
   };
   for (int d = 0; d < kDifficultyCount; ++d) {
     const std::string word = kDifficultyWords[d];

@@ -135,6 +135,32 @@ void CShellFieldScreen::ShowLabel(ScreenItem label, bool shown) {
   }
 }
 
+ScreenItem CShellFieldScreen::AddBanner(const std::string& text, bool thirdFont, int x, int y, int depth,
+                                        bool jitter) {
+  auto banner = std::make_unique<AClipString>(thirdFont ? fontClip3 : fontClip, screen_, x, y, text.c_str(), depth, true,
+                                              sparkClip, 0);
+  banner->hoverJitter = false;
+  banner->jitter = jitter;
+  banner->Hide();
+  return Keep(std::move(banner));
+}
+
+void CShellFieldScreen::ShowBanner(ScreenItem banner, int x, int y, int depth) {
+  AClipString* text = Find<AClipString>(banner);
+  if (text == nullptr) return;
+  text->MoveTo(x, y, depth, true, 0);
+  text->Show();
+}
+
+void CShellFieldScreen::HideBanner(ScreenItem banner) {
+  if (AClipString* text = Find<AClipString>(banner)) text->Hide();
+}
+
+std::pair<int, int> CShellFieldScreen::BannerSize(ScreenItem banner) {
+  const AClipString* text = Find<AClipString>(banner);
+  return text != nullptr ? std::pair<int, int>{text->boxWidth, text->boxHeight} : std::pair<int, int>{0, 0};
+}
+
 ScreenItem CShellFieldScreen::AddMarker(double x, double y, int depth) {
   if (screen_ == nullptr || family_.markerClip == nullptr) return 0;
   auto* marker = new OClip(family_.markerClip);

@@ -34,6 +34,10 @@ class CShellFieldScreen : public CFieldScreen {
   ScreenItem AddLabel(const std::string& text, int x, int y, int depth) override;
   void SetLabel(ScreenItem label, const std::string& text, int x, int y, int depth) override;
   void ShowLabel(ScreenItem label, bool shown) override;
+  ScreenItem AddBanner(const std::string& text, bool thirdFont, int x, int y, int depth, bool jitter) override;
+  void ShowBanner(ScreenItem banner, int x, int y, int depth) override;
+  void HideBanner(ScreenItem banner) override;
+  std::pair<int, int> BannerSize(ScreenItem banner) override;
   ScreenItem AddMarker(double x, double y, int depth) override;
   void Remove(ScreenItem item) override;
 

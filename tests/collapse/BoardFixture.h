@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Bitmap.h"
+#include "engine/Clip.h"
 
 #include "games/collapse/GameField.h"
 #include "games/collapse/Global.h"
@@ -55,6 +59,16 @@ inline std::vector<std::string> Board(const CGameField& field) {
   return rows;
 }
 
+// The pieces marked to explode, as rows of 'x' ('.' for the others and empty cells).
+inline std::vector<std::string> MarkedRows(const CGameField& field) {
+  std::vector<std::string> rows(field.map.height, std::string(field.map.width, '.'));
+  for (unsigned i = 0; i < field.map.size; ++i) {
+    const auto* piece = field.map.At(int(i));
+    if (piece != nullptr && piece->exploding) rows[i / field.map.width][i % field.map.width] = 'x';
+  }
+  return rows;
+}
+
 inline bool Busy(const CGameField& field) { return field.map.hasExplode || field.map.hasNormalize; }
 
 // Updates of `ms` game milliseconds until the board rests; the number of updates it took.
@@ -67,6 +81,22 @@ inline int RunToRest(CGameField& field, int ms = 15, int limit = 100000) {
   EXPECT_LT(updates, limit) << "the board never came to rest";
   return updates;
 }
+
+// A picture table of one-frame clips: entry i an 8 x 8 picture of the colour 0x100000 x (i + 1).
+struct PictureTable {
+  explicit PictureTable(int count) {
+    for (int entry = 0; entry < count; ++entry) {
+      clips.push_back(std::make_unique<OClip>());
+      auto* picture = new OBitmap();
+      picture->Create(8, 8, 0x100000 * (entry + 1));
+      clips.back()->AddFrame(picture);
+      entries.push_back(clips.back().get());
+    }
+  }
+  static int ColourOf(int entry) { return 0x100000 * (entry + 1); }
+  std::vector<std::unique_ptr<OClip>> clips;
+  std::vector<OClip*> entries;
+};
 
 // Every piece rests exactly on its cell.
 inline void ExpectClipsOnCells(const CGameField& field) {

@@ -44,15 +44,7 @@ class CollapseGameTest : public ::testing::Test {
   }
   // One update long enough to complete the next row and push it.
   void CompleteAndPush() { game.Update(game.timeFragStep * (int(game.map.width) + 1)); }
-  // The pieces marked to explode, as rows of 'x'.
-  Rows Marked() const {
-    Rows rows(game.map.height, std::string(game.map.width, '.'));
-    for (unsigned i = 0; i < game.map.size; ++i) {
-      const auto* piece = game.map.At(int(i));
-      if (piece != nullptr && piece->exploding) rows[i / game.map.width][i % game.map.width] = 'x';
-    }
-    return rows;
-  }
+  Rows Marked() const { return MarkedRows(game); }
   CGlobal family;
   SpaceCollapse::CRuleTextReader rules{"CollapseGame.Probability.begin = 0\nCollapseGame.Probability.end = 0\n"};
   FakeScreen screen;
@@ -296,16 +288,8 @@ TEST_F(CollapseGameTest, TheDemoClicksTheFirstBonusPieceElseTheLargestGroup) {
 
 TEST_F(CollapseGameTest, EachBonusKindShowsItsOwnPictureOfTheBonusTable) {
   // The bonus table: b0-b5, the four colour-cycling pictures, b6, b7; each picture a colour of its own.
-  std::vector<std::unique_ptr<OClip>> table;
-  std::vector<OClip*> entries;
-  for (int entry = 0; entry < 12; ++entry) {
-    table.push_back(std::make_unique<OClip>());
-    auto* picture = new OBitmap();
-    ASSERT_TRUE(picture->Create(8, 8, 0x100000 * (entry + 1)));
-    table.back()->AddFrame(picture);
-    entries.push_back(table.back().get());
-  }
-  game.Attach(&screen, nullptr, entries.data(), 10, 10, 580, 580);
+  PictureTable table(12);
+  game.Attach(&screen, nullptr, table.entries.data(), 10, 10, 580, 580);
   Start(4, 2);
   OConfig store;
   game.Save(store);

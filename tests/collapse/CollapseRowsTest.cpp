@@ -1,6 +1,7 @@
 // Tests of the row timing and bonus chance of the modes that push rows in.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "games/collapse/CollapseRows.h"
@@ -31,6 +32,18 @@ TEST(CollapseRowsTest, TheRowTimeFallsToAThirdAndRestartsOneStepLowerEachCycle) 
   restarts = 7;
   EXPECT_EQ(NextRowTime(300, 900, 100, restarts), 900);
   EXPECT_EQ(restarts, 8);
+}
+
+TEST(CollapseRowsTest, ARuleFilesExtremeRowStepNeitherOverflowsNorLeavesTheIntRange) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int rowTime, base, step, restarts, next;
+  };
+  for (const Case c : {Case{300, 300, kMin, 0, kMax}, Case{1, 1, kMax, 2, 1}, Case{kMax, kMax, -kMax, 0, kMax},
+                       Case{300, 300, kMax, 3, 300}}) {
+    int restarts = c.restarts;
+    EXPECT_EQ(NextRowTime(c.rowTime, c.base, c.step, restarts), c.next) << c.rowTime << " " << c.base << " " << c.step;
+  }
 }
 
 TEST(CollapseRowsTest, TheBonusChanceGrowsAsTheBoardFillsAndNeverWraps) {

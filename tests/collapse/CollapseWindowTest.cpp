@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/ClipNum.h"
+#include "games/collapse/ClassicGame.h"
 #include "games/collapse/CollapseFamily.h"
 #include "games/collapse/CollapseGame.h"
 #include "games/collapse/CollapseOptionsWnd.h"
@@ -111,7 +112,7 @@ class CollapseWindowTest : public tilebox::test::ShellTest {
 
 TEST(CollapsePickerTest, TheEntriesThatPlayToTheirEndStartAGame) {
   // Picker order: Remover, Collector, Classic, Collapse, Turn.
-  const int expected[] = {2, 0, -1, 1, 3, -1};
+  const int expected[] = {2, 0, 4, 1, 3, -1};
   for (int entry = 0; entry < 6; ++entry) EXPECT_EQ(SpaceCollapse::ModeOfPickerKind(entry), expected[entry]) << entry;
 }
 
@@ -335,6 +336,49 @@ TEST_F(CollapseWindowTest, ACollapseGameRisesToItsEndAndComesBackAfterARestart) 
   EXPECT_GE(collapse->rowAdded, 3);
 }
 
+TEST_F(CollapseWindowTest, AClassicGameFromThePickerPlaysItsRowsAndComesBackAfterARestart) {
+  AMyGame* game = StartKind(2);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->kind, 4);
+  auto* classic = game->classic.get();
+  ASSERT_EQ(game->currentMode, classic);
+  // The shipped easy table: level 1 on 12 x 10 with three starting rows, filled once.
+  EXPECT_EQ(classic->currentLevel, 0);
+  EXPECT_EQ(classic->map.width, 12u);
+  EXPECT_EQ(classic->CountPieces(), 36);
+  EXPECT_EQ(classic->rowCount, 8);
+  EXPECT_EQ(classic->levelText, "Level 1 ");
+  const int cell = CellOfGroup(*classic, 3, 100);
+  ASSERT_GE(cell, 0);
+  const auto [x, y] = CellMiddle(*classic, cell);
+  game->OnMouseMove(x, y);
+  game->OnLButtonUp(x, y);
+  RunToRest(*game);
+  EXPECT_GT(game->scoreInProgress, 0);
+  EXPECT_GT(TicksUntil([&] { return classic->rowAdded >= 1; }, 20000), 0);
+  const int score = game->scoreInProgress;
+  const int rowTime = classic->timeBuildLine;
+  const std::vector<int> board = Colours(*game);
+  DeleteShell();
+  MakeShell();
+  game = StartKind(2);
+  ASSERT_NE(game, nullptr);
+  classic = game->classic.get();
+  ASSERT_EQ(game->currentMode, classic);
+  EXPECT_EQ(Colours(*game), board);
+  EXPECT_EQ(game->scoreInProgress, score);
+  EXPECT_EQ(classic->timeBuildLine, rowTime);
+  EXPECT_EQ(classic->rowAdded, 1);
+  EXPECT_EQ(classic->levelText, "Level 1 ");
+  // A new game at the third start level of the options: level 10, its starting rows only.
+  game->CollapseLevelNum = 2;
+  game->NewGame();
+  EXPECT_EQ(classic->currentLevel, 9);
+  EXPECT_EQ(classic->levelText, "Level 10 ");
+  EXPECT_EQ(classic->CountPieces(), 36);
+  EXPECT_EQ(classic->rowAdded, 0);
+}
+
 TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsForIt) {
   AMyGame* game = StartKind(4);
   ASSERT_NE(game, nullptr);
@@ -366,8 +410,8 @@ TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsFor
   EXPECT_EQ(turn.m_series, 3);
 }
 
-TEST_F(CollapseWindowTest, TheDemosOfRemoverCollapseAndTurnPlayPlayByThemselves) {
-  for (const int pickerKind : {0, 3, 4}) {
+TEST_F(CollapseWindowTest, TheDemosOfRemoverClassicCollapseAndTurnPlayPlayByThemselves) {
+  for (const int pickerKind : {0, 2, 3, 4}) {
     SCOPED_TRACE(pickerKind);
     AMyGame* game = StartKind(pickerKind);
     ASSERT_NE(game, nullptr);

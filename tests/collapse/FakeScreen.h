@@ -72,6 +72,30 @@ class FakeScreen : public SpaceCollapse::CFieldScreen {
   void ShowLabel(ScreenItem label, bool shown) override {
     if (labels.count(label) != 0) labels[label].shown = shown;
   }
+  ScreenItem AddBanner(const std::string& text, bool, int x, int y, int depth, bool) override {
+    labels[next] = Label{text, x, y, depth, false};
+    return next++;
+  }
+  void ShowBanner(ScreenItem banner, int x, int y, int depth) override {
+    if (labels.count(banner) == 0) return;
+    Label& label = labels[banner];
+    label.x = x;
+    label.y = y;
+    label.depth = depth;
+    label.shown = true;
+  }
+  void HideBanner(ScreenItem banner) override { ShowLabel(banner, false); }
+  std::pair<int, int> BannerSize(ScreenItem banner) override {
+    return labels.count(banner) != 0 ? std::pair<int, int>{int(20 * labels[banner].text.size()), 40}
+                                     : std::pair<int, int>{0, 0};
+  }
+  // The shown label or banner of a text, or null.
+  const Label* Shown(const std::string& text) const {
+    for (const auto& [id, label] : labels) {
+      if (label.shown && label.text == text) return &label;
+    }
+    return nullptr;
+  }
   ScreenItem AddMarker(double x, double y, int depth) override {
     markers[next] = Marker{x, y, depth};
     return next++;

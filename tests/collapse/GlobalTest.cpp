@@ -184,6 +184,13 @@ TEST(GlobalTest, RuleValuesOutsideTheirRangesAreNamed) {
       {"CollapseGame.speedShowBonusEffect = -2\n", "CollapseGame.speedShowBonusEffect"},
       {"CollapseGame.Probability.begin = -5\n", "CollapseGame.Probability.begin"},
       {"CollapseGame.Probability.end = 1001\n", "CollapseGame.Probability.end"},
+      {"CClassicCollapseGame.levelsCount = 500\nCClassicCollapseGame.timeDoBonus5 = 1500.5\n", ""},
+      {"CClassicCollapseGame.levelsCount = 501\n", "CClassicCollapseGame.levelsCount"},
+      {"CClassicCollapseGame.BonusFragments = -1\n", "CClassicCollapseGame.BonusFragments"},
+      {"CClassicCollapseGame.delayShowBonusEffect = 60001\n", "CClassicCollapseGame.delayShowBonusEffect"},
+      {"CClassicCollapseGame.speedShowBonusEffect = 1e999\n", "CClassicCollapseGame.speedShowBonusEffect"},
+      {"CClassicCollapseGame.timeDoBonus5 = -1\n", "CClassicCollapseGame.timeDoBonus5"},
+      {"CClassicCollapseGame.Probability.end = 1001\n", "CClassicCollapseGame.Probability.end"},
   };
   for (const auto& c : cases) {
     OConfig rules;

@@ -1,18 +1,23 @@
-// The soak: the real program headless on a fresh data folder, a kind's demo played for many ticks, memory watched.
+// The soak: the real program headless on a fresh data folder, kinds' demos played for many ticks, memory watched.
 //
-// Usage: tilebox-soak [TICKS [strip]]   (default 100000 ticks of 30 ms after the demo has started, of
-// Collector; "strip": the rotating-rows Strip rush)
+// Usage: tilebox-soak [TICKS [KIND...]]   (default 100000 ticks of 30 ms of Collector's demo; with several
+// kinds, TICKS of each, one after the other in the same run; the kinds are named in kKinds below)
 // The program starts as `tilebox` does, the intro is skipped with a key, the kind is picked and its
-// demo started from the picker by mouse clicks. The demo then plays on; at the end the program exits
-// the way the menu's exit does, so a leak found at exit (LeakSanitizer) fails the run. Resident memory
-// after start-up, at the end and at its peak is printed; growth beyond kGrowthLimitMiB fails the run
-// (memory still referenced, which no leak checker sees).
+// demo started from the picker by mouse clicks. The demo then plays on. The next kind is reached as a
+// player would: a key ends the demo, the shell's "Menu", "Pick Game", the kind's box, "Demo!" (and
+// "Yes" when a running score asks first). At the end the program exits the way the menu's exit does,
+// so a leak found at exit (LeakSanitizer) fails the run. Resident memory is taken for each kind after
+// a warm-up of its demo and at its end; growth beyond kGrowthLimitMiB fails the run (memory still
+// referenced, which no leak checker sees). A rotating-rows demo must play its recording to the end
+// and start it again, time after time.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Program.h"
 #include "engine/ClipString.h"
@@ -22,13 +27,17 @@
 #include "games/collapse/MyGame.h"
 #include "games/grush/GRushGlobal.h"
 #include "games/grush/MyGame.h"
+#include "games/grush/VisualField.h"
 #include "platform/Audio.h"
 #include "platform/HeadlessAudio.h"
 #include "platform/HeadlessHost.h"
+#include "screens/MenuWnd.h"
 #include "screens/PickGameWnd.h"
 #include "shell/FramedWnd.h"
+#include "shell/GameRegistry.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWnd.h"
+#include "shell/RestartWnd.h"
 #include "shell/ShellGlobals.h"
 #include "support/ScratchFolder.h"
 #include "support/ToolRun.h"
@@ -43,13 +52,52 @@ namespace {
 
 constexpr long kDefaultTicks = 100000;
 constexpr int kTickMs = 30;
-constexpr long kStartLimit = 3000;      // ticks the intro, the picker and the demo's start may take
-constexpr long kGrowthLimitMiB = 64;    // resident growth from start to end that fails the run
+constexpr long kStartLimit = 3000;      // ticks the intro, the menu, the picker and a demo's start may take
+constexpr long kWarmUpTicks = 1000;     // ticks of a demo before its resident memory is taken
+// Resident growth over a kind's demo, or over the run, that fails it: the sanitizer's quarantine
+// (16 MiB, below) fills over the first minutes of a run, and 16 MiB more.
+constexpr long kGrowthLimitMiB = 32;
 constexpr long kSongTicks = 6000;       // a song "ends" every three minutes of the clock
 constexpr long kSoundTicks = 10;        // sound effects "end" after 300 ms
 constexpr long kReportTicks = 20000;    // resident memory printed on the way
-constexpr long kMinTicksPerGame = 200;  // a demo game takes longer than 6 s...
-constexpr long kMaxTicksPerGame = 20000;  // ...and far less than 10 minutes
+constexpr long kEndLimit = 1000;        // ticks a rotating-rows demo may stand at its recording's end
+constexpr int kDemoStartScore = 1111;   // the tile-collapse window's score at a demo game's start
+
+// A kind the soak can play: its name on the command line, the picker's kind and the place of its box,
+// and the bounds of one demo game in ticks (a game longer than its least, far shorter than its most).
+struct SoakKind {
+  const char* name;
+  int pickerKind;
+  int boxX, boxY;
+  long minTicksPerGame, maxTicksPerGame;
+};
+constexpr SoakKind kKinds[] = {
+    {"unicolor", 0, 460, 140, 200, 40000},    {"quadcolor", 1, 460, 190, 200, 40000},
+    {"smartmix", 2, 460, 240, 200, 40000},    {"advancedmix", 3, 460, 295, 200, 40000},
+    {"remover", 4, 35, 140, 200, 20000},      {"collector", 5, 35, 180, 200, 20000},
+    {"classic", 6, 35, 218, 200, 100000},     {"collapse", 7, 35, 255, 200, 20000},
+    {"turn", 8, 35, 290, 200, 20000},
+    {"strip", 9, 270, 425, 200, 20000},       {"shift", 10, 270, 465, 200, 20000},
+    {"time", 11, 270, 500, 200, 20000},
+};
+
+const SoakKind* FindKind(std::string_view name) {
+  for (const SoakKind& kind : kKinds) {
+    if (name == kind.name) return &kind;
+  }
+  return nullptr;
+}
+
+// The family of a picker kind: 0 sliding gems, 1 tile collapse, 2 rotating rows.
+int FamilyOf(int pickerKind) { return pickerKind <= 3 ? 0 : pickerKind <= 8 ? 1 : 2; }
+
+// The window kind the shell gives a game started from the picker's kind.
+int WindowKindOf(int pickerKind) {
+  const int family = FamilyOf(pickerKind);
+  const int inFamily = pickerKind - (family == 0 ? 0 : family == 1 ? 4 : 9);
+  const tilebox::GameFamily* entry = tilebox::gameRegistry().Find(family);
+  return entry != nullptr && entry->kindOf ? entry->kindOf(inFamily) : inFamily;
+}
 
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), -1 when missing.
 long StatusKiB(const std::string& field) {
@@ -62,18 +110,33 @@ long StatusKiB(const std::string& field) {
 
 long MiB(long kib) { return (kib + 512) / 1024; }
 
+// What one kind's demo did.
+struct KindRun {
+  const SoakKind* kind = nullptr;
+  long playedTicks = 0;
+  long games = 0;     // demo games begun after the first
+  long removals = 0;  // groups taken off
+  long sounds = 0;    // sound effects started
+  long songs = 0;     // songs started
+  long ends = 0;      // rotating rows: the recording played to its last event
+  long restartsAfterEnd = 0;  // rotating rows: the recording begun again after its end
+  long rssWarmKiB = 0;
+  long rssEndKiB = 0;  // at the kind's last tick
+  double seconds = 0;
+};
+
 // The window of the program, with the soak's script run after every tick.
 class SoakWindow : public OMainWindow {
  public:
-  SoakWindow(platform::HeadlessHost& host, platform::HeadlessAudio& audio, long ticks, bool strip)
-      : host_(host), audio_(audio), demoTicks_(ticks), strip_(strip) {}
+  SoakWindow(platform::HeadlessHost& host, platform::HeadlessAudio& audio, long ticks, std::vector<KindRun>& runs)
+      : host_(host), audio_(audio), demoTicks_(ticks), runs_(runs) {}
 
   void OnTick(int elapsedMs) override {
     OMainWindow::OnTick(elapsedMs);
     if (hwnd == nullptr || failed) return;  // closed during this tick
     ++allTicks_;
     if (elapsedMs != kTickMs) ++oddTicks;
-    if (playedTicks == 0) {
+    if (game_ == nullptr) {
       Start();
     } else {
       Watch();
@@ -81,122 +144,195 @@ class SoakWindow : public OMainWindow {
   }
 
   bool failed = false;
-  long playedTicks = 0;
   long oddTicks = 0;  // ticks whose elapsed time was not kTickMs
-  long games = 0;     // demo boards begun after the first
-  long removals = 0;  // groups taken off (a fade begun)
-  long sounds = 0;    // sound effects started
-  long songs = 0;     // songs started
-  long rssStartKiB = 0;
-  long rssEndKiB = 0;  // at the last tick, before the exit frees everything
-  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
  private:
   void Fail(const char* what) {
-    std::fprintf(stderr, "soak: FAIL: %s (tick %ld)\n", what, allTicks_);
+    std::fprintf(stderr, "soak: FAIL: %s: %s (tick %ld)\n", Run().kind->name, what, allTicks_);
     failed = true;
     exitRequested = true;  // the program exits as usual, so the leak check still runs
   }
 
-  // Intro, picker, demo: one step of the start a player would make.
+  KindRun& Run() { return runs_[current_]; }
+
+  static bool Active(AFramedWnd* dialog) {
+    return dialog != nullptr && currentScreen == dialog && dialog->state == kFramedActive && dialog->pendingItem == nullptr;
+  }
+
+  void ClickOn(const AClipString& item) { host_.Click(item.boxX + item.boxWidth / 2, item.boxY + item.boxHeight / 2); }
+
+  // Intro, menu, picker, demo: one step of the way to the next kind's demo a player would take.
   void Start() {
-    if (allTicks_ > kStartLimit) return Fail("the demo did not start");
+    const SoakKind& kind = *Run().kind;
+    if (allTicks_ - startedAt_ > kStartLimit) return Fail("the demo did not start");
     if (introScreen != nullptr && currentScreen == introScreen) {
       if (allTicks_ % 20 == 0) host_.Key(platform::vk::Space);
       return;
     }
+    if (allTicks_ < clickAt_) return;
+    clickAt_ = allTicks_ + 10;
     auto* picker = dynamic_cast<APickGameWnd*>(pickGameDialog);
-    if (picker != nullptr && currentScreen == picker && picker->state == kFramedActive &&
-        picker->pendingItem == nullptr && allTicks_ >= clickAt_) {
-      if (picker->kindGroup->selected != (strip_ ? kStripKind : kCollectorKind)) {
-        if (strip_) {
-          host_.Click(295, 436);  // Strip rush, first of the right column's last three
-        } else {
-          host_.Click(60, 206);  // Collector's box, second in the left column
-        }
-      } else {
-        const AClipString& demo = *picker->demoItem;
-        host_.Click(demo.boxX + demo.boxWidth / 2, demo.boxY + demo.boxHeight / 2);  // "Demo!"
-      }
-      clickAt_ = allTicks_ + 10;
+    if (Active(picker)) {
+      if (picker->kindGroup->selected != kind.pickerKind) return host_.Click(kind.boxX + 25, kind.boxY + 15);
+      return ClickOn(*picker->demoItem);  // "Demo!"
+    }
+    if (auto* menu = dynamic_cast<AMenuWnd*>(menuDialog); Active(menu)) return ClickOn(*menu->pickGameItem);
+    if (auto* restart = dynamic_cast<ARestartWnd*>(restartDialog); Active(restart)) return ClickOn(*restart->yesItem);
+    AGameWnd* running = shellScreen != nullptr ? shellScreen->Game() : nullptr;
+    if (running == nullptr || shellScreen->shellState != kShellRunning || currentScreen != shellScreen) return;
+    const bool wanted = shellScreen->gameIndex == FamilyOf(kind.pickerKind) && running->kind == WindowKindOf(kind.pickerKind);
+    if (running->demoMode && !wanted) return host_.Key(platform::vk::Space);  // the last kind's demo ends
+    if (!running->demoMode) {
+      if (shellScreen->menuLabel != nullptr && shellScreen->menuLabel->shown) ClickOn(*shellScreen->menuLabel);
       return;
     }
-    AGameWnd* running = shellScreen != nullptr ? shellScreen->Game() : nullptr;
-    if (running == nullptr || !running->demoMode || shellScreen->shellState != kShellRunning) return;
-    auto* game = dynamic_cast<SpaceCollapse::AMyGame*>(running);
-    if (strip_ ? dynamic_cast<SpaceGRush::AMyGame*>(running) == nullptr || running->kind != SpaceGRush::kStrip
-               : game == nullptr || game->CurrentKind() != SpaceCollapse::kCollector)
-      return Fail("the picker started another kind");
     game_ = running;
-    collector_ = game;
-    if (collector_ != nullptr) pieces_ = collector_->currentMode->CountPieces();
-    rssStartKiB = StatusKiB("VmRSS");
-    started = std::chrono::steady_clock::now();
-    playedTicks = 1;
-    std::printf("soak: %s demo running after %ld ticks, RSS %ld MiB\n", strip_ ? "Strip rush" : "Collector", allTicks_,
-                MiB(rssStartKiB));
+    collapse_ = dynamic_cast<SpaceCollapse::AMyGame*>(running);
+    if (FamilyOf(kind.pickerKind) == 2 && dynamic_cast<SpaceGRush::AMyGame*>(running) == nullptr)
+      return Fail("the picker started another family");
+    score_ = running->scoreInProgress;
+    cursor_ = 0;
+    exploding_ = atEnd_ = false;
+    endedAt_ = -1;
+    kindStarted_ = std::chrono::steady_clock::now();
+    std::printf("soak: %s demo running after %ld ticks, RSS %ld MiB\n", kind.name, allTicks_ - startedAt_,
+                MiB(StatusKiB("VmRSS")));
     std::fflush(stdout);
   }
 
   // One tick of the demo: the board watched, the simulated sounds and songs ended now and then.
   void Watch() {
+    KindRun& run = Run();
     if (shellScreen == nullptr || shellScreen->Game() != game_ || !game_->demoMode) return Fail("the demo stopped");
+    ++run.playedTicks;
     bool exploding = false;
-    if (collector_ != nullptr) {
-      const SpaceCollapse::CGameField& field = *collector_->currentMode;
-      const int pieces = field.CountPieces();
-      if (pieces > pieces_) ++games;
-      pieces_ = pieces;
-      exploding = field.map.hasExplode;
-    } else {
-      // A rotating-rows demo game begins again from its start: the field's clock goes back.
-      const SpaceGRush::RVisualField& field = *SpaceGRush::grushGlobal().mainField;
-      if (field.clock < clock_) ++games;
-      clock_ = field.clock;
+    if (collapse_ != nullptr) {
+      exploding = collapse_->currentMode->map.hasExplode;
+    } else if (FamilyOf(run.kind->pickerKind) == 2) {
+      // A rotating-rows demo game begins its recording again: the playback cursor goes back.
+      const SpaceGRush::RGRushGlobal& g = SpaceGRush::grushGlobal();
+      const SpaceGRush::RVisualField& field = *g.mainField;
+      const SpaceGRush::RRecorder& recording = g.family.current;
+      if (recording.eventCursor < cursor_) {
+        ++run.games;
+        if (atEnd_) ++run.restartsAfterEnd;
+        endedAt_ = -1;
+      }
+      cursor_ = recording.eventCursor;
+      const bool atEnd = recording.atEnd;
+      if (atEnd && !atEnd_) {
+        ++run.ends;
+        endedAt_ = run.playedTicks;
+      }
+      atEnd_ = atEnd;
+      if (endedAt_ >= 0 && run.playedTicks - endedAt_ > kEndLimit) return Fail("the demo stood still at its recording's end");
       exploding = field.state == SpaceGRush::kDestroy;
+    } else {
+      exploding = game_->scoreInProgress > score_;
     }
-    if (exploding && !exploding_) ++removals;
+    // A new tile-collapse or sliding-gem demo game sets the score back. The tile-collapse window
+    // shows kDemoStartScore when it begins the next demo game itself (the Remover's demo scores in
+    // the very next update, so the score may never show 0).
+    const int score = game_->scoreInProgress;
+    if (FamilyOf(run.kind->pickerKind) != 2) {
+      if (collapse_ != nullptr && score == kDemoStartScore) {
+        if (score_ != kDemoStartScore) ++run.games;
+      } else if (score < score_ && score_ != kDemoStartScore) {
+        ++run.games;
+      }
+    }
+    score_ = score;
+    if (exploding && !exploding_) ++run.removals;
     exploding_ = exploding;
-    if (playedTicks % kSoundTicks == 0) {
-      sounds += long(audio_.Calls(platform::AudioOp::PlayEffect).size() +
-                     audio_.Calls(platform::AudioOp::PlayFromMemory).size());
-      songs += long(audio_.Calls(platform::AudioOp::SongPlay).size());
+    if (run.playedTicks % kSoundTicks == 0) {
+      run.sounds += long(audio_.Calls(platform::AudioOp::PlayEffect).size() +
+                         audio_.Calls(platform::AudioOp::PlayFromMemory).size());
+      run.songs += long(audio_.Calls(platform::AudioOp::SongPlay).size());
       audio_.ClearCalls();  // the recorder's list would grow for the whole run
       audio_.EndSounds();
     }
-    if (playedTicks % kSongTicks == 0) audio_.EndSong();
-    if (playedTicks % kReportTicks == 0) {
-      std::printf("soak: tick %ld, RSS %ld MiB, %ld demo games\n", playedTicks, MiB(StatusKiB("VmRSS")), games);
+    if (run.playedTicks % kSongTicks == 0) audio_.EndSong();
+    if (run.playedTicks == kWarmUpTicks) {
+      run.rssWarmKiB = StatusKiB("VmRSS");
+  
+    }
+    if (run.playedTicks % kReportTicks == 0) {
+      std::printf("soak: %s tick %ld, RSS %ld MiB, %ld demo games\n", run.kind->name, run.playedTicks,
+                  MiB(StatusKiB("VmRSS")), run.games);
       std::fflush(stdout);
     }
-    if (playedTicks++ >= demoTicks_) {
-      rssEndKiB = StatusKiB("VmRSS");
+    if (run.playedTicks < demoTicks_) return;
+    run.rssEndKiB = StatusKiB("VmRSS");
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kindStarted_).count();
+    game_ = nullptr;
+    collapse_ = nullptr;
+    if (++current_ == runs_.size()) {
+      current_ = runs_.size() - 1;
       exitRequested = true;
     }
+    startedAt_ = allTicks_;
   }
 
-  static constexpr int kCollectorKind = 5;  // the picker's box of Collector
-  static constexpr int kStripKind = 9;      // and of Strip rush
   platform::HeadlessHost& host_;
   platform::HeadlessAudio& audio_;
   long demoTicks_;
-  bool strip_;
+  std::vector<KindRun>& runs_;
+  std::size_t current_ = 0;
   long allTicks_ = 0;
+  long startedAt_ = 0;  // the tick the way to the current kind's demo began
   long clickAt_ = 0;
-  AGameWnd* game_ = nullptr;
-  SpaceCollapse::AMyGame* collector_ = nullptr;  // null in a rotating-rows soak
-  int pieces_ = 0;
-  int clock_ = 0;
+  AGameWnd* game_ = nullptr;  // the running demo, null on the way to it
+  SpaceCollapse::AMyGame* collapse_ = nullptr;  // null but in a tile-collapse soak
+  std::chrono::steady_clock::time_point kindStarted_;
+  int score_ = 0;
+  int cursor_ = 0;
   bool exploding_ = false;
+  bool atEnd_ = false;
+  long endedAt_ = -1;  // the kind's tick the recording reached its end, -1 before
 };
+
+// The checks of one kind's finished demo; false when one fails (each said on stderr).
+bool CheckRun(const KindRun& run, long ticks) {
+  bool ok = true;
+  auto check = [&](bool holds, const char* what) {
+    if (!holds) std::fprintf(stderr, "soak: FAIL: %s: %s\n", run.kind->name, what);
+    ok = ok && holds;
+  };
+  check(run.playedTicks == ticks, "the demo did not play every tick");
+  if (ticks > kWarmUpTicks) {
+    check(MiB(run.rssEndKiB - run.rssWarmKiB) <= kGrowthLimitMiB, "resident memory grew over the demo");
+  }
+  if (ticks < kDefaultTicks / 10) return ok;  // a short run checks memory only
+  check(run.games >= ticks / run.kind->maxTicksPerGame, "too few demo games: the demo does not go on");
+  check(run.games <= ticks / run.kind->minTicksPerGame, "too many demo games");
+  check(run.removals > run.games, "the demo removed no groups");
+  check(run.sounds > 0 && run.songs > 1, "no sound or only one song was played");
+  if (FamilyOf(run.kind->pickerKind) == 2) {
+    check(run.ends > 0 && run.restartsAfterEnd > 0, "the recording was not played to its end and begun again");
+    check(run.restartsAfterEnd == run.games, "the demo began again before its recording's end");
+  }
+  return ok;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const long ticks = argc > 1 ? std::atol(argv[1]) : kDefaultTicks;
-  const bool strip = argc > 2 && std::string(argv[2]) == "strip";
-  if (ticks <= 0 || (argc > 2 && !strip)) {
-    std::fprintf(stderr, "usage: %s [TICKS [strip]]\n", argv[0]);
+  std::vector<KindRun> runs;
+  for (int i = 2; i < argc; ++i) {
+    KindRun run;
+    run.kind = FindKind(argv[i]);
+    if (run.kind == nullptr) {
+      runs.clear();
+      break;
+    }
+    runs.push_back(run);
+  }
+  if (argc <= 2) runs.push_back(KindRun{FindKind("collector")});
+  if (ticks <= 0 || runs.empty()) {
+    std::fprintf(stderr, "usage: %s [TICKS [KIND...]], KIND one of:", argv[0]);
+    for (const SoakKind& kind : kKinds) std::fprintf(stderr, " %s", kind.name);
+    std::fprintf(stderr, "\n");
     return 2;
   }
   // A fresh data folder, as the build makes it for the program; the program runs inside it.
@@ -212,37 +348,42 @@ int main(int argc, char** argv) {
   auto& audio = dynamic_cast<platform::HeadlessAudio&>(platform::audio());
   // The program reads the rule file before its entry runs; here the data folder exists only now.
   SpaceCollapse::ReadRuleFileAtStart();
-  SoakWindow window(host, audio, ticks, strip);
+  SoakWindow window(host, audio, ticks, runs);
   const int code = tilebox::RunProgram(window);
   std::filesystem::current_path(folder.Path());
 
-  const long endKiB = window.rssEndKiB, peakKiB = StatusKiB("VmHWM");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - window.started).count();
-  std::printf("soak: RSS start %ld MiB, end %ld MiB, peak %ld MiB, %ld ticks (%ld min of play) in %.0f s, "
-              "%ld demo games, %ld removals, %ld sounds, %ld songs\n",
-              MiB(window.rssStartKiB), MiB(endKiB), MiB(peakKiB), window.playedTicks - 1,
-              (window.playedTicks - 1) * kTickMs / 60000, seconds, window.games, window.removals, window.sounds,
-              window.songs);
   bool ok = !window.failed && code == 0;
   if (code != 0) std::fprintf(stderr, "soak: FAIL: the program exited with %d\n", code);
-  auto check = [&](bool holds, const char* what) {
-    if (!holds) std::fprintf(stderr, "soak: FAIL: %s\n", what);
-    ok = ok && holds;
-  };
+  for (const KindRun& run : runs) {
+    if (run.playedTicks == 0) continue;
+    std::printf("soak: %s: RSS after warm-up %ld MiB, end %ld MiB, %ld ticks (%ld min of play) in %.0f s, "
+                "%ld demo games, %ld removals, %ld sounds, %ld songs",
+                run.kind->name, MiB(run.rssWarmKiB), MiB(run.rssEndKiB), run.playedTicks,
+                run.playedTicks * kTickMs / 60000, run.seconds, run.games, run.removals, run.sounds, run.songs);
+    if (FamilyOf(run.kind->pickerKind) == 2) {
+      std::printf(", %ld recording ends, %ld begun again after the end", run.ends, run.restartsAfterEnd);
+    }
+    std::printf("\n");
+  }
+  // Over the run, the end is measured against the first kind of the last one's family: another
+  // family's pictures and sounds are loaded once and then kept.
+  const KindRun& last = runs.back();
+  const KindRun* first = &runs.front();
+  while (FamilyOf(first->kind->pickerKind) != FamilyOf(last.kind->pickerKind)) ++first;
+  std::printf("soak: RSS start %ld MiB, end %ld MiB, peak %ld MiB (start: after the warm-up of %s)\n",
+              MiB(first->rssWarmKiB), MiB(last.rssEndKiB), MiB(StatusKiB("VmHWM")), first->kind->name);
   if (!window.failed) {
-    check(window.playedTicks - 1 == ticks, "the demo did not play every tick");
-    check(window.oddTicks == 0, "a tick did not advance the clock by 30 ms");
+    if (window.oddTicks != 0) std::fprintf(stderr, "soak: FAIL: a tick did not advance the clock by 30 ms\n");
+    ok = ok && window.oddTicks == 0;
     for (const platform::HeadlessHost::Box& box : host.MessageBoxes()) {
       std::fprintf(stderr, "soak: FAIL: the program showed \"%s\"\n", box.text.c_str());
       ok = false;
     }
-    check(MiB(endKiB - window.rssStartKiB) <= kGrowthLimitMiB, "resident memory grew by more than 64 MiB");
-  }
-  if (!window.failed && ticks >= kDefaultTicks / 10) {  // a short run checks memory only
-    check(window.games >= ticks / kMaxTicksPerGame, "too few demo games: the demo does not go on");
-    check(window.games <= ticks / kMinTicksPerGame, "too many demo games");
-    check(window.removals > window.games, "the demo removed no groups");
-    check(window.sounds > 0 && window.songs > 1, "no sound or only one song was played");
+    for (const KindRun& run : runs) ok = CheckRun(run, ticks) && ok;
+    if (first != &last && ticks > kWarmUpTicks && MiB(last.rssEndKiB - first->rssWarmKiB) > kGrowthLimitMiB) {
+      std::fprintf(stderr, "soak: FAIL: resident memory grew over the run by more than %ld MiB\n", kGrowthLimitMiB);
+      ok = false;
+    }
   }
   std::fflush(stdout);
   return ok ? 0 : 1;

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "engine/Bitmap.h"
+#include "engine/Config.h"
+#include "games/collapse/levels/ClassicLevels.h"
 #include "games/grush/model/RuleFiles.h"
 #include "tools/clipwriter/ClipWriter.h"
 #include "tools/generator/Canvas.h"
@@ -130,6 +132,11 @@ std::vector<GeneratedFile> MakeDataFiles(const std::string& sourceFolder) {
     Text t{&source, path, ReadText(path)};
     std::string fault = source.kind == SourceKind::Markup ? CheckMarkup(t.text, nullptr) : CheckSettings(t.text);
     if (fault.empty() && source.kind == SourceKind::GrushRules) fault = CheckGrushRules(t.text);
+    if (fault.empty() && source.kind == SourceKind::CollapseRules) {
+      OConfig rules;
+      rules.Parse(t.text);
+      fault = SpaceCollapse::ClassicTableFault(rules);
+    }
     if (!fault.empty()) throw BuildError(path.string() + ": " + fault);
     texts.push_back(std::move(t));
   }

@@ -16,7 +16,7 @@ const std::vector<SealedSource>& SealedSources() {
       {"help/help1.txt", "help/help1.dat", KeyGroup::kHelp, SourceKind::Markup, false},
       {"help/help2.txt", "help/help2.dat", KeyGroup::kHelp, SourceKind::Markup, false},
       {"help/help3.txt", "help/help3.dat", KeyGroup::kHelp, SourceKind::Markup, false},
-      {"cfg/tumbletile.txt", "cfg/tumbletile.cfg", KeyGroup::kCollapseRules, SourceKind::Settings, false},
+      {"cfg/tumbletile.txt", "cfg/tumbletile.cfg", KeyGroup::kCollapseRules, SourceKind::CollapseRules, false},
       {"cfg/Grush.txt", "cfg/Grush.dat", KeyGroup::kGrush, SourceKind::GrushRules, false},
   };
   return sources;

@@ -10,8 +10,9 @@
 namespace tilebox::generator {
 
 // Settings texts are checked for their syntax; the rotating-rows rules also for values a game can be
-// played with, and the demo file is recorded under them.
-enum class SourceKind { Markup, Settings, GrushRules };
+// played with, and the demo file is recorded under them; the tile-collapse rules also for a Classic
+// level table that plays as written.
+enum class SourceKind { Markup, Settings, GrushRules, CollapseRules };
 
 // One text source of data/: sealed into `output` (relative to the data folder) with the key of
 // `group`. A family adds its rule and help sources to the table; a source not written yet is skipped

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+# Classic in the real program, as a new player takes it: picked in the picker, its first level played
+# from screenshots (the largest group of three or more clicked while the rows arrive from below) until
+# "Level complete" fills the board, and on into the second level, whose label and starting rows show.
+# Then a game saved just before a bonus stage: with a rule file whose first level brings one row and
+# whose second is a stage, the program is closed as "Level complete" shows; started again, the game
+# goes on with the stage (its intro, then its full board and timer).
+# Uses the main-road test's screen reading; screenshots of each step stay in SHOTDIR.
+# Usage: classic_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
+# not complete).
+import os
+import re
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import main_road as road  # noqa: E402  (reads PROGRAM, DATATOOL, DATA and SHOTDIR from the arguments)
+
+CLASSIC_BOX, PLAY = (60, 241), (653, 548)
+W, H = 12, 10                       # the Novice Classic board
+CELL = 580 / W
+START_ROWS = 3                      # the first two levels start with three full rows
+LEVEL_LABEL = (600, 262, 800, 300)  # "Level N " over the side panel
+COMPLETE = (60, 230, 540, 330)      # "Level complete" over the middle of the board
+LABEL_LETTERS = 0.4                 # a short word of the fourth font covers less than a title
+LEVEL_SECONDS = 150                 # the first level's eight rows take about 70 s
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def centre(x, y):
+    return int(road.ORIGIN + (x + 0.5) * CELL), int(road.ORIGIN + (y + 0.5) * CELL + 6)
+
+
+def read(shot, palette):
+    return [[palette.classify(shot.mean(*centre(x, y))) for x in range(W)] for y in range(H)]
+
+
+def count(board):
+    return sum(c is not None for row in board for c in row)
+
+
+def largest_group(board):
+    seen, best = set(), []
+    for y in range(H):
+        for x in range(W):
+            if board[y][x] is None or (x, y) in seen:
+                continue
+            members, stack = [], [(x, y)]
+            seen.add((x, y))
+            while stack:
+                cx, cy = stack.pop()
+                members.append((cx, cy))
+                for nx, ny in ((cx + 1, cy), (cx, cy + 1), (cx - 1, cy), (cx, cy - 1)):
+                    if 0 <= nx < W and 0 <= ny < H and (nx, ny) not in seen and board[ny][nx] == board[cy][cx]:
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+            if len(members) > len(best):
+                best = members
+    return best
+
+
+def starting_rows_only(board):
+    return all((board[y][x] is not None) == (y >= H - START_ROWS) for y in range(H) for x in range(W))
+
+
+def pick(program):
+    for _ in range(4):
+        program.click(*CLASSIC_BOX)
+        time.sleep(0.8)
+        program.click(*PLAY)
+        if program.wait_for("board", limit=10, keep=False, required=False) is not None:
+            return
+    raise RuntimeError("no Classic board appeared")
+
+
+def play_first_level(program):
+    """Clicks groups while the rows arrive until "Level complete" shows over the filling board; then
+    waits for the second level: another label and the level's starting rows."""
+    pick(program)
+    palette = road.Palette()
+    time.sleep(1.0)
+    first = program.shot("classic level 1")
+    if not starting_rows_only(read(first, palette)):
+        road.fail("Classic: the first level does not start with %d full rows" % START_ROWS)
+    if first.letters(LEVEL_LABEL) < LABEL_LETTERS:
+        road.fail("Classic: no level label on the side panel")
+    clicks, complete, polls, end = 0, False, 0, time.time() + LEVEL_SECONDS
+    while time.time() < end:
+        shot = program.shot()
+        if road.shows(shot, "game over"):
+            program.keep(shot, "game over")
+            raise RuntimeError("Classic: the rows reached the top during the first level")
+        board = read(shot, palette)
+        if not complete and (shot.letters(COMPLETE) >= 0.5 or count(board) == W * H):
+            program.keep(shot, "level complete")
+            complete = True
+        elif complete and starting_rows_only(board) and shot.difference(first, LEVEL_LABEL) >= 15:
+            program.keep(shot, "classic level 2")
+            print("Classic: level 1 played with %d clicks" % clicks, flush=True)
+            return
+        elif not complete and polls % 3 == 0:
+            group = largest_group(board)
+            if len(group) >= 3:
+                x, y = max(group, key=lambda c: (c[1], c[0]))
+                program.click(*centre(x, y))
+                program.move(*road.REST)
+                clicks += 1
+                if clicks == 1:
+                    program.keep(program.shot(), "first removal")
+        polls += 1
+        time.sleep(0.3)
+    program.keep(program.shot(), "NOT level 2")
+    raise RuntimeError("Classic: %s within %d s" % (
+        "the second level did not begin" if complete else "the first level did not end", LEVEL_SECONDS))
+
+
+def stage_rules(work):
+    """Seals a rule file whose first Novice level brings one row and whose second is a bonus stage."""
+    with open(os.path.join(SOURCES, "data", "cfg", "tumbletile.txt")) as f:
+        text = f.read()
+    values = {"level0.rowCount": 1, "level1.rowCount": 0, "level1.rowBegin": 0, "level1.bonusesCount": 0,
+              "level1.timeOnLevel": 20000}
+    for key, value in values.items():
+        text = re.sub(r"CClassicCollapseGame\.easy\.%s = -?\d+" % re.escape(key),
+                      "CClassicCollapseGame.easy.%s = %d" % (key, value), text)
+    source = os.path.join(work, "stage_rules.txt")
+    with open(source, "w") as f:
+        f.write(text)
+    road.run(road.DATATOOL, "seal", "collapse-rules", source, os.path.join(work, "cfg", "tumbletile.cfg"))
+
+
+def save_before_stage(work):
+    stage_rules(work)
+    program = road.start(work, "classic-stage")
+    pick(program)
+    end = time.time() + 60
+    while time.time() < end and program.shot().letters(COMPLETE) < 0.5:
+        time.sleep(0.2)
+    if time.time() >= end:
+        raise RuntimeError("Classic: the one-row level did not end")
+    program.keep(program.shot(), "level complete before the stage")
+    road.exit_by(program, (778, 21), "the exit button")
+    program = road.start(work, "classic-stage-again")
+    pick(program)
+    time.sleep(1.0)
+    intro = program.shot("stage intro")
+    if intro.letters(COMPLETE) < 0.5:
+        road.fail("Classic: the saved game did not go on with the bonus stage's intro")
+    palette = road.Palette()
+    time.sleep(3.5)
+    board = program.shot("stage board")
+    if count(read(board, palette)) != W * H:
+        road.fail("Classic: the bonus stage's board is not full")
+    road.exit_by(program, (778, 21), "the exit button")
+
+
+def main():
+    if not road.data_folder_ready(os.path.join("clp", "tumbletile")):
+        return 77
+    try:
+        with road.first_start_folder() as work:
+            program = road.start(work, "classic")
+            play_first_level(program)
+            road.exit_by(program, (778, 21), "the exit button")
+            # A fresh game for the second part: the first part's game in progress goes.
+            shutil.rmtree(os.path.join(work, "save"), ignore_errors=True)
+            save_before_stage(work)
+    except RuntimeError as e:
+        road.fail(str(e))
+    print("screenshots in", road.SHOTS)
+    if road.failures:
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
