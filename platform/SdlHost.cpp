@@ -372,8 +372,8 @@ class SdlHost final : public Host {
       const int got = slice > 0 ? SDL_WaitEventTimeout(&e, slice) : SDL_PollEvent(&e);
       if (got) {
         Translate(e);
-      } else if (remaining <= slice) {
-        return translator_.Pop();  // the wait lasted out the time left: no poll after it
+      } else if (remaining <= 0 || timeoutMs - int(Milliseconds() - start) <= 0) {
+        return translator_.Pop();  // the wait lasted out the time: no poll after it
       }
     }
   }
