@@ -5,9 +5,14 @@
 # DATA_FOLDER (else in an empty folder). Settings from the environment:
 #   TILEBOX_IDLE_SETTLE  seconds waited before measuring (default 1; 8 passes the intro too)
 #   TILEBOX_IDLE_SCENE   idle (default): the window as it stands; game: the intro is skipped and
-#                        Collector picked and played ("Play!"), then left at rest with the pointer
-#                        outside the window; demo: the same with its demo started ("DEMO!"); each
-#                        measured after the settle time
+#                        the family's kind picked and played ("Play!"), then left at rest with the
+#                        pointer outside the window; demo: the same with its demo started ("DEMO!");
+#                        each measured after the settle time
+#   TILEBOX_IDLE_FAMILY  the family of the game or demo: collapse (default: Collector), facetrun
+#                        (Unicolor) or grush (Strip rush)
+#   TILEBOX_IDLE_CPUS    a processor list for taskset: the program runs on those processors only
+#                        (the X server stays where it is)
+#   TILEBOX_IDLE_PERF    a file: perf records the program's call stacks over the measurement there
 #   TILEBOX_IDLE_MUSIC   0: the settings file says music off (needs tilebox-data beside the program,
 #                        or TILEBOX_DATATOOL); default: the settings the data folder has (music on)
 #   TILEBOX_IDLE_SHOT    a PNG file: a screenshot taken halfway through the measurement
@@ -21,6 +26,13 @@ data=${3:+$(realpath "$3")}
 datatool=$(realpath -m "${TILEBOX_DATATOOL:-$(dirname "$program")/../tools/datatool/tilebox-data}")
 scene=${TILEBOX_IDLE_SCENE:-idle}
 case $scene in idle | game | demo) ;; *) echo "unknown TILEBOX_IDLE_SCENE: $scene" >&2; exit 2 ;; esac
+# The kind's box in the picker, in window coordinates.
+case ${TILEBOX_IDLE_FAMILY:-collapse} in
+  collapse) kind_box=(60 206) ;;
+  facetrun) kind_box=(481 165) ;;
+  grush) kind_box=(295 436) ;;
+  *) echo "unknown TILEBOX_IDLE_FAMILY: $TILEBOX_IDLE_FAMILY" >&2; exit 2 ;;
+esac
 
 if [ -z "${TILEBOX_IDLE_INNER:-}" ]; then
   TILEBOX_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds" ${data:+"$data"}
@@ -35,10 +47,11 @@ if [ "${TILEBOX_IDLE_MUSIC:-}" = 0 ]; then
   printf 'Music=0\n' >"$work/music-off.txt"
   "$datatool" seal settings "$work/music-off.txt" "$work/tilebox.cfg"
 fi
+pin=(); [ -n "${TILEBOX_IDLE_CPUS:-}" ] && pin=(taskset -c "$TILEBOX_IDLE_CPUS")
 if [ -n "${TILEBOX_PROBE:-}" ]; then
-  LD_PRELOAD=$TILEBOX_PROBE TILEBOX_PRESENT_COUNT_FILE=$work/presents.txt "$program" &
+  LD_PRELOAD=$TILEBOX_PROBE TILEBOX_PRESENT_COUNT_FILE=$work/presents.txt "${pin[@]}" "$program" &
 else
-  "$program" &
+  "${pin[@]}" "$program" &
 fi
 pid=$!
 wid=""
@@ -57,10 +70,10 @@ if [ "$scene" != idle ]; then
     sleep 0.2
   done
   sleep 2
-  # Collector's box in the picker's left column, then "DEMO!" at the bottom left or "Play!" at the
-  # bottom right; the pointer is then parked away from the board: on the window's edge during the
-  # demo, outside the window at rest (a label under it would tremble, as it should).
-  xdotool mousemove --window "$wid" 60 206 click 1
+  # The kind's box in the picker, then "DEMO!" at the bottom left or "Play!" at the bottom right;
+  # the pointer is then parked away from the board: on the window's edge during the demo, outside
+  # the window at rest (a label under it would tremble, as it should).
+  xdotool mousemove --window "$wid" "${kind_box[@]}" click 1
   sleep 0.8
   if [ "$scene" = demo ]; then
     xdotool mousemove --window "$wid" 130 545 click 1
@@ -93,6 +106,8 @@ if [ -n "${TILEBOX_IDLE_SHOT:-}" ]; then
   sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
   import -window root "$TILEBOX_IDLE_SHOT"
   sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
+elif [ -n "${TILEBOX_IDLE_PERF:-}" ]; then
+  perf record -g -F 1000 -p "$pid" -o "$TILEBOX_IDLE_PERF" -- sleep "$seconds" >/dev/null 2>&1
 else
   sleep "$seconds"
 fi

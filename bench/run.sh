@@ -2,13 +2,17 @@
 # The pack's performance figures in one table, each beside its target: builds in release mode in a
 # build folder of its own (build-release), then measures frame cost, the data generator, start-up,
 # CPU use and presents per second of the real window under Xvfb (at rest and in a demo) and peak
-# memory. Usage: bench/run.sh [SECONDS_OF_CPU_WINDOW]
+# memory. Usage: bench/run.sh [SECONDS_OF_CPU_WINDOW]. Settings from the environment: JOBS (build
+# jobs), BENCH_RUNS (measurements of each CPU row, the median shown; default 3), BENCH_CPUS (a
+# processor list for taskset: the measured program runs there only, e.g. an idle core; the X server
+# and the other measurements stay where they are).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 dir=build-release
 seconds=${1:-10}
 jobs=${JOBS:-$(nproc)}
+runs=${BENCH_RUNS:-3}
 
 scripts/setup.sh --tests
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEBOX_WERROR=ON \
@@ -24,8 +28,9 @@ trap 'rm -rf "$work"' EXIT
 rows=$work/rows.tsv
 row() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$rows"; }  # what, figure, target, met
 
-echo "== frame cost (Google Benchmark, headless screen of 300 animated clips) and the Turn opponent" >&2
-"$dir/bench/tilebox_bench" --benchmark_filter='^BM_(TickBusyScreen|FullRedrawBusyScreen|DirtyRedrawFewChanges|TurnOpponentChoice)' \
+echo "== frame cost (Google Benchmark, headless screen of 300 animated clips) and each family's search" >&2
+"$dir/bench/tilebox_bench" \
+  --benchmark_filter='^BM_(TickBusyScreen|FullRedrawBusyScreen|DirtyRedrawFewChanges|TurnOpponentChoice|FacetRunAllCandidates|GrushFindMove|GrushWholeTurn)' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=json \
   >"$work/frames.json" 2>/dev/null
 python3 - "$work/frames.json" >>"$rows" <<'PY'
@@ -39,6 +44,18 @@ rows = {  # benchmark: (what, target in microseconds, target text, per what)
                                  "choice"),
     "BM_TurnOpponentChoice/20": ("Turn opponent: choice on 20 x 20, every cell in a pair", 2000, "under 2000 us",
                                  "choice"),
+    # The searches of the other two families run within one 30 ms tick: each is to take at most a
+    # thirtieth of it.
+    "BM_FacetRunAllCandidates/61": ("sliding-gem demo: move choice, 44 launches tried, 61 cubes", 1000,
+                                    "under 1000 us", "choice"),
+    "BM_FacetRunAllCandidates/90": ("sliding-gem demo: move choice, 44 launches tried, 90 cubes", 1000,
+                                    "under 1000 us", "choice"),
+    "BM_GrushFindMoveFullFieldNoMove": ("rotating rows: move search, full field without a move", 1000,
+                                        "under 1000 us", "search"),
+    "BM_GrushFindMoveNewField": ("rotating rows: move search, new field of four colours", 1000, "under 1000 us",
+                                 "search"),
+    "BM_GrushWholeTurn": ("rotating rows: one turn, rotation to settle (all its ticks)", 1000, "under 1000 us",
+                          "turn"),
 }
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") != "median" or b["run_name"] not in rows:
@@ -67,8 +84,9 @@ row "peak memory: data generator" "$((gen_kib / 1024)) MiB" "none named" "-"
 
 echo "== the real window under Xvfb: start-up, idle CPU, memory" >&2
 program=$root/$dir/app/tilebox
-# Start-up: from exec to the first picture presented, median of three starts in fresh copies of the
-# data folder (no settings, no saves).
+# Start-up: from exec to the first window showing its first picture, median of three starts in fresh
+# copies of the data folder (no settings, no saves); beside it the main thread's processor time
+# until then, which the machine's other load hardly changes.
 startups=()
 for run in 1 2 3; do
   cp -r "$work/data" "$work/start$run"
@@ -76,63 +94,67 @@ for run in 1 2 3; do
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
       out=$PWD/first_frame.txt
       t0=$(date +%s%N)
-      SDL_AUDIODRIVER=dummy LD_PRELOAD=$TILEBOX_PROBE TILEBOX_FIRST_FRAME_FILE=$out "$0" >/dev/null 2>&1 &
+      SDL_AUDIODRIVER=dummy LD_PRELOAD=$TILEBOX_PROBE TILEBOX_FIRST_FRAME_FILE=$out $1 "$0" >/dev/null 2>&1 &
       pid=$!
       for _ in $(seq 200); do [ -s "$out" ] && break; sleep 0.05; done
       kill -TERM $pid 2>/dev/null; wait $pid 2>/dev/null
-      [ -s "$out" ] && echo $(( ($(cat "$out") - t0) / 1000000 )) || echo none' "$program")
+      if [ -s "$out" ]; then read -r wall cpu <"$out"; echo $(( (wall - t0) / 1000000 )) $(( cpu / 1000000 )); else echo none none; fi' \
+    "$program" "${BENCH_CPUS:+taskset -c $BENCH_CPUS}")
   startups+=("$ms")
 done
-startup=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n 2p)
-row "start-up to the first presented frame (median of 3)" "$startup ms" "under 100 ms" \
-  "$(awk -v s="$startup" 'BEGIN { print s + 0 < 100 && s != "none" ? "yes" : "NO" }')"
+read -r startup startup_cpu < <(printf '%s\n' "${startups[@]}" | sort -n | sed -n 2p)
+row "start-up to the first window showing its picture (median of 3)" "$startup ms (main thread on a processor $startup_cpu ms)" \
+  "under 100 ms" "$(awk -v s="$startup" 'BEGIN { print s + 0 < 100 && s != "none" ? "yes" : "NO" }')"
 
 # CPU use of the real window, as "FIGURE PEAK_MIB MAIN_THREAD AUDIO_THREAD PRESENTS_PER_SECOND" (the
 # settings of bench/idle_cpu.sh come as NAME=VALUE arguments). The audio thread mixes the music when it
 # plays. The machine's other load shows in these percentages; the presents per second do not depend on it.
 cpu_use() {
   local out
-  out=$(env SDL_AUDIODRIVER=dummy TILEBOX_IDLE_SETTLE=8 TILEBOX_PROBE="$root/$dir/first_frame_probe.so" "$@" \
-    bench/idle_cpu.sh "$program" "$seconds" "$work/data")
+  out=$(env SDL_AUDIODRIVER=dummy TILEBOX_IDLE_SETTLE=8 TILEBOX_PROBE="$root/$dir/first_frame_probe.so" \
+    ${BENCH_CPUS:+TILEBOX_IDLE_CPUS=$BENCH_CPUS} "$@" bench/idle_cpu.sh "$program" "$seconds" "$work/data")
   echo "$out" >&2
   awk '/ window: / {cpu = $3} /^peak memory:/ {peak = $3} /^presents:/ {presents = $2}
        /thread main / {main = $NF} /thread SDLAudio/ {audio = $NF}
        END {print cpu, peak, main ? main : "0%", audio ? audio : "0%", presents != "" ? presents : "?"}' <<<"$out"
 }
+# The same measured $runs times: the run of the median CPU figure, and the spread of the figures.
+cpu_median() {
+  local results=() i
+  for ((i = 0; i < runs; i++)); do results+=("$(cpu_use "$@")"); done
+  printf '%s\n' "${results[@]}" | sort -t' ' -k1,1g | awk '{ line[NR] = $0; sub(/%/, "", $1); cpu[NR] = $1 }
+    END { print line[int((NR + 1) / 2)], cpu[1] "-" cpu[NR] "%" }'
+}
 under() { awk -v c="${1%\%}" -v t="$2" 'BEGIN { print c < t ? "yes" : "NO" }'; }
-threads() { echo "$1 of one core (main thread $2, audio $3; $4 presents/s)"; }
+threads() {
+  echo "$1 of one core (main thread $2, audio $3; $4 presents/s; $runs runs: $5)"
+}
+family_name() { case $1 in collapse) echo Collector ;; facetrun) echo "sliding-gem (Unicolor)" ;; grush) echo "rotating-rows (Strip rush)" ;; esac; }
 
-# At rest: after the intro at the picker, and in a Collector game left alone; music on and off.
+# At rest: after the intro at the picker, and in a game of each family left alone; music on and off.
 for music in on off; do
   music_setting=(); [ "$music" = off ] && music_setting=(TILEBOX_IDLE_MUSIC=0)
   target=$([ "$music" = on ] && echo 1.5 || echo 0.5)
-  read -r cpu peak main audio presents < <(cpu_use "${music_setting[@]}")
-  row "CPU: idle at the picker, music $music, over $seconds s" "$(threads "$cpu" "$main" "$audio" "$presents")" \
-    "under $target%" "$(under "$cpu" "$target")"
+  read -r cpu peak main audio presents spread < <(cpu_median "${music_setting[@]}")
+  row "CPU: idle at the picker, music $music, over $seconds s" \
+    "$(threads "$cpu" "$main" "$audio" "$presents" "$spread")" "under $target%" "$(under "$cpu" "$target")"
   [ "$music" = on ] && peak_on=$peak || peak_off=$peak
-  read -r cpu _ main audio presents < <(cpu_use "${music_setting[@]}" TILEBOX_IDLE_SCENE=game TILEBOX_IDLE_SETTLE=3)
-  row "CPU: at rest in a Collector game, music $music, over $seconds s" \
-    "$(threads "$cpu" "$main" "$audio" "$presents")" "under $target%" "$(under "$cpu" "$target")"
+  for family in collapse facetrun grush; do
+    read -r cpu _ main audio presents spread < <(cpu_median "${music_setting[@]}" TILEBOX_IDLE_SCENE=game \
+      TILEBOX_IDLE_FAMILY=$family TILEBOX_IDLE_SETTLE=3)
+    row "CPU: at rest in a $(family_name $family) game, music $music, over $seconds s" \
+      "$(threads "$cpu" "$main" "$audio" "$presents" "$spread")" "under $target%" "$(under "$cpu" "$target")"
+  done
 done
 row "peak memory: the idle window, music on" "$peak_on MiB" "under 60 MiB" "$(under "$peak_on" 60)"
 row "peak memory: the idle window, music off" "$peak_off MiB" "none named" "-"
 
 # A demo of each family, music on.
-read -r cpu _ main audio presents < <(cpu_use TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_SETTLE=3)
-row "CPU: in-game, Collector demo, music on, over $seconds s" "$(threads "$cpu" "$main" "$audio" "$presents")" \
-  "under 3%" "$(under "$cpu" 3)"
-# Rows still to come, as the families land (each beside its target):
-#   CPU: in-game, sliding-gem demo, music on               under 3%
-#   CPU: in-game, rotating-rows demo, music on             under 3%
-#   search: the Turn opponent's move                        (target with the family)
-#   search: the sliding-gem demo player's shot              (target with the family)
-#   search: the rotating-rows move search, and one turn     (target with the family)
-for pending in "CPU: in-game, sliding-gem demo" "CPU: in-game, rotating-rows demo"; do
-  row "$pending (family not built yet)" "-" "under 3%" "-"
-done
-for pending in "search: the Turn opponent's move" "search: the sliding-gem demo player's shot" \
-  "search: the rotating-rows move search and turn"; do
-  row "$pending (family not built yet)" "-" "set with the family" "-"
+for family in collapse facetrun grush; do
+  read -r cpu _ main audio presents spread < <(cpu_median TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_FAMILY=$family \
+    TILEBOX_IDLE_SETTLE=3)
+  row "CPU: in-game, $(family_name $family) demo, music on, over $seconds s" \
+    "$(threads "$cpu" "$main" "$audio" "$presents" "$spread")" "under 3%" "$(under "$cpu" 3)"
 done
 
 echo "== the soak: Collector's demo headless for 100,000 ticks" >&2
@@ -143,7 +165,7 @@ row "memory: Collector demo, 100,000 ticks headless (RSS start / end / peak)" \
   "$([ -n "$soak" ] && [ $((soak_end - soak_start)) -lt 64 ] && echo yes || echo NO)"
 
 echo
-echo "Benchmarks of $(git log -1 --format='%h %cs'), $(nproc) cores, release build"
+echo "Benchmarks of $(git log -1 --format='%h %cs'), $(nproc) cores, release build${BENCH_CPUS:+, the measured window pinned to processor $BENCH_CPUS}"
 python3 - "$rows" <<'PY'
 import sys
 rows = [l.rstrip("\n").split("\t") for l in open(sys.argv[1])]

@@ -111,14 +111,16 @@ DrawingContext& Context() {
 // ---------------------------------------------------------------------------------------------
 // DibSection
 
-DibSection::~DibSection() { delete[] bits; }
+DibSection::~DibSection() { std::free(bits); }
 
 bool DibSection::Create(int w, int h) {
   if (users > 0 || !SizeAcceptable(w, h)) return false;
   const std::int64_t rowBytes = StrideFor(w);
-  auto* memory = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(rowBytes * (h + 1))]();
+  // Zeroed memory that the system hands over zeroed already is not cleared a second time: most of
+  // a section is written by the picture loaded into it.
+  auto* memory = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(rowBytes * (h + 1)), 1));
   if (memory == nullptr) return false;
-  delete[] bits;
+  std::free(bits);
   bits = memory;
   width = w;
   height = h;

@@ -399,7 +399,11 @@ void OEngine::RedrawDirty() {
 }
 
 void OEngine::SortByDepth() {
-  std::stable_sort(clips.begin(), clips.end(), [](const OClip* a, const OClip* b) { return a->z > b->z; });
+  const auto deeperFirst = [](const OClip* a, const OClip* b) { return a->z > b->z; };
+  // The shell sorts on every tick: a list already in order is left as a stable sort would leave
+  // it, without the sort's pass and its buffer.
+  if (std::is_sorted(clips.begin(), clips.end(), deeperFirst)) return;
+  std::stable_sort(clips.begin(), clips.end(), deeperFirst);
 }
 
 void OEngine::SetClipVisible(OClip* clip, bool v) {

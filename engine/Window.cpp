@@ -169,24 +169,20 @@ int OWindow::Run() {
   platform::Host& host = platform::host();
   lastTickTime = host.Milliseconds();
   int exitCode = 0;
-  bool waitedInVain = false;  // a wait just ended without a message: none is waiting now
   for (;;) {
-    std::optional<Message> m;
-    if (!waitedInVain) m = host.NextMessage(0);
-    waitedInVain = false;
+    // Messages come first: the wait returns a waiting one at once, and otherwise lasts until the
+    // tick is due (a tick already due waits for nothing). One wait a tick, with no poll of its own
+    // around it, keeps the calls to the window system at rest to one a tick.
+    const auto sinceTick = static_cast<std::int32_t>(host.Milliseconds() - lastTickTime);
+    std::optional<Message> m = host.NextMessage(std::max(tickPeriod - sinceTick, 0));
     if (!m) {
       const std::uint32_t now = host.Milliseconds();
       const auto elapsed = static_cast<std::int32_t>(now - lastTickTime);
       if (elapsed >= tickPeriod) {
         lastTickTime = now;
         OnTick(elapsed);
-        continue;
       }
-      m = host.NextMessage(std::max(tickPeriod - elapsed, 0));
-      if (!m) {
-        waitedInVain = true;
-        continue;
-      }
+      continue;
     }
     if (m->type == MessageType::Quit) {
       exitCode = m->code;

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -370,8 +372,8 @@ class SdlHost final : public Host {
       const int got = slice > 0 ? SDL_WaitEventTimeout(&e, slice) : SDL_PollEvent(&e);
       if (got) {
         Translate(e);
-      } else if (remaining <= 0) {
-        return translator_.Pop();
+      } else if (remaining <= 0 || timeoutMs - int(Milliseconds() - start) <= 0) {
+        return translator_.Pop();  // the wait lasted out the time: no poll after it
       }
     }
   }
@@ -542,6 +544,26 @@ class SdlHost final : public Host {
     }
   }
 
+  // One row of blue-green-red pixels as opaque 0xRRGGBB words. Four pixels are twelve bytes:
+  // read as three little-endian words they are taken apart with shifts, a third of the loads of
+  // one byte at a time.
+  static void CopyRow(const std::uint8_t* src, Uint32* dst, int count) {
+    int col = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; col + 4 <= count; col += 4, src += 12) {
+        std::uint32_t w[3];
+        std::memcpy(w, src, sizeof w);
+        dst[col] = 0xFF000000u | (w[0] & 0xFFFFFFu);
+        dst[col + 1] = 0xFF000000u | w[0] >> 24 | (w[1] & 0xFFFFu) << 8;
+        dst[col + 2] = 0xFF000000u | w[1] >> 16 | (w[2] & 0xFFu) << 16;
+        dst[col + 3] = 0xFF000000u | w[2] >> 8;
+      }
+    }
+    for (; col < count; ++col, src += 3) {
+      dst[col] = 0xFF000000u | Uint32(src[2]) << 16 | Uint32(src[1]) << 8 | Uint32(src[0]);
+    }
+  }
+
   // Copies a blue-green-red region into a 32-bit surface at (x, y), clipped; the rectangle
   // written goes to `written`. False when nothing was inside.
   static bool CopyInto(SDL_Surface* s, const PixelRegion& region, int x, int y, SDL_Rect* written = nullptr) {
@@ -556,9 +578,7 @@ class SdlHost final : public Host {
       const std::uint8_t* src = region.topRow + std::ptrdiff_t(row - y) * region.stride + 3 * (x0 - x);
       auto* dst = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(s->pixels) + std::ptrdiff_t(row) * s->pitch);
       if (fast) {
-        for (int col = x0; col < x1; ++col, src += 3) {
-          dst[col] = 0xFF000000u | Uint32(src[2]) << 16 | Uint32(src[1]) << 8 | Uint32(src[0]);
-        }
+        CopyRow(src, dst + x0, x1 - x0);
       } else if (s->format->BytesPerPixel == 4) {
         for (int col = x0; col < x1; ++col, src += 3) dst[col] = SDL_MapRGB(s->format, src[2], src[1], src[0]);
       }

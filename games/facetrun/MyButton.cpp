@@ -53,8 +53,11 @@ bool AMyButton::OnMouseMove(int px, int py, bool leftDown) {
     hovered = true;
     return true;
   }
+  // The launcher is marked for redraw when leaving changes it. The engine keeps repainting a
+  // marked clip on every redraw, and this runs on every tick: a mark kept on a launcher that shows
+  // as it did would repaint and present every launcher thirty times a second at rest.
+  forceRedraw = hovered || pulseStep != 0 || transparency != 0;
   SetTransparency(0);
-  forceRedraw = true;
   pulseStep = 0;
   hovered = false;
   return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardFixture.h"
@@ -131,6 +132,28 @@ TEST_F(FacetRunWindowTest, InTheBackgroundAShotFliesOnInSteadyStepsWithoutAPause
   EXPECT_DOUBLE_EQ(game->field->shotCube->y, y + game->field->rules.VV);
   EXPECT_GT(TicksUntil([&] { return !game->moving; }, 200), 0);
   host->SetForeground(true);
+}
+
+TEST_F(FacetRunWindowTest, ALauncherLeftByThePointerIsRepaintedOnceThenTheBoardAtRestPresentsNothing) {
+  AFacetRunGame* game = Start(0);
+  ASSERT_NE(game, nullptr);
+  AMyButton* launcher = AnyLauncher(*game);
+  ASSERT_NE(launcher, nullptr);
+  host->SetCursorPos(shell->originX + int(launcher->x) + launcher->width / 2,
+                     shell->originY + int(launcher->y) + launcher->height / 2);
+  for (int n = 0; n < 10; ++n) WindowTick();
+  EXPECT_TRUE(launcher->hovered);
+  EXPECT_GT(launcher->transparency, 0) << "a pointed launcher pulses";
+  host->SetCursorPos(-50, -50);
+  const int beforeLeaving = host->PresentCount();
+  WindowTick();
+  EXPECT_EQ(launcher->transparency, 0);
+  EXPECT_GT(host->PresentCount(), beforeLeaving) << "the opaque launcher is shown";
+  // The start's sparks fade out; then nothing changes on the board.
+  int presents = host->PresentCount();
+  ASSERT_GT(TicksUntil([&] { return std::exchange(presents, host->PresentCount()) == presents; }), 0);
+  for (int n = 0; n < 20; ++n) WindowTick();
+  EXPECT_EQ(host->PresentCount(), presents) << "the board at rest presents nothing";
 }
 
 TEST_F(FacetRunWindowTest, EveryKindPlaysToGameOverAndKeepsTheRecord) {

@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include <SDL.h>
+
+#include <string>
+
 #include "platform/Host.h"
 
 namespace platform {
@@ -54,6 +58,42 @@ TEST_F(SdlHostTest, WindowPresentsAndSwitchesToFullScreenAndBack) {
   sdl->DestroyWindow();
   EXPECT_FALSE(sdl->HasWindow());
   sdl->Present(frame, 0, 0);  // nothing to present into
+}
+
+// The window of this process with the given title (the dummy driver numbers windows from 1).
+SDL_Window* WindowTitled(const char* title) {
+  for (Uint32 id = 1; id < 1000; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (w != nullptr && std::string(SDL_GetWindowTitle(w)) == title) return w;
+  }
+  return nullptr;
+}
+
+TEST_F(SdlHostTest, PresentedPixelsArriveAsTheirColoursAtEveryWidthAndPlace) {
+  SDL_Window* window = WindowTitled("Title");
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  // Rows of blue-green-red pixels, each byte its own value, with a row step wider than the row.
+  constexpr int kStride = 40;
+  std::vector<std::uint8_t> pixels(kStride * 2);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * 7 + 1);
+  for (const int width : {1, 2, 3, 4, 5, 7, 8, 9, 12}) {
+    for (const int x : {0, 3}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " at x " << x);
+      sdl->Present(platform::PixelRegion{pixels.data(), kStride, width, 2}, x, 10);
+      for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < width; ++col) {
+          const std::uint8_t* p = pixels.data() + row * kStride + 3 * col;
+          Uint8 r = 0, g = 0, b = 0;
+          const auto* line = static_cast<const std::uint8_t*>(surface->pixels) + (10 + row) * surface->pitch;
+          SDL_GetRGB(reinterpret_cast<const Uint32*>(line)[x + col], surface->format, &r, &g, &b);
+          EXPECT_EQ((int(r) << 16 | int(g) << 8 | b), (p[2] << 16 | p[1] << 8 | p[0])) << "pixel " << col;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndATerminationSignalAsksToClose) {
