@@ -691,11 +691,8 @@ bool CClassicCollapseGame::Load(OConfig& store) {
     StartStage();
     return true;
   }
-  // The pictures of the bonus pieces before the cells that show them.
   BuildPictures();
-  for (auto& piece : map.cells) {
-    if (IsBonus(piece.get())) GiveBonusPicture(*piece);
-  }
+  ShowLoadedBonusPieces(*this, kClassicBomb, [this](CPiece& piece) { GiveBonusPicture(piece); });
   ShowRowsLeft(true);
   nextRow.clear();
   nextRow.resize(map.width);

@@ -389,13 +389,10 @@ bool CCollapseGame::Load(OConfig& store) {
     ClearBoard();
     return false;
   }
-  // The bonus pictures are built before the saved cells that show them.
   map.cellSize = map.CellSize(areaWidth);
   if (!CBlockValueField::Load(store)) return false;
   BuildBonusPictures();
-  for (auto& piece : map.cells) {
-    if (IsBonus(piece.get())) GiveBonusPicture(*piece);
-  }
+  ShowLoadedBonusPieces(*this, kBonusRow, [this](CPiece& piece) { GiveBonusPicture(piece); });
   nextRow.clear();
   nextRow.resize(map.width);
   markers_.Place(*this);

@@ -76,6 +76,14 @@ void SaveRowPieces(OConfig& store, const RowPieces& row, unsigned w) {
   }
 }
 
+void ShowLoadedBonusPieces(CGameField& field, int firstBonus, const std::function<void(CPiece&)>& give) {
+  for (auto& piece : field.map.cells) {
+    if (piece == nullptr || piece->colour < firstBonus) continue;
+    give(*piece);
+    if (field.screen != nullptr && piece->clip != nullptr) field.screen->AddClip(piece->clip.get());
+  }
+}
+
 void HighlightPreviewPiece(CGameField& field, CPiece& piece) {
   piece.highlighted = true;
   field.map.ShowFrame(piece);

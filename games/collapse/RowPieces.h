@@ -39,6 +39,10 @@ int GrowRow(CGameField& field, RowPieces& row, int length, int due, const std::f
 std::string RowKey(int slot);
 // Every slot's colour under its key, -1 for an empty slot.
 void SaveRowPieces(OConfig& store, const RowPieces& row, unsigned w);
+// The bonus pieces of a loaded board (colour `firstBonus` and above) shown: the board placed them
+// before they had a picture, and the screen takes no clip without one, so each is given its picture
+// by `give` and then put on the screen.
+void ShowLoadedBonusPieces(CGameField& field, int firstBonus, const std::function<void(CPiece&)>& give);
 // A bonus piece's preview is complete: the piece itself highlighted, with the preview's sound.
 void HighlightPreviewPiece(CGameField& field, CPiece& piece);
 

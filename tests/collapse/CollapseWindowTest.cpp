@@ -462,3 +462,40 @@ TEST_F(CollapseWindowTest, TheGameOverCodesOfRemoverAndTurnPlay) {
 }
 
 }  // namespace
+
+TEST_F(CollapseWindowTest, BonusPiecesOfASavedBoardAreOnTheScreenAfterARestart) {
+  // Picker entry, mode, a bonus colour of the mode. The board places a saved cell before the mode
+  // gives a bonus piece its picture; the piece must still reach the screen.
+  struct Case {
+    int pickerKind;
+    int bonus;
+  };
+  for (const Case& c : {Case{2, SpaceCollapse::kClassicBomb}, Case{3, 11}}) {
+    AMyGame* game = StartKind(c.pickerKind);
+    ASSERT_NE(game, nullptr);
+    auto rows = [&]() -> std::pair<SpaceCollapse::RowPieces*, const int*> {
+      if (game->currentMode == game->classic.get()) return {&game->classic->nextRow, &game->classic->rowLength};
+      auto* collapse = dynamic_cast<SpaceCollapse::CCollapseGame*>(game->collapse.get());
+      return {&collapse->nextRow, &collapse->rowLength};
+    };
+    auto [row, length] = rows();
+    EXPECT_GT(TicksUntil([&] { return *length >= 3; }, 20000), 0);
+    (*row)[2]->colour = c.bonus;
+    const int pieces = game->currentMode->CountPieces();
+    EXPECT_GT(TicksUntil([&] { return game->currentMode->CountPieces() > pieces; }, 20000), 0);
+    const std::vector<int> board = Colours(*game);
+    DeleteShell();
+    MakeShell();
+    game = StartKind(c.pickerKind);
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(Colours(*game), board) << "picker kind " << c.pickerKind;
+    int bonusPieces = 0;
+    for (const auto& piece : game->currentMode->map.cells) {
+      if (piece == nullptr) continue;
+      bonusPieces += piece->colour >= c.bonus ? 1 : 0;
+      EXPECT_TRUE(shell->ContainsClip(piece->clip.get())) << "picker kind " << c.pickerKind << " colour " << piece->colour;
+    }
+    EXPECT_GE(bonusPieces, 1);
+    DeleteShell();
+  }
+}

@@ -161,28 +161,14 @@ def leave_and_come_back(work, program, kind, left, shot):
         back, again = board_read(program, kind)
     except RuntimeError:
         program.shot("NOT at rest after restart")
-        if kind.name in KNOWN_RESTART_FAULT:
-            print("KNOWN FAULT %s: %s" % (kind.name, KNOWN_RESTART_FAULT[kind.name]), flush=True)
-            return program
         raise
     program.keep(again, "after restart")
     difference = again.difference(shot, board_box(kind))
     print("%s: the board after the restart differs by %.2f" % (kind.name, difference), flush=True)
     if not same(kind, left, back) or difference > SAME:
-        if kind.name in KNOWN_RESTART_FAULT:
-            program.keep(again, "NOT the board left")
-            print("KNOWN FAULT %s: %s" % (kind.name, KNOWN_RESTART_FAULT[kind.name]), flush=True)
-            return program
         road.fail("%s: the board after the restart is not the one left (picture difference %.2f)"
                   % (kind.name, difference))
     return program
-
-
-# A fault seen here and not yet mended: reported with its screenshots, not failed, until it is.
-KNOWN_RESTART_FAULT = {
-    "classic": "now and then a bonus piece pushed in just before the menu's Exit is missing after the "
-               "restart and the blocks above it hang over the hole",
-}
 
 
 def watch_family_demo(program, kind):
