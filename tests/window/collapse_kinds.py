@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-# Remover, Turn Play or Collapse in the real program, as a new player takes it: the kind picked in the
-# picker, a whole game read from screenshots and clicked to its end (in Turn Play against the computer,
-# which moves by itself while the player waits; in Collapse until a row can no longer be pushed, with a
-# bonus piece clicked on the way), the name typed and found in the top 10, then (Remover, Turn Play) the kind's demo from
-# the menu playing by itself until a click ends it. Uses the main-road test's screen reading; screenshots
-# of each step stay in SHOTDIR.
-# Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover, turn or adv; inside an X
-# server; exit 77 when the data is not complete).
+# Remover, Turn Play, Collapse or Classic in the real program, as a new player takes it: the kind picked
+# in the picker, a whole game read from screenshots and clicked to its end (in Turn Play against the
+# computer, which moves by itself while the player waits; in Collapse and Classic until a row can no
+# longer be pushed, with a bonus piece clicked on the way, Classic through its level ends), the name
+# typed and found in the top 10, then (Remover, Turn Play) the kind's demo from the menu playing by
+# itself until a click ends it. Uses the main-road test's screen reading; screenshots of each step stay
+# in SHOTDIR.
+# Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover, turn, adv or classic;
+# inside an X server; exit 77 when the data is not complete).
 import os
 import sys
 import time
@@ -15,9 +16,11 @@ KIND = sys.argv[5]
 sys.argv = sys.argv[:5]
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_road as road  # noqa: E402  (reads PROGRAM, DATATOOL, DATA and SHOTDIR from the arguments)
+import classic_road as classic  # noqa: E402
 
-KINDS = {"remover": 4, "turn": 8, "adv": 7}  # the pack's kind indices
-SAVES = {"remover": "tumbletile_2.sav", "turn": "tumbletile_3.sav", "adv": "tumbletile_1.sav"}  # by mode
+KINDS = {"remover": 4, "turn": 8, "adv": 7, "classic": 6}  # the pack's kind indices
+SAVES = {"remover": "tumbletile_2.sav", "turn": "tumbletile_3.sav", "adv": "tumbletile_1.sav",
+         "classic": "tumbletile_4.sav"}  # by mode
 NAME = "Clicker"
 ADVANCED = road.ADVANCED
 NEXT_ROW_TOP = 588 - int(ADVANCED.cell)  # the Collapse next row's pieces stand on the window's floor
@@ -74,83 +77,124 @@ def play_turn(program):
     return road.finish(program, "Turn Play", NAME)
 
 
-def next_row_bonuses(shot):
-    side = int(ADVANCED.cell)
-    return sum(road.is_bonus(shot, ADVANCED.corner(i, 0)[0], NEXT_ROW_TOP, side) for i in range(ADVANCED.columns))
+# What sets the rising-row kinds apart: the board, the smallest group a click removes, and whether the
+# game goes in levels whose end fills and explodes the board.
+RISING = {"adv": {"title": "Collapse", "geometry": ADVANCED, "smallest": 2, "levels": False},
+          "classic": {"title": "Classic", "geometry": road.CLASSIC, "smallest": 3, "levels": True}}
 
 
-def click_bonus(program, palette, board, cell):
+def next_row_bonuses(shot, geometry):
+    side = int(geometry.cell)
+    return sum(road.is_bonus(shot, geometry.corner(i, 0)[0], NEXT_ROW_TOP, side) for i in range(geometry.columns))
+
+
+def click_bonus(program, palette, board, cell, geometry):
     """Clicks a bonus piece; True when it acted: it leaves the board with what it reached (the turn-over
     and neighbour kinds at once, the others after their fade). The bonus pieces of the next row may
     have been pushed in meanwhile, so fewer than the board and the next row held before must be left."""
     before = program.shot()
     program.keep(before, "bonus piece")
-    held = len(road.bonus_cells(board)) + next_row_bonuses(before)
-    x, y = ADVANCED.centre(*cell)
+    held = len(road.bonus_cells(board)) + next_row_bonuses(before, geometry)
+    x, y = geometry.centre(*cell)
     program.move(x, y)
     time.sleep(0.4)
     program.shot("bonus preview")
     program.click(x, y)
     program.move(*road.REST)
     try:
-        after = road.settled_board(program, palette, limit=8.0, geometry=ADVANCED, changed_from=board)
+        after = road.settled_board(program, palette, limit=8.0, geometry=geometry, changed_from=board)
     except RuntimeError:
         return False
     program.shot("bonus clicked")
     return len(road.bonus_cells(after)) < held
 
 
-def play_adv(program):
-    """Collapse as a new player plays it: groups removed while rows rise, the board kept low until a bonus
-    piece comes up and is clicked, then the rows left to rise until one cannot be pushed."""
-    board, palette = road.pick_tiles(program, KINDS["adv"], ADVANCED)
-    program.shot("collapse")
-    removals, bonus_used = 0, False
+def level_ended(shot, board):
+    return shot.letters(classic.COMPLETE) >= 0.5 or road.blocks(board) == len(board) * len(board[0])
+
+
+def next_level(program, palette, geometry, title):
+    """Waits out a level's end ("Level complete", the filler blocks, their explosion) until the next
+    level's starting rows stand; False when the game ends instead (a full board may be the last one)."""
+    program.keep(program.shot(), "level complete")
+    end = time.time() + 30
+    while time.time() < end:
+        shot = program.shot()
+        if road.shows(shot, "game over"):
+            return False
+        board = road.read_board(shot, palette, geometry)
+        if shot.letters(classic.COMPLETE) < 0.5 and classic.starting_rows_only(board, pushed=1):
+            program.keep(shot, "next level")
+            return True
+        time.sleep(0.2)
+    road.fail("%s: no next level within 30 s of a level's end" % title)
+    return False
+
+
+def play_rising(program, kind):
+    """Collapse or Classic as a new player plays it: groups removed while rows rise, the board kept low
+    until a bonus piece comes up and is clicked, then the rows left to rise until one cannot be pushed
+    (in Classic through the level ends on the way)."""
+    rules = RISING[kind]
+    title, geometry, smallest = rules["title"], rules["geometry"], rules["smallest"]
+    board, palette = road.pick_tiles(program, KINDS[kind], geometry)
+    program.shot(title.lower())
+    removals, levels, bonus_used = 0, 1, False
     end = time.time() + 240
     while time.time() < end:
         shot = program.shot()
         if road.shows(shot, "game over"):
             break
-        board = road.read_board(shot, palette, ADVANCED)
-        if not road.at_rest(board):
+        board = road.read_board(shot, palette, geometry)
+        if rules["levels"] and level_ended(shot, board):
+            if not next_level(program, palette, geometry, title):
+                break
+            levels += 1
+            continue
+        if not road.at_rest(board, geometry.split):
             time.sleep(0.2)
             continue
         bonuses = road.bonus_cells(board)
         if not bonus_used and bonuses:
-            bonus_used = click_bonus(program, palette, board, bonuses[0])
+            bonus_used = click_bonus(program, palette, board, bonuses[0], geometry)
             if not bonus_used:
-                road.fail("Collapse: a click on the bonus piece at %s did nothing" % (bonuses[0],))
+                road.fail("%s: a click on the bonus piece at %s did nothing" % (title, bonuses[0]))
                 break
             continue
         # Before the bonus piece the player keeps the board from filling: the lower it stands, the
         # rarer the bonus pieces, so groups go only while fewer than three rows are free above it.
         high = any(cell is not None for cell in board[2])
-        if removals < 3 or (not bonus_used and high):
+        if (removals < 3 or (not bonus_used and high)) and road.groups(board, smallest):
             try:
-                board = road.play_one_removal(program, palette, board, geometry=ADVANCED, rising=True) or board
+                board = road.play_one_removal(program, palette, board, geometry=geometry, rising=True,
+                                              smallest=smallest) or board
                 removals += 1
             except road.GameOver:
                 break
             continue
         time.sleep(0.3)
     else:
-        road.fail("Collapse: the game did not end in 240 s")
-    print("Collapse: %d removals, a bonus piece %s" % (removals, "used" if bonus_used else "never seen"), flush=True)
+        road.fail("%s: the game did not end in 240 s" % title)
+    print("%s: %d removals, %d levels, a bonus piece %s" % (
+        title, removals, levels, "used" if bonus_used else "never seen"), flush=True)
     if not bonus_used:
-        road.fail("Collapse: no bonus piece came up to be clicked")
-    return road.finish(program, "Collapse", NAME)
+        road.fail("%s: no bonus piece came up to be clicked" % title)
+    return road.finish(program, title, NAME)
 
 
 def kind_road(work):
     program = road.start(work, KIND)
     started = time.time()
-    top10 = {"remover": play_remover, "turn": play_turn, "adv": play_adv}[KIND](program)
+    if KIND in RISING:
+        top10 = play_rising(program, KIND)
+    else:
+        top10 = {"remover": play_remover, "turn": play_turn}[KIND](program)
     print("game played in %.0f s" % (time.time() - started), flush=True)
     # A Turn Play game the computer won leaves the player no points, and no top 10.
     names = road.top10_names(work, SAVES[KIND])
     if (top10 or KIND != "turn") and NAME not in names:
         road.fail("%s: the top 10 holds %s, not %r" % (KIND, names, NAME))
-    if KIND != "adv":
+    if KIND not in RISING:
         road.watch_demo(program, KIND)
     road.exit_by(program, (778, 21), "the exit button")
 

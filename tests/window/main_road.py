@@ -327,10 +327,11 @@ class Program:
 
 class Geometry:
     """Where a tile-collapse board stands in the window: its columns and rows and the cell size (the
-    board area is 580 pixels wide from the corner at (10, 10))."""
+    board area is 580 pixels wide from the corner at (10, 10)); split when the columns of each half
+    close toward the middle rather than to the left."""
 
-    def __init__(self, columns, rows):
-        self.columns, self.rows = columns, rows
+    def __init__(self, columns, rows, split=False):
+        self.columns, self.rows, self.split = columns, rows, split
         self.cell = 580 / columns
 
     def corner(self, column, row):
@@ -348,6 +349,7 @@ class Geometry:
 
 NOVICE = Geometry(SIDE, SIDE)  # Collector, Remover and Turn Play
 ADVANCED = Geometry(12, 10)    # Collapse and Classic, which have bonus pieces
+CLASSIC = Geometry(12, 10, split=True)
 BONUS = -1  # a bonus piece as the board reads it: a gold frame round a dark picture
 
 
@@ -400,7 +402,8 @@ def bonus_cells(board):
     return [(x, y) for y, row in enumerate(board) for x, cell in enumerate(row) if cell == BONUS]
 
 
-def groups(board):
+def groups(board, smallest=2):
+    """The groups of `smallest` or more same-coloured blocks."""
     rows, columns = len(board), len(board[0])
     seen = set()
     found = []
@@ -417,13 +420,14 @@ def groups(board):
                     if 0 <= nx < columns and 0 <= ny < rows and (nx, ny) not in seen and board[ny][nx] == colour:
                         seen.add((nx, ny))
                         stack.append((nx, ny))
-            if len(members) >= 2:
+            if len(members) >= smallest:
                 found.append(members)
     return found
 
 
-def at_rest(board):
-    """Blocks stand on the floor or on blocks, and no empty column stands left of a full one."""
+def at_rest(board, split=False):
+    """Blocks stand on the floor or on blocks, and no empty column stands left of a full one (on a
+    split board: none between full ones and the middle)."""
     rows, columns = len(board), len(board[0])
     for x in range(columns):
         column = [board[y][x] for y in range(rows)]
@@ -431,6 +435,10 @@ def at_rest(board):
         if any(c is None for c in column[top:]):
             return False
     heights = [sum(board[y][x] is not None for y in range(rows)) for x in range(columns)]
+    if split:
+        half = columns // 2
+        left, right = heights[:half][::-1], heights[half:]
+        return all(all(h > 0 for h in side[:len([h for h in side if h > 0])]) for side in (left, right))
     return all(h > 0 for h in heights[:len([h for h in heights if h > 0])])
 
 
@@ -451,7 +459,7 @@ def settled_board(program, palette, fewer_than=None, limit=30.0, geometry=NOVICE
             raise GameOver()
         board = read_board(shot, palette, geometry)
         reads = (reads + [board])[-2:]
-        if len(reads) == 2 and reads[0] == reads[1] and at_rest(board) and \
+        if len(reads) == 2 and reads[0] == reads[1] and at_rest(board, geometry.split) and \
                 (fewer_than is None or blocks(board) < fewer_than) and \
                 (changed_from is None or board != changed_from):
             return board
@@ -469,11 +477,12 @@ def same_board(a, b):
     return len(set(names.values())) == len(names)
 
 
-def play_one_removal(program, palette, board, group=None, geometry=NOVICE, rising=False):
-    """Clicks the group (the largest when none is given); the board after it, or None when no group is
-    left. A click that lands while the last move still settles is not taken: the player clicks again.
-    On a board that rows rise into a push may bring blocks in: there any change of the board counts."""
-    found = groups(board)
+def play_one_removal(program, palette, board, group=None, geometry=NOVICE, rising=False, smallest=2):
+    """Clicks the group (the largest of `smallest` or more when none is given); the board after it, or
+    None when no group is left. A click that lands while the last move still settles is not taken: the
+    player clicks again. On a board that rows rise into a push may bring blocks in: there any change of
+    the board counts."""
+    found = groups(board, smallest)
     if not found:
         return None
     x, y = (group or max(found, key=len))[0]
