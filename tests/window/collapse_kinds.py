@@ -77,10 +77,11 @@ def play_turn(program):
     return road.finish(program, "Turn Play", NAME)
 
 
-# What sets the rising-row kinds apart: the board, the smallest group a click removes, and whether the
-# game goes in levels whose end fills and explodes the board.
-RISING = {"adv": {"title": "Collapse", "geometry": ADVANCED, "smallest": 2, "levels": False},
-          "classic": {"title": "Classic", "geometry": road.CLASSIC, "smallest": 3, "levels": True}}
+# What sets the rising-row kinds apart: the board, the smallest group a click removes, the removals
+# the player makes whatever the board (Classic's rows are slow: the fewer, the sooner they reach the
+# top), and whether the game goes in levels whose end fills and explodes the board.
+RISING = {"adv": {"title": "Collapse", "geometry": ADVANCED, "smallest": 2, "removals": 3, "levels": False},
+          "classic": {"title": "Classic", "geometry": road.CLASSIC, "smallest": 3, "removals": 1, "levels": True}}
 
 
 def next_row_bonuses(shot, geometry):
@@ -116,7 +117,8 @@ def level_ended(shot, board):
 def next_level(program, palette, geometry, title):
     """Waits out a level's end ("Level complete", the filler blocks, their explosion) until the next
     level's starting rows stand; False when the game ends instead (a full board may be the last one)."""
-    program.keep(program.shot(), "level complete")
+    shot = program.shot()
+    program.keep(shot, "level complete" if shot.letters(classic.COMPLETE) >= 0.5 else "full board")
     end = time.time() + 30
     while time.time() < end:
         shot = program.shot()
@@ -164,7 +166,7 @@ def play_rising(program, kind):
         # Before the bonus piece the player keeps the board from filling: the lower it stands, the
         # rarer the bonus pieces, so groups go only while fewer than three rows are free above it.
         high = any(cell is not None for cell in board[2])
-        if (removals < 3 or (not bonus_used and high)) and road.groups(board, smallest):
+        if (removals < rules["removals"] or (not bonus_used and high)) and road.groups(board, smallest):
             try:
                 board = road.play_one_removal(program, palette, board, geometry=geometry, rising=True,
                                               smallest=smallest) or board
