@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X server of its own, as `xvfb-run -a -s ARGS COMMAND...` does, but safe
+# to start many at once: xvfb-run -a picks a free display number without holding it while its server
+# starts, so two runs started together can take the same number, and the client of one is refused by
+# the other's server ("Authorization required"). Here the number is picked and the server started
+# under a lock that is let go once the server listens.
+# Usage: on_xvfb.sh [-a] [-s "SERVER ARGS"] COMMAND...
+set -euo pipefail
+server_args=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -a) shift ;;
+    -s) server_args=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+
+exec 9>"${TMPDIR:-/tmp}/.tilebox-xvfb.lock"
+flock 9
+n=300  # above the numbers xvfb-run -a takes (from 99 up)
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+# shellcheck disable=SC2086  # the server's arguments are words
+Xvfb ":$n" $server_args -nolisten tcp >/dev/null 2>&1 9>&- &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 200); do
+  [ -e "/tmp/.X11-unix/X$n" ] && break
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "on_xvfb.sh: the X server :$n did not start" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+flock -u 9
+exec 9>&-
+
+export DISPLAY=":$n"
+unset XAUTHORITY
+set +e
+"$@"
+exit $?
