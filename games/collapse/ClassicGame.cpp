@@ -459,7 +459,7 @@ void CClassicCollapseGame::Update(int ms) {
     if (endLevelEffect) {
       FillStep(ms);
     } else if (map.size != 0 && nextRow.size() == map.width) {
-      timePassed += ms;
+      timePassed = RowTimePassed(timePassed, ms);
       BuildRow();
       if (rowLength == int(map.width) && rowLength < timePassed / std::max(1, timeFragStep) && !map.hasExplode &&
           !map.hasNormalize && !map.AnyMoving()) {

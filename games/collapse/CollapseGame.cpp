@@ -158,7 +158,7 @@ void CCollapseGame::Update(int ms) {
   if (floating.active) floating.Fade(*this, ms, global.counters.collapseFloatingFade, Pace());
   if (autoPlay) AutoPlayStep(ms);
   if (map.size != 0 && nextRow.size() == map.width) {
-    timePassed += ms;
+    timePassed = RowTimePassed(timePassed, ms);
     BuildRow();
     if (rowLength == int(map.width) && timePassed / timeFragStep > rowLength && !map.hasExplode &&
         !map.hasNormalize && !map.AnyMoving()) {

@@ -11,6 +11,11 @@
 
 namespace SpaceCollapse {
 
+int RowTimePassed(int passed, int ms) {
+  const long long sum = static_cast<long long>(passed) + ms;
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int NextRowTime(int rowTime, int base, int step, int& restarts) {
   // In 64 bits: the rule file's row step may be any int; the time returned stays an int.
   const long long third = base / 3;

@@ -13,6 +13,9 @@ class CPiece;
 // it restarts at the base less one step per earlier restart (`restarts`, counted over the program
 // run), and at the base once that start would itself lie below the third.
 int NextRowTime(int rowTime, int base, int step, int& restarts);
+// The time a row has been building after `ms` more: stops at the int range's end, since a saved
+// time may stand anywhere in it.
+int RowTimePassed(int passed, int ms);
 
 // The chance per thousand that a new next-row piece is a bonus piece: the span of the probability
 // bounds (none when the end lies below the begin) in proportion to the board's rows that are not

@@ -10,6 +10,7 @@ namespace {
 
 using SpaceCollapse::BonusChance;
 using SpaceCollapse::NextRowTime;
+using SpaceCollapse::RowTimePassed;
 
 TEST(CollapseRowsTest, TheRowTimeFallsToAThirdAndRestartsOneStepLowerEachCycle) {
   // Base 900, step 100: a third is 300. The restart count runs on from one game into the next.
@@ -32,6 +33,13 @@ TEST(CollapseRowsTest, TheRowTimeFallsToAThirdAndRestartsOneStepLowerEachCycle) 
   restarts = 7;
   EXPECT_EQ(NextRowTime(300, 900, 100, restarts), 900);
   EXPECT_EQ(restarts, 8);
+}
+
+TEST(CollapseRowsTest, ASavedRowTimeAtTheIntRangesEndStaysThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(RowTimePassed(250, 30), 280);
+  EXPECT_EQ(RowTimePassed(kMax - 10, 30), kMax);
+  EXPECT_EQ(RowTimePassed(kMax, 30), kMax);
 }
 
 TEST(CollapseRowsTest, ARuleFilesExtremeRowStepNeitherOverflowsNorLeavesTheIntRange) {
