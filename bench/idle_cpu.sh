@@ -13,6 +13,7 @@
 #   TILEBOX_IDLE_CPUS    a processor list for taskset: the program runs on those processors only
 #                        (the X server stays where it is)
 #   TILEBOX_IDLE_PERF    a file: perf records the program's call stacks over the measurement there
+#   TILEBOX_PERF_FREQ    samples per second perf takes (default 1000)
 #   TILEBOX_IDLE_MUSIC   0: the settings file says music off (needs tilebox-data beside the program,
 #                        or TILEBOX_DATATOOL); default: the settings the data folder has (music on)
 #   TILEBOX_IDLE_SHOT    a PNG file: a screenshot taken halfway through the measurement
@@ -98,7 +99,7 @@ threads() {
     printf '%s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat")" "$name"
   done 2>/dev/null
 }
-presents() { tr -d ' ' <"$work/presents.txt" 2>/dev/null || echo 0; }
+presents() { tr -d " " 2>/dev/null <"$work/presents.txt" || echo 0; }
 before=$(threads)
 presents_before=$(presents)
 start=$(date +%s.%N)
@@ -107,7 +108,7 @@ if [ -n "${TILEBOX_IDLE_SHOT:-}" ]; then
   import -window root "$TILEBOX_IDLE_SHOT"
   sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
 elif [ -n "${TILEBOX_IDLE_PERF:-}" ]; then
-  perf record -g -F 1000 -p "$pid" -o "$TILEBOX_IDLE_PERF" -- sleep "$seconds" >/dev/null 2>&1
+  perf record -g -F ${TILEBOX_PERF_FREQ:-1000} -p "$pid" -o "$TILEBOX_IDLE_PERF" -- sleep "$seconds" >/dev/null 2>&1
 else
   sleep "$seconds"
 fi

@@ -261,9 +261,12 @@ void OClip::Animate(int elapsedMs) {
 
 PathEvent OClip::Move(double tickFrames, PointSpeed* reached) {
   if (path.empty()) {
-    x += vx * tickFrames;
-    y += vy * tickFrames;
-    z += vz * tickFrames;
+    // Most clips stand still: they are left untouched.
+    if (vx != 0 || vy != 0 || vz != 0) {
+      x += vx * tickFrames;
+      y += vy * tickFrames;
+      z += vz * tickFrames;
+    }
     return PathEvent::None;
   }
   const PointSpeed target = path.front();

@@ -348,10 +348,9 @@ void OEngine::CollectDirtyRects(OClip* clip) {
   // A clip that is hidden now paints nothing at its new place: only the place it was last seen
   // needs repainting. A hidden clip that moves or trembles (a label waiting to be shown) thus
   // costs no redraw and no present.
-  if (changed) {
-    if (clip->drawnVisible) MergeDirtyRect(d);
-    if (clip->visible) MergeDirtyRect(n);
-  }
+  if (!changed) return;  // the record already says all this
+  if (clip->drawnVisible) MergeDirtyRect(d);
+  if (clip->visible) MergeDirtyRect(n);
   Record(clip, n, frameId);
 }
 

@@ -172,27 +172,45 @@ int OWindow::Run() {
   for (;;) {
     // Messages come first: the wait returns a waiting one at once, and otherwise lasts until the
     // tick is due (a tick already due waits for nothing). One wait a tick, with no poll of its own
-    // around it, keeps the calls to the window system at rest to one a tick.
+    // around it, keeps the calls to the window system at rest to one a tick. At rest the wait
+    // lasts several periods and the ticks it covered then run one after another, each with one
+    // period: the same ticks as ever, only fewer wake-ups.
+    const bool resting = idleTicks >= kTicksBeforeRest;
+    const int wait = resting ? tickPeriod * kRestTicks : tickPeriod;
     const auto sinceTick = static_cast<std::int32_t>(host.Milliseconds() - lastTickTime);
-    std::optional<Message> m = host.NextMessage(std::max(tickPeriod - sinceTick, 0));
-    if (!m) {
+    std::optional<Message> m = host.NextMessage(std::max(wait - sinceTick, 0));
+    if (resting) {
+      // Ticks whose time came during the wait run before the message that ended it, as they
+      // would have without the long wait.
+      while (hwnd && static_cast<std::int32_t>(host.Milliseconds() - lastTickTime) >= tickPeriod) {
+        lastTickTime += static_cast<std::uint32_t>(tickPeriod);
+        TickAndWatch(tickPeriod);
+      }
+    } else if (!m) {
       const std::uint32_t now = host.Milliseconds();
       const auto elapsed = static_cast<std::int32_t>(now - lastTickTime);
       if (elapsed >= tickPeriod) {
         lastTickTime = now;
-        OnTick(elapsed);
+        TickAndWatch(elapsed);
       }
-      continue;
     }
+    if (!m) continue;
     if (m->type == MessageType::Quit) {
       exitCode = m->code;
       break;
     }
+    idleTicks = 0;  // input may start something: the next tick comes on time
     if (hwnd || m->type == MessageType::Destroy) HandleMessage(*m);  // messages of a destroyed window are dropped
   }
   OnDestroy();
   backgroundBrush = -1;
   return exitCode;
+}
+
+void OWindow::TickAndWatch(int elapsedMs) {
+  const std::uint64_t before = presents;
+  OnTick(elapsedMs);
+  idleTicks = presents == before ? idleTicks + 1 : 0;
 }
 
 void OWindow::Close() {
@@ -241,6 +259,7 @@ void OWindow::DrawBitmap(OBitmap* picture, int atX, int atY, const RECT* source)
   const int right = std::min(r.left + std::abs(r.right - r.left), picture->Width());
   const int bottom = std::min(r.top + std::abs(r.bottom - r.top), picture->Height());
   if (left >= right || top >= bottom) return;
+  ++presents;
   const platform::PixelRegion region{picture->PixelAt(left, top), picture->RowStep(), right - left, bottom - top};
   target->Present(region, atX + left, atY + top);
 }

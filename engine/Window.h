@@ -80,6 +80,16 @@ class OWindow {
   bool directDraw = false;   // the display switch is set up
   bool fullScreen = false;
   bool restorePending = false;
+
+  // Ticks in a row that presented nothing; after kTicksBeforeRest of them the screen is at rest
+  // and the loop wakes once every kRestTicks periods (a later change shows at most that late).
+  static constexpr int kTicksBeforeRest = 10;
+  static constexpr int kRestTicks = 4;
+  int idleTicks = 0;
+  std::uint64_t presents = 0;  // pictures presented by DrawBitmap
+
+ private:
+  void TickAndWatch(int elapsedMs);
 };
 
 // Shows a formatted text of at most 1023 characters in a message box with an empty caption

@@ -362,7 +362,9 @@ class SdlHost final : public Host {
       }
       if (auto m = translator_.Pop()) return m;
       const int remaining = timeoutMs - int(Milliseconds() - start);
-      const int slice = std::clamp(remaining, 0, 100);  // signals are looked at between slices
+      // Signals are looked at between slices; a slice outlasts the longest wait at rest, so that
+      // such a wait is one call.
+      const int slice = std::clamp(remaining, 0, 250);
       if (!videoReady_ || displayLost) {
         if (remaining <= 0) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(slice));

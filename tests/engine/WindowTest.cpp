@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -175,6 +177,62 @@ TEST_F(WindowTest, TicksKeepThePeriodAndNeverCatchUp) {
   EXPECT_EQ(keysAt, (std::vector<std::uint32_t>{160, 175}));
   EXPECT_EQ(w.log, (std::vector<std::string>{"KeyDown 75,0", "KeyUp 75,0", "KeyDown 75,0", "KeyUp 75,0"}));
 }
+
+// At rest (ten ticks in a row that presented nothing) the loop wakes once every four periods and
+// runs the ticks that came due, each with one period: the same ticks, bunched. A tick that
+// presents, or a message, ends the rest; a message comes after the ticks due before it.
+struct RestCase {
+  const char* name;
+  int presentingTick;             // 0: none
+  std::uint32_t keyAt;            // 0: no key
+  std::size_t ticks;              // the window closes after this many
+  std::vector<std::uint32_t> at;  // the clock at each tick from the 11th on
+};
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowAtRest : public WindowTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(WindowAtRest, WakesLessOftenWithTheSameTicks) {
+  const RestCase& c = GetParam();
+  OBitmap picture(4, 4);
+  std::vector<int> elapsed;
+  std::vector<std::uint32_t> at;
+  w.onTick = [&](RecordingWindow& win, int ms) {
+    elapsed.push_back(ms);
+    at.push_back(h.Milliseconds());
+    win.log.push_back("Tick " + std::to_string(elapsed.size()));
+    if (static_cast<int>(elapsed.size()) == c.presentingTick) win.DrawBitmap(&picture, 0, 0);
+    if (elapsed.size() == c.ticks) win.Close();
+  };
+  w.closeConfirmed = true;
+  if (c.keyAt != 0) h.Schedule(c.keyAt, [](HeadlessHost& in) { in.Key('K'); });
+  h.SetClock(0);
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(elapsed, std::vector<int>(c.ticks, 30));
+  ASSERT_EQ(at.size(), c.ticks);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(at[i], 30 * (i + 1)) << "tick " << i + 1;
+  EXPECT_EQ(std::vector<std::uint32_t>(at.begin() + 10, at.end()), c.at);
+  if (c.keyAt != 0) {
+    // The key came after the ticks due before it and before the next one.
+    const auto key = std::find(w.log.begin(), w.log.end(), "KeyDown 75,0");
+    ASSERT_NE(key, w.log.end());
+    const auto due = static_cast<std::size_t>(std::count_if(at.begin(), at.end(), [&](std::uint32_t t) { return t <= c.keyAt; }));
+    EXPECT_EQ(*(key - 1), "Tick " + std::to_string(due));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loop, WindowAtRest,
+    ::testing::Values(
+        // Rest from tick 10 (300 ms): one wake at 420 runs ticks 11-14; tick 12 presents, so 13
+        // and 14, already due, run at once and the next ones come every period again.
+        RestCase{"APresentEndsTheRest", 12, 0, 16, {420, 420, 420, 420, 450, 480}},
+        // With nothing presented the wakes stay four periods apart.
+        RestCase{"NothingPresented", 0, 0, 18, {420, 420, 420, 420, 540, 540, 540, 540}},
+        // A key at 365 wakes the loop: ticks 11 and 12 (due at 330 and 360) run first, then the
+        // key; the next tick comes one period after the last.
+        RestCase{"AKeyEndsTheRest", 0, 365, 14, {365, 365, 390, 420}}),
+    [](const ::testing::TestParamInfo<RestCase>& i) { return std::string(i.param.name); });
 
 TEST_F(WindowTest, SetPositionMovesAndKeepsTheSizeUnlessGiven) {
   w.SetPosition(10, 20, 0, 0);
