@@ -9,10 +9,11 @@ jobs=$(nproc)
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 echo "== build and unit tests"
-# Built with the flags ./play.sh uses, so that the play test's fresh clone finds the program's
-# objects in the compiler cache; a warning still fails the build: the cache replays the warnings
-# of cached objects, and the folder is removed so that the next run warns again.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEBOX_TESTS=ON -DTILEBOX_BENCH=ON -DTILEBOX_WERROR=OFF >/dev/null
+# Built with the flags ./play.sh and a packager's Release build use, so that the play test's fresh
+# clone and the Release check find the program's objects in the compiler cache; a warning still
+# fails the build: the cache replays the warnings of cached objects, and the folder is removed so
+# that the next run warns again.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEBOX_TESTS=ON -DTILEBOX_BENCH=ON -DTILEBOX_WERROR=OFF >/dev/null
 build_log=$(mktemp)
 cmake --build build -j "$jobs" 2>&1 | tee "$build_log"
 if grep -q 'warning:' "$build_log"; then

@@ -2,7 +2,8 @@
 # A packager's build: the project's defaults with CMAKE_BUILD_TYPE=Release (-O3, warnings not made
 # errors) must build the program and its data tool, and without a single warning, in a build folder
 # of its own. The compiler cache replays the warnings of cached objects, so a warm run still sees
-# them. (The tests and benchmarks are left out to keep CI short; they build cleanly at -O3 too.)
+# them. (The tests and benchmarks are left out to keep CI short; they build cleanly at -O3 too, in
+# test.sh's main build, whose flags are these: there the program's objects come from the cache.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-release-defaults
