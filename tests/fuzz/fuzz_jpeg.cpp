@@ -16,10 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!sized || !alone.HasPixels() || alone.Width() != w || alone.Height() != h) std::abort();
     alone.PixelAt(w - 1, h - 1);
   }
-  // Decoded into a section of another size, as a clip's frames are.
-  DibSection section;
-  if (!section.Create(64, 48)) return 0;
-  OBitmap inSection(32, 32);
-  if (inSection.LoadJpegFromMemory(data, length, &section) && !inSection.HasPixels()) std::abort();
+  // Decoded into a section of another size, as a clip's frames are. The section is the heap's
+  // and held here as a clip holds the one it made: the last of its users deletes it.
+  auto* section = new DibSection;
+  if (!section->Create(64, 48)) {
+    delete section;
+    return 0;
+  }
+  ++section->users;
+  {
+    OBitmap inSection(32, 32);
+    if (inSection.LoadJpegFromMemory(data, length, section) && !inSection.HasPixels()) std::abort();
+  }
+  if (--section->users <= 0) delete section;
   return 0;
 }
