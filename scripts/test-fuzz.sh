@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target (tests/fuzz/fuzz_NAME.cpp) with clang, ASan and UBSan in a build
-# folder of its own and runs each for a bounded time, seeded from tests/fuzz/corpus/NAME.
+# Builds every libFuzzer target (tests/fuzz/fuzz_NAME.cpp) with clang, ASan and UBSan in the build
+# scripts/sanitized-build.sh makes (shared with the ASan tests, so the libraries are compiled once)
+# and runs each for a bounded time, seeded from tests/fuzz/corpus/NAME.
 # New inputs go to a scratch folder in the build folder, never into the repository. Any finding
 # fails the script; its input is kept there and the way to make it a regression test is printed.
 # Usage: scripts/test-fuzz.sh [SECONDS_PER_TARGET] (default 30; FUZZ_SECONDS does the same).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-dir=build-fuzz
+dir=build-sanitize
 seconds=${1:-${FUZZ_SECONDS:-30}}
 jobs=${JOBS:-$(nproc)}
 
@@ -22,9 +23,7 @@ if [ "${#names[@]}" -eq 0 ]; then
   exit 1
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEBOX_FUZZ=ON -DTILEBOX_WERROR=ON \
-  -DTILEBOX_TESTS=OFF -DTILEBOX_BENCH=OFF -DTILEBOX_ONLY_TESTS=ON >/dev/null
-cmake --build "$dir" -j "$jobs" --target "${names[@]/#/fuzz_}"
+JOBS=$jobs scripts/sanitized-build.sh "${names[@]/#/fuzz_}"
 
 runs=$root/$dir/runs
 rm -rf "$runs"

@@ -478,8 +478,9 @@ TEST_F(CollapseWindowTest, BonusPiecesOfASavedBoardAreOnTheScreenAfterARestart) 
       auto* collapse = dynamic_cast<SpaceCollapse::CCollapseGame*>(game->collapse.get());
       return {&collapse->nextRow, &collapse->rowLength};
     };
-    auto [row, length] = rows();
-    EXPECT_GT(TicksUntil([&] { return *length >= 3; }, 20000), 0);
+    const auto [row, length] = rows();
+    const int* built = length;  // a lambda may not capture a structured binding in every compiler
+    EXPECT_GT(TicksUntil([&] { return *built >= 3; }, 20000), 0);
     (*row)[2]->colour = c.bonus;
     const int pieces = game->currentMode->CountPieces();
     EXPECT_GT(TicksUntil([&] { return game->currentMode->CountPieces() > pieces; }, 20000), 0);

@@ -42,7 +42,14 @@
 #include "support/ScratchFolder.h"
 #include "support/ToolRun.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // g++
+#define TILEBOX_SOAK_ASAN 1
+#elif defined(__has_feature)      // clang
+#if __has_feature(address_sanitizer)
+#define TILEBOX_SOAK_ASAN 1
+#endif
+#endif
+#if defined(TILEBOX_SOAK_ASAN)
 // Freed memory waits in the sanitizer's quarantine (256 MiB by default) before it is reused, which
 // would show as growth of resident memory; a small quarantine still catches recent use after free.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
