@@ -1,6 +1,7 @@
 // The SDL audio device: effects as mixer chunks on channels of their own, MIDI through FluidSynth.
 // The mixer library is loaded when the output first opens, not at program start: it and the
-// synthesizer bring some forty shared libraries that the first window does not need.
+// synthesizer bring fourteen shared libraries of their own, which a program without sound, or
+// before its sound starts, does not need.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -207,7 +208,7 @@ class SdlAudio final : public AudioDevice {
   static std::size_t Index(AudioLine line) { return static_cast<std::size_t>(line); }
   int FreeChannel();
   void ApplyEffectVolumes();
-  // Starts what `play` starts and the output with it (see PauseWhenQuiet).
+  // Starts what `play` starts and the output with it (see AfterMix).
   template <typename Play>
   void StartPlaying(Play play);
   // Called by the mixer after each block it mixed, on the output's thread.
@@ -297,7 +298,7 @@ bool SdlAudio::Open() {
 
 // While no effect, memory sound or song plays, the output is paused: the mixer, and the
 // synthesizer with it, is then not called at all, where it would mix silence some forty times a
-// second. Whatever starts a sound resumes it; the block being played out when the last sound
+// second (SDL's output thread still hands the device silence at that pace). Whatever starts a sound resumes it; the block being played out when the last sound
 // ended is heard to its end. The decision after a block and a start both hold the output's lock,
 // so a sound started just as the output pauses still finds it resumed.
 void SdlAudio::AfterMix(void* device, Uint8*, int) {
