@@ -51,10 +51,13 @@ OMusic::OMusic() : OMusic(static_cast<std::uint32_t>(std::time(nullptr))) {}
 OMusic::OMusic(std::uint32_t seed) : shared(std::make_shared<Shared>()) {
   savedSynthesizerVolume = static_cast<unsigned>(synthesizerLine.GetVolume());
   shared->seed = seed;
-  thread = std::thread(&OMusic::ThreadProc, shared);
 }
 
 OMusic::~OMusic() {
+  if (!thread.joinable()) {  // never given a command
+    synthesizerLine.SetVolume(savedSynthesizerVolume);
+    return;
+  }
   {
     std::unique_lock lk(shared->musicLock);
     shared->quit = true;
@@ -74,6 +77,10 @@ OMusic::~OMusic() {
 }
 
 void OMusic::Send(int kind, int id, std::string path) {
+  // The thread starts with the first command. The one player is built before the program's
+  // entry: until its window shows the first picture the process keeps a single thread, which
+  // spares every locked stream read and allocation of the start-up their locking.
+  if (!thread.joinable()) thread = std::thread(&OMusic::ThreadProc, shared);
   {
     std::lock_guard lk(shared->musicLock);
     shared->queue.push_back(Command{kind, id, std::move(path)});

@@ -15,7 +15,8 @@ inline constexpr int RandomSongId = -999999;
 
 class OMusic {
  public:
-  // Starts the music thread; its random generator is seeded with the time in seconds.
+  // The music thread starts with the first command; its random generator is seeded with the
+  // time in seconds at the player's making.
   OMusic();
   // The same with the thread's generator seeded as given.
   explicit OMusic(std::uint32_t seed);

@@ -1,4 +1,7 @@
 // The SDL audio device: effects as mixer chunks on channels of their own, MIDI through FluidSynth.
+// The mixer library is loaded when the output first opens, not at program start: it and the
+// synthesizer bring fourteen shared libraries of their own, which a program without sound, or
+// before its sound starts, does not need.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -73,10 +76,44 @@ using FluidSynth = _fluid_synth_t;
 constexpr int kSongPolyphony = 48;
 constexpr int kSongInterpolation = 1;  // linear
 
+// The mixer library, loaded once and kept loaded; null until then or when it is missing.
+std::atomic<void*> mixerLibrary{nullptr};
+
+// The library's own definition of a function the program takes over: looked up among the mixer
+// library and what it loaded, which the program's definitions are not part of.
 template <typename F>
 F NextDefinition(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+  void* lib = mixerLibrary.load(std::memory_order_acquire);
+  return reinterpret_cast<F>(dlsym(lib ? lib : RTLD_NEXT, name));
 }
+
+// The mixer's functions the device calls, each under its name without the "Mix_".
+#define TILEBOX_MIXER_FUNCTIONS(X)                                                                      \
+  X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(SetSoundFonts) X(SetPostMix)            \
+  X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) X(HaltChannel) X(Playing) X(Volume)   \
+  X(LoadMUS) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(PlayingMusic) X(PausedMusic) X(VolumeMusic)
+
+struct Mixer {
+#define TILEBOX_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;
+  TILEBOX_MIXER_FUNCTIONS(TILEBOX_MIXER_POINTER)
+#undef TILEBOX_MIXER_POINTER
+
+  // Loads the library and finds every function; false when anything is missing.
+  bool Load() {
+    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    bool found = true;
+#define TILEBOX_MIXER_FIND(name)                                          \
+  name = reinterpret_cast<decltype(name)>(dlsym(lib, "Mix_" #name)); \
+  found = found && name != nullptr;
+    TILEBOX_MIXER_FUNCTIONS(TILEBOX_MIXER_FIND)
+#undef TILEBOX_MIXER_FIND
+    if (!found) return false;
+    mixerLibrary.store(lib, std::memory_order_release);
+    return true;
+  }
+};
+#undef TILEBOX_MIXER_FUNCTIONS
 
 }  // namespace
 }  // namespace platform
@@ -171,6 +208,15 @@ class SdlAudio final : public AudioDevice {
   static std::size_t Index(AudioLine line) { return static_cast<std::size_t>(line); }
   int FreeChannel();
   void ApplyEffectVolumes();
+  // Starts what `play` starts and the output with it (see AfterMix).
+  template <typename Play>
+  void StartPlaying(Play play);
+  // Called by the mixer after each block it mixed, on the output's thread.
+  static void AfterMix(void* device, Uint8* stream, int length);
+
+  Mixer mix_;
+  // The output the mixer opened; 0 when it was not found (the output then never pauses).
+  SDL_AudioDeviceID output_ = 0;
 
   std::mutex openLock_;
   int openState_ = 0;  // 0 not tried, 1 open, -1 no device
@@ -192,12 +238,21 @@ SdlAudio::~SdlAudio() {
   songs_.Close();
   std::lock_guard lk(openLock_);
   if (openState_ != 1) return;
-  Mix_HaltChannel(-1);
-  for (auto& [id, v] : voices_) Mix_FreeChunk(v.chunk);
+  mix_.HaltChannel(-1);
+  for (auto& [id, v] : voices_) mix_.FreeChunk(v.chunk);
   voices_.clear();
-  if (memoryChunk_) Mix_FreeChunk(memoryChunk_);
-  Mix_CloseAudio();
+  if (memoryChunk_) mix_.FreeChunk(memoryChunk_);
+  mix_.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// SDL's open outputs, by their ids (SDL keeps at most 16 open; ids count from 1).
+std::vector<SDL_AudioDeviceID> OpenOutputs() {
+  std::vector<SDL_AudioDeviceID> open;
+  for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) open.push_back(id);
+  }
+  return open;
 }
 
 bool SdlAudio::Open() {
@@ -206,11 +261,18 @@ bool SdlAudio::Open() {
   if (openState_ != 0) return openState_ == 1;
   openState_ = -1;
   bool opened = false;
-  {
+  if (mix_.Load()) {
     const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-      if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      const std::vector<SDL_AudioDeviceID> before = OpenOutputs();
+      opened = mix_.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+      if (opened) {
+        for (SDL_AudioDeviceID id : OpenOutputs()) {
+          if (std::find(before.begin(), before.end(), id) == before.end()) output_ = id;
+        }
+      } else {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
     }
   }
   if (!opened) {
@@ -218,18 +280,44 @@ bool SdlAudio::Open() {
     return false;
   }
   int channels = 0;
-  Mix_QuerySpec(&outRate_, &outFormat_, &channels);
+  mix_.QuerySpec(&outRate_, &outFormat_, &channels);
   outChannels_ = channels;
-  Mix_AllocateChannels(16);
+  mix_.AllocateChannels(16);
   channelUsed_.assign(16, false);
   channelUsed_[kMemoryChannel] = true;
   std::error_code ec;
   if (std::filesystem::is_regular_file(TILEBOX_SOUNDFONT, ec)) {
-    soundFont_ = Mix_SetSoundFonts(TILEBOX_SOUNDFONT) != 0;
+    soundFont_ = mix_.SetSoundFonts(TILEBOX_SOUNDFONT) != 0;
   }
-  Mix_VolumeMusic(SynthesizerVolume(LineVolume(AudioLine::Music)));
+  mix_.VolumeMusic(SynthesizerVolume(LineVolume(AudioLine::Music)));
+  // From the first block on, the output pauses whenever nothing plays.
+  mix_.SetPostMix(&SdlAudio::AfterMix, this);
   openState_ = 1;
   return true;
+}
+
+// While no effect, memory sound or song plays, the output is paused: the mixer, and the
+// synthesizer with it, is then not called at all, where it would mix silence some forty times a
+// second (SDL's output thread still hands the device silence at that pace). Whatever starts a sound resumes it; the block being played out when the last sound
+// ended is heard to its end. The decision after a block and a start both hold the output's lock,
+// so a sound started just as the output pauses still finds it resumed.
+void SdlAudio::AfterMix(void* device, Uint8*, int) {
+  auto& self = *static_cast<SdlAudio*>(device);
+  if (self.output_ != 0 && self.mix_.Playing(-1) == 0 && !self.mix_.PlayingMusic()) {
+    SDL_PauseAudioDevice(self.output_, 1);
+  }
+}
+
+template <typename Play>
+void SdlAudio::StartPlaying(Play play) {
+  if (output_ == 0) {
+    play();
+    return;
+  }
+  SDL_LockAudioDevice(output_);
+  play();
+  SDL_PauseAudioDevice(output_, 0);
+  SDL_UnlockAudioDevice(output_);
 }
 
 int SdlAudio::FreeChannel() {
@@ -241,7 +329,7 @@ int SdlAudio::FreeChannel() {
   }
   int c = static_cast<int>(channelUsed_.size());
   channelUsed_.resize(channelUsed_.size() + 16, false);
-  Mix_AllocateChannels(static_cast<int>(channelUsed_.size()));
+  mix_.AllocateChannels(static_cast<int>(channelUsed_.size()));
   channelUsed_[static_cast<std::size_t>(c)] = true;
   return c;
 }
@@ -277,7 +365,7 @@ int SdlAudio::CreateEffect(const PcmFormat& format, const std::uint8_t* samples,
   }
   v.pcm.resize(std::max<std::size_t>(outSize, 1));
   std::lock_guard lk(effectsLock_);
-  v.chunk = Mix_QuickLoad_RAW(v.pcm.data(), static_cast<Uint32>(outSize));
+  v.chunk = mix_.QuickLoad_RAW(v.pcm.data(), static_cast<Uint32>(outSize));
   if (!v.chunk) return 0;
   v.channel = FreeChannel();
   int id = nextEffect_++;
@@ -289,8 +377,8 @@ void SdlAudio::DestroyEffect(int effect) {
   std::lock_guard lk(effectsLock_);
   auto it = voices_.find(effect);
   if (it == voices_.end()) return;
-  Mix_HaltChannel(it->second.channel);
-  Mix_FreeChunk(it->second.chunk);
+  mix_.HaltChannel(it->second.channel);
+  mix_.FreeChunk(it->second.chunk);
   channelUsed_[static_cast<std::size_t>(it->second.channel)] = false;
   voices_.erase(it);
 }
@@ -300,14 +388,14 @@ void SdlAudio::PlayEffect(int effect) {
   auto it = voices_.find(effect);
   if (it == voices_.end()) return;
   const Voice& v = it->second;
-  Mix_Volume(v.channel, MixVolume(v.attenuation, LineVolume(AudioLine::Effects)));
-  Mix_PlayChannel(v.channel, v.chunk, 0);
+  mix_.Volume(v.channel, MixVolume(v.attenuation, LineVolume(AudioLine::Effects)));
+  StartPlaying([&] { mix_.PlayChannelTimed(v.channel, v.chunk, 0, -1); });
 }
 
 bool SdlAudio::EffectPlaying(int effect) {
   std::lock_guard lk(effectsLock_);
   auto it = voices_.find(effect);
-  return it != voices_.end() && Mix_Playing(it->second.channel) != 0;
+  return it != voices_.end() && mix_.Playing(it->second.channel) != 0;
 }
 
 void SdlAudio::SetEffectAttenuation(int effect, int hundredthsDb) {
@@ -315,30 +403,30 @@ void SdlAudio::SetEffectAttenuation(int effect, int hundredthsDb) {
   auto it = voices_.find(effect);
   if (it == voices_.end()) return;
   it->second.attenuation = std::clamp(hundredthsDb, -10000, 0);
-  Mix_Volume(it->second.channel, MixVolume(it->second.attenuation, LineVolume(AudioLine::Effects)));
+  mix_.Volume(it->second.channel, MixVolume(it->second.attenuation, LineVolume(AudioLine::Effects)));
 }
 
 void SdlAudio::PlayFromMemory(const std::uint8_t* wavFile, std::size_t size) {
   if (!Open() || size > INT_MAX) return;
   std::lock_guard lk(effectsLock_);
-  Mix_HaltChannel(kMemoryChannel);
-  if (memoryChunk_) Mix_FreeChunk(memoryChunk_);
-  memoryChunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wavFile, static_cast<int>(size)), 1);
+  mix_.HaltChannel(kMemoryChannel);
+  if (memoryChunk_) mix_.FreeChunk(memoryChunk_);
+  memoryChunk_ = mix_.LoadWAV_RW(SDL_RWFromConstMem(wavFile, static_cast<int>(size)), 1);
   if (!memoryChunk_) return;
-  Mix_Volume(kMemoryChannel, MixVolume(0, LineVolume(AudioLine::Effects)));
-  Mix_PlayChannel(kMemoryChannel, memoryChunk_, 0);
+  mix_.Volume(kMemoryChannel, MixVolume(0, LineVolume(AudioLine::Effects)));
+  StartPlaying([&] { mix_.PlayChannelTimed(kMemoryChannel, memoryChunk_, 0, -1); });
 }
 
 bool SdlAudio::MemorySoundPlaying() {
   std::lock_guard lk(effectsLock_);
-  return memoryChunk_ != nullptr && Mix_Playing(kMemoryChannel) != 0;
+  return memoryChunk_ != nullptr && mix_.Playing(kMemoryChannel) != 0;
 }
 
 void SdlAudio::ApplyEffectVolumes() {
   std::lock_guard lk(effectsLock_);
   unsigned line = LineVolume(AudioLine::Effects);
-  for (auto& [id, v] : voices_) Mix_Volume(v.channel, MixVolume(v.attenuation, line));
-  if (memoryChunk_) Mix_Volume(kMemoryChannel, MixVolume(0, line));
+  for (auto& [id, v] : voices_) mix_.Volume(v.channel, MixVolume(v.attenuation, line));
+  if (memoryChunk_) mix_.Volume(kMemoryChannel, MixVolume(0, line));
 }
 
 void SdlAudio::SetLineVolume(AudioLine line, unsigned volume) {
@@ -350,7 +438,7 @@ void SdlAudio::SetLineVolume(AudioLine line, unsigned volume) {
   if (line == AudioLine::Effects) {
     ApplyEffectVolumes();
   } else {
-    Mix_VolumeMusic(SynthesizerVolume(LineVolume(AudioLine::Music)));
+    mix_.VolumeMusic(SynthesizerVolume(LineVolume(AudioLine::Music)));
   }
 }
 
@@ -360,22 +448,24 @@ bool SdlAudio::SongPlayer::Open(const std::string& path) {
   if (!owner_.Open() || !owner_.soundFont_) return false;
   // A named pipe in a song's place would hold this thread in the open.
   if (!IsRegularFile(path)) return false;
-  music_ = Mix_LoadMUS(ResolvePath(path).c_str());
+  music_ = owner_.mix_.LoadMUS(ResolvePath(path).c_str());
   return music_ != nullptr;
 }
 
 bool SdlAudio::SongPlayer::Play() {
   std::lock_guard lk(lock_);
   if (!music_) return false;
-  Mix_VolumeMusic(SynthesizerVolume(owner_.LineVolume(AudioLine::Music)));
-  return Mix_PlayMusic(music_, 0) == 0;
+  owner_.mix_.VolumeMusic(SynthesizerVolume(owner_.LineVolume(AudioLine::Music)));
+  bool started = false;
+  owner_.StartPlaying([&] { started = owner_.mix_.PlayMusic(music_, 0) == 0; });
+  return started;
 }
 
 SongStatus SdlAudio::SongPlayer::Status() {
   std::lock_guard lk(lock_);
   if (!music_) return SongStatus::Closed;
-  if (Mix_PausedMusic()) return SongStatus::Paused;
-  return Mix_PlayingMusic() ? SongStatus::Playing : SongStatus::Stopped;
+  if (owner_.mix_.PausedMusic()) return SongStatus::Paused;
+  return owner_.mix_.PlayingMusic() ? SongStatus::Playing : SongStatus::Stopped;
 }
 
 void SdlAudio::SongPlayer::Close() {
@@ -385,8 +475,8 @@ void SdlAudio::SongPlayer::Close() {
 
 void SdlAudio::SongPlayer::CloseLocked() {
   if (!music_) return;
-  Mix_HaltMusic();
-  Mix_FreeMusic(music_);
+  owner_.mix_.HaltMusic();
+  owner_.mix_.FreeMusic(music_);
   music_ = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -458,7 +459,16 @@ class SdlHost final : public Host {
     if (videoFailed_) return false;
     if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, DisplayDrivers().c_str());
     InstallXErrorHandler();
+    // With no session bus named in the environment, the message-bus library that SDL's desktop
+    // services use would try to start one (running dbus-launch) in the middle of the video
+    // start-up, a tenth of the time to the first picture. Where the desktop has no bus there
+    // is none for those services to reach either: SDL is told so for its start-up, which is
+    // where it makes its one attempt, and the environment is left as it was for what the
+    // program starts later (a web browser).
+    const bool noSessionBus = SDL_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
+    if (noSessionBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (noSessionBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     videoFailed_ = !videoReady_;
     return videoReady_;
   }

@@ -1,8 +1,10 @@
 // The real chain through SDL's disk audio driver: an effect and a MIDI song render to sound.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "audio/AudioFixture.h"
 #include "engine/Music.h"
@@ -89,6 +91,97 @@ class DiskRenderTest : public AudioTest {
   std::string output;
   std::unique_ptr<platform::AudioDevice> previous;
 };
+
+// The state of the one SDL output open in the test: PLAYING while it mixes, PAUSED while it is
+// held, STOPPED when none is open.
+SDL_AudioStatus OutputStatus() {
+  for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
+    const SDL_AudioStatus status = SDL_GetAudioDeviceStatus(id);
+    if (status != SDL_AUDIO_STOPPED) return status;
+  }
+  return SDL_AUDIO_STOPPED;
+}
+
+bool OutputPausesWithin(int ms) {
+  return WaitFor([] { return OutputStatus() == SDL_AUDIO_PAUSED; }, ms);
+}
+
+// Samples (of either channel) louder than a whisper in the rendered file.
+std::size_t SoundingSamples(const std::vector<std::uint8_t>& bytes) {
+  std::size_t sounding = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    std::int16_t s;
+    std::memcpy(&s, &bytes[i], 2);
+    if (std::abs(static_cast<int>(s)) > 256) ++sounding;
+  }
+  return sounding;
+}
+
+// While nothing plays the output is paused (the mixer is not called); each start resumes it at
+// once, and it pauses again only after the sound has played to its end.
+TEST_F(DiskRenderTest, OutputIsPausedWhileNothingPlaysAndEverySoundResumesIt) {
+  audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
+  const auto beep = audiotest::WavImage(1, 22050, 16, 22050 / 10);
+  StartDevice();
+  platform::AudioDevice& device = platform::audio();
+  ASSERT_TRUE(device.Open());
+  EXPECT_TRUE(OutputPausesWithin(1000)) << "nothing has played yet";
+  const auto wav = tilebox::ParseWav(beep.data(), beep.size());
+  ASSERT_TRUE(wav);
+  const int effect = device.CreateEffect({1, 22050, 16}, beep.data() + wav->dataOffset, wav->dataSize);
+  ASSERT_NE(effect, 0);
+
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::function<bool()> playing;
+  };
+  platform::Sequencer& songs = device.Songs();
+  const Case cases[] = {
+      {"effect voice", [&] { device.PlayEffect(effect); }, [&] { return device.EffectPlaying(effect); }},
+      {"memory slot", [&] { device.PlayFromMemory(beep.data(), beep.size()); },
+       [&] { return device.MemorySoundPlaying(); }},
+      {"song", [&] { ASSERT_TRUE(songs.Open("tune.mid")); ASSERT_TRUE(songs.Play()); },
+       [&] { return songs.Status() == platform::SongStatus::Playing; }},
+  };
+  for (const Case& c : cases) {
+    c.start();
+    EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << c.what << ": resumed as it starts";
+    EXPECT_TRUE(OutputPausesWithin(5000)) << c.what;
+    EXPECT_FALSE(c.playing()) << c.what << ": paused only once it ended";
+  }
+  // A song stopped before its end lets the output pause too.
+  ASSERT_TRUE(songs.Open("tune.mid"));
+  ASSERT_TRUE(songs.Play());
+  songs.Close();
+  EXPECT_TRUE(OutputPausesWithin(1000)) << "song closed";
+}
+
+// A sound started while the output is paused is rendered whole, once: nothing of its start is
+// lost, nothing of its end cut off by the pause that follows.
+TEST_F(DiskRenderTest, SoundStartedWhilePausedRendersWhole) {
+  constexpr std::size_t kFrames = 22050 / 5;
+  // At the output's 44100 frames a second in two channels.
+  constexpr double kSamples = kFrames * 2.0 * 2.0;
+  audiotest::WriteFile("beep.wav", audiotest::WavImage(1, 22050, 16, kFrames));
+  for (const bool voices : {true, false}) {
+    StartDevice();
+    {
+      OSound sound;
+      EXPECT_TRUE(sound.SetDirectSound(nullptr, voices));
+      EXPECT_TRUE(sound.Load(1, "beep.wav"));
+      sound.SetVolume(65535);
+      ASSERT_TRUE(platform::audio().Open());
+      ASSERT_TRUE(OutputPausesWithin(1000));
+      sound.Play(1, true);
+      EXPECT_TRUE(OutputPausesWithin(3000));
+    }
+    Peak();  // closes the output, which completes the file
+    const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
+    EXPECT_GT(rendered, 0.98 * kSamples) << (voices ? "voice" : "memory slot");
+    EXPECT_LT(rendered, 1.02 * kSamples) << (voices ? "voice" : "memory slot");
+  }
+}
 
 TEST_F(DiskRenderTest, EffectRendersThroughItsVoiceAndThroughTheMemorySlot) {
   EXPECT_GT(RenderEffect(true, 0x8000), 1000) << "voice";

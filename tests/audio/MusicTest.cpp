@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -65,6 +66,30 @@ struct Gate {
     cv.notify_all();
   }
 };
+
+// The threads of this process.
+std::size_t ThreadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The player is made before the program's entry: its thread waits for the first command, so the
+// start-up runs in one thread. A player that never got one ends without a thread to wait for.
+TEST_F(MusicTest, ThreadStartsWithTheFirstCommand) {
+  const std::size_t before = ThreadCount();
+  {
+    OMusic idle(3);
+    EXPECT_EQ(ThreadCount(), before);
+  }
+  OMusic music(3);
+  EXPECT_EQ(ThreadCount(), before);
+  ASSERT_TRUE(music.AddSong(1, Song("fast", 1).c_str()));
+  EXPECT_EQ(ThreadCount(), before + 1);
+  music.Play(1);
+  ASSERT_TRUE(WaitForOpens(1));
+  EXPECT_EQ(Opened(), std::vector<std::string>{Song("fast", 1)});
+}
 
 TEST_F(MusicTest, SwitchingSetsLeavesExactlyTheNewSongs) {
   OMusic music(7);
