@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Host.h"
 #include "platform/MessageTranslator.h"
@@ -239,6 +240,7 @@ class SdlHost final : public Host {
   }
 
   void DestroyWindow() override {
+    pendingRects_.clear();
     if (logical_) {
       SDL_FreeSurface(logical_);
       logical_ = nullptr;
@@ -271,6 +273,7 @@ class SdlHost final : public Host {
 
   void SetWindowRect(int x, int y, int w, int h) override {
     if (!Live() || fullScreen_) return;
+    FlushPresents();  // a new size makes a new window surface
     SDL_SetWindowPosition(window_, x, y);
     if (w > 0 || h > 0) {
       int cw = 0, ch = 0;
@@ -298,6 +301,7 @@ class SdlHost final : public Host {
   bool EnterFullScreen() override {
     if (!Live()) return false;
     if (fullScreen_) return true;
+    FlushPresents();
     SDL_Surface* current = SDL_GetWindowSurface(window_);
     if (!current) return false;
     logical_ = SDL_CreateRGBSurfaceWithFormat(0, logicalW_, logicalH_, 32, SDL_PIXELFORMAT_RGB888);
@@ -350,6 +354,7 @@ class SdlHost final : public Host {
   }
 
   std::optional<Message> NextMessage(int timeoutMs) override {
+    FlushPresents();  // what was drawn since the last message shows before any wait
     const std::uint32_t start = Milliseconds();
     for (;;) {
       if (closeSignal && !closeSignalDelivered) {
@@ -412,7 +417,7 @@ class SdlHost final : public Host {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     SDL_Rect r;
-    if (CopyInto(s, region, x, y, &r)) SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    if (CopyInto(s, region, x, y, &r)) QueueRect(r);
   }
 
   void DesktopSize(int& w, int& h) const override {
@@ -437,6 +442,7 @@ class SdlHost final : public Host {
   }
 
   bool MessageBox(const std::string& caption, const std::string& text) override {
+    FlushPresents();
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToUtf8(caption).c_str(), ToUtf8(text).c_str(),
                                     window_) == 0;
   }
@@ -450,6 +456,29 @@ class SdlHost final : public Host {
   // A window on a display that is still there: calls that wait for the X server's answer are
   // made only then.
   bool Live() const { return window_ != nullptr && !displayLost; }
+
+  // The pixels of a present are in the window surface at once; the rectangles reach the X server
+  // together, in one update (one round trip) before the next wait for messages, not one update
+  // a rectangle. A rectangle inside one already waiting adds nothing; one around others takes
+  // their place.
+  void QueueRect(const SDL_Rect& r) {
+    const auto inside = [](const SDL_Rect& a, const SDL_Rect& b) {  // a inside b
+      return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+    };
+    for (const SDL_Rect& q : pendingRects_) {
+      if (inside(r, q)) return;
+    }
+    std::erase_if(pendingRects_, [&](const SDL_Rect& q) { return inside(q, r); });
+    pendingRects_.push_back(r);
+  }
+
+  void FlushPresents() {
+    if (pendingRects_.empty()) return;
+    if (Live() && !fullScreen_) {
+      SDL_UpdateWindowSurfaceRects(window_, pendingRects_.data(), int(pendingRects_.size()));
+    }
+    pendingRects_.clear();
+  }
 
   bool EnsureVideo() {
     if (videoReady_) return true;
@@ -633,6 +662,7 @@ class SdlHost final : public Host {
   MessageTranslator translator_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* logical_ = nullptr;  // the picture at its own size while full screen
+  std::vector<SDL_Rect> pendingRects_;  // presented, not yet sent to the X server
   bool videoReady_ = false;
   bool videoFailed_ = false;
   bool displayLostDelivered_ = false;
