@@ -45,7 +45,8 @@ void BM_MaskedPiece40(benchmark::State& state) {
 }
 BENCHMARK(BM_MaskedPiece40)->Arg(0)->Arg(100);
 
-// A picture with a key colour: a 64 x 64 frame whose middle and every other column are the key.
+// A picture with a key colour, as stars are: a 64 x 64 frame whose middle and every sixteenth
+// column are the key; copied (argument 0) or blended at a level (argument 100).
 void BM_KeyedCopy64(benchmark::State& state) {
   OBitmap screen(800, 600, nullptr);
   OBitmap sprite(64, 64, nullptr);
@@ -57,13 +58,14 @@ void BM_KeyedCopy64(benchmark::State& state) {
     }
   }
   sprite.keyColor = 0xFF00FF;
+  sprite.level = static_cast<int>(state.range(0));
   for (auto _ : state) {
     screen.Draw(&sprite, 368, 268);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 64 * 64);
 }
-BENCHMARK(BM_KeyedCopy64);
+BENCHMARK(BM_KeyedCopy64)->Arg(0)->Arg(100);
 
 void BM_OpaqueCopy800x600(benchmark::State& state) {
   OBitmap screen(800, 600, nullptr);

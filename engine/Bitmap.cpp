@@ -41,12 +41,21 @@ bool IsKey(const std::uint8_t* p, int key) {
          p[2] == static_cast<std::uint8_t>(key >> 16);
 }
 
+// The three channels of a pixel 16 bits apart in one word, so that they are weighed side by side.
+std::uint64_t Spread(const std::uint8_t* p) {
+  return p[0] | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 32;
+}
+
 // D = S + ((t x (D - S)) >> 8) per channel, t the weight of what lies below (1..254).
-// The shift is arithmetic, rounding toward minus infinity.
+// The shift is arithmetic, rounding toward minus infinity. S x 256 being a multiple of 256, that
+// is ((256 - t) x S + t x D) >> 8, whose terms are never negative and never pass 16 bits: all
+// three channels at once.
 void BlendPixel(std::uint8_t* d, const std::uint8_t* s, int t) {
-  for (int c = 0; c < 3; ++c) {
-    d[c] = static_cast<std::uint8_t>(s[c] + ((t * (d[c] - s[c])) >> 8));
-  }
+  const auto w = static_cast<std::uint64_t>(t);
+  const std::uint64_t v = ((256 - w) * Spread(s) + w * Spread(d)) >> 8;
+  d[0] = static_cast<std::uint8_t>(v);
+  d[1] = static_cast<std::uint8_t>(v >> 16);
+  d[2] = static_cast<std::uint8_t>(v >> 32);
 }
 
 // From mask index i, the first index at or after it where eight bytes in a row starting there are
