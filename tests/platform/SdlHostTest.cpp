@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/Host.h"
+#include "support/ScratchFolder.h"
 
 namespace platform {
 std::unique_ptr<Host> MakeSdlHost();  // platform/SdlHost.cpp
@@ -94,6 +96,40 @@ TEST_F(SdlHostTest, PresentedPixelsArriveAsTheirColoursAtEveryWidthAndPlace) {
       }
     }
   }
+}
+
+// The dummy driver writes a picture file for every window update when asked to: the rectangles
+// presented between two waits go out in one update, at the next wait, and none when nothing new
+// was presented.
+TEST_F(SdlHostTest, PresentsBetweenTwoWaitsGoOutInOneUpdate) {
+  tilebox::test::ScratchFolder folder;
+  const auto updates = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) n += entry.path().extension() == ".bmp";
+    return n;
+  };
+  while (sdl->NextMessage(0)) {
+  }
+  ASSERT_EQ(setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1), 0);
+  std::vector<std::uint8_t> pixels(std::size_t(100) * 100 * 3, 0x80);
+  const platform::PixelRegion square{pixels.data(), 100 * 3, 100, 100};
+  const platform::PixelRegion small{pixels.data(), 100 * 3, 10, 10};
+  sdl->Present(square, 0, 0);
+  sdl->Present(square, 300, 200);
+  sdl->Present(small, 20, 20);  // inside the first
+  EXPECT_EQ(updates(), 0);
+  while (sdl->NextMessage(0)) {
+  }
+  EXPECT_EQ(updates(), 1);
+  while (sdl->NextMessage(0)) {
+  }
+  EXPECT_EQ(updates(), 1);
+  sdl->Present(small, 500, 500);
+  sdl->DestroyWindow();  // a window gone takes what waited with it
+  while (sdl->NextMessage(0)) {
+  }
+  unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+  EXPECT_EQ(updates(), 1);
 }
 
 TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndATerminationSignalAsksToClose) {
