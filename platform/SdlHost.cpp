@@ -6,6 +6,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -593,6 +597,30 @@ class SdlHost final : public Host {
     }
   }
 
+#if defined(__x86_64__)
+  // The same with one byte shuffle for four pixels, where the processor has it (SSSE3). Sixteen
+  // bytes are read for every twelve taken, so the last pixels of the row go the plain way.
+  __attribute__((target("ssse3"))) static void CopyRowShuffled(const std::uint8_t* src, Uint32* dst, int count) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int col = 0;
+    for (; col + 6 <= count; col += 4, src += 12) {
+      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + col), _mm_or_si128(_mm_shuffle_epi8(in, spread), opaque));
+    }
+    CopyRow(src, dst + col, count - col);
+  }
+#endif
+
+  // The row copy this processor does best.
+  using RowCopy = void (*)(const std::uint8_t*, Uint32*, int);
+  static RowCopy BestRowCopy() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3")) return CopyRowShuffled;
+#endif
+    return CopyRow;
+  }
+
   // Copies a blue-green-red region into a 32-bit surface at (x, y), clipped; the rectangle
   // written goes to `written`. False when nothing was inside.
   static bool CopyInto(SDL_Surface* s, const PixelRegion& region, int x, int y, SDL_Rect* written = nullptr) {
@@ -603,11 +631,12 @@ class SdlHost final : public Host {
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     const bool fast = s->format->BytesPerPixel == 4 && s->format->Rshift == 16 && s->format->Gshift == 8 &&
                       s->format->Bshift == 0;
+    static const RowCopy copyRow = BestRowCopy();
     for (int row = y0; row < y1; ++row) {
       const std::uint8_t* src = region.topRow + std::ptrdiff_t(row - y) * region.stride + 3 * (x0 - x);
       auto* dst = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(s->pixels) + std::ptrdiff_t(row) * s->pitch);
       if (fast) {
-        CopyRow(src, dst + x0, x1 - x0);
+        copyRow(src, dst + x0, x1 - x0);
       } else if (s->format->BytesPerPixel == 4) {
         for (int col = x0; col < x1; ++col, src += 3) dst[col] = SDL_MapRGB(s->format, src[2], src[1], src[0]);
       }

@@ -78,10 +78,11 @@ TEST_F(SdlHostTest, PresentedPixelsArriveAsTheirColoursAtEveryWidthAndPlace) {
   ASSERT_NE(surface, nullptr);
   ASSERT_EQ(surface->format->BytesPerPixel, 4);
   // Rows of blue-green-red pixels, each byte its own value, with a row step wider than the row.
-  constexpr int kStride = 40;
+  constexpr int kStride = 120;
   std::vector<std::uint8_t> pixels(kStride * 2);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * 7 + 1);
-  for (const int width : {1, 2, 3, 4, 5, 7, 8, 9, 12}) {
+  // Widths below and above those the row copy takes four pixels at a time for, with every tail.
+  for (const int width : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 17, 18, 23, 38}) {
     for (const int x : {0, 3}) {
       SCOPED_TRACE(testing::Message() << "width " << width << " at x " << x);
       sdl->Present(platform::PixelRegion{pixels.data(), kStride, width, 2}, x, 10);
