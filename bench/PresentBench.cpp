@@ -42,7 +42,10 @@ void WithSdlWindow(benchmark::State& state, Body body) {
 
 void BM_PresentFullFrame(benchmark::State& state) {
   WithSdlWindow(state, [&](OWindow& window, OBitmap& picture) {
-    for (auto _ : state) window.DrawBitmap(&picture, 0, 0);
+    for (auto _ : state) {
+      window.DrawBitmap(&picture, 0, 0);
+      platform::host().NextMessage(0);  // the update reaches the window before a wait
+    }
     state.SetItemsProcessed(state.iterations() * 800 * 600);
   });
 }
@@ -51,7 +54,10 @@ BENCHMARK(BM_PresentFullFrame)->Unit(benchmark::kMicrosecond);
 void BM_PresentRegion100(benchmark::State& state) {
   WithSdlWindow(state, [&](OWindow& window, OBitmap& picture) {
     const RECT region{350, 250, 450, 350};
-    for (auto _ : state) window.DrawBitmap(&picture, 0, 0, &region);
+    for (auto _ : state) {
+      window.DrawBitmap(&picture, 0, 0, &region);
+      platform::host().NextMessage(0);
+    }
     state.SetItemsProcessed(state.iterations() * 100 * 100);
   });
 }

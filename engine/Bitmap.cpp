@@ -41,12 +41,35 @@ bool IsKey(const std::uint8_t* p, int key) {
          p[2] == static_cast<std::uint8_t>(key >> 16);
 }
 
+// The three channels of a pixel 16 bits apart in one word, so that they are weighed side by side.
+std::uint64_t Spread(const std::uint8_t* p) {
+  return p[0] | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 32;
+}
+
 // D = S + ((t x (D - S)) >> 8) per channel, t the weight of what lies below (1..254).
-// The shift is arithmetic, rounding toward minus infinity.
+// The shift is arithmetic, rounding toward minus infinity. S x 256 being a multiple of 256, that
+// is ((256 - t) x S + t x D) >> 8, whose terms are never negative and never pass 16 bits: all
+// three channels at once.
 void BlendPixel(std::uint8_t* d, const std::uint8_t* s, int t) {
-  for (int c = 0; c < 3; ++c) {
-    d[c] = static_cast<std::uint8_t>(s[c] + ((t * (d[c] - s[c])) >> 8));
+  const auto w = static_cast<std::uint64_t>(t);
+  const std::uint64_t v = ((256 - w) * Spread(s) + w * Spread(d)) >> 8;
+  d[0] = static_cast<std::uint8_t>(v);
+  d[1] = static_cast<std::uint8_t>(v >> 16);
+  d[2] = static_cast<std::uint8_t>(v >> 32);
+}
+
+// From mask index i, the first index at or after it where eight bytes in a row starting there are
+// not all `value` (or the end is near): whole words of one value are passed over at once.
+constexpr int kShortRun = 8;  // copied pixels in a run from which one move beats copying each
+
+int SkipRun(const std::uint8_t* mask, int i, int count, std::uint8_t value) {
+  const std::uint64_t all = 0x0101010101010101ull * value;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, mask + i, sizeof word);
+    if (word != all) break;
   }
+  return i;
 }
 
 // A clipped rectangle, computed in 64 bits so that far-off positions cannot overflow.
@@ -343,21 +366,51 @@ void OBitmap::Draw(const OBitmap* source, int x, int y, const RECT* sourceRect) 
   const int lvl = source->level;
   const int key = source->keyColor;
 
+  if (mask != nullptr) {
+    // Mask byte m with the level gives the weight t = m + level: t <= 0 copies the pixel, t >= 255
+    // leaves it, anything between blends. Long runs of copied pixels go in one move each, and runs of
+    // pixels left alone are passed over, eight mask bytes at a time where they are all 0 or all 255.
+    // Beyond -255 and 255 every pixel is copied or left alike, so the level is taken inside them.
+    const int clampedLevel = std::clamp(lvl, -255, 255);
+    const int opaqueMax = -clampedLevel;      // mask bytes up to this copy
+    const int clearMin = 255 - clampedLevel;  // mask bytes from this on leave the pixel
+    if (clearMin <= 0) return;                // the whole picture is invisible at this level
+    for (int row = d.top; row < d.bottom; ++row) {
+      const int sy = row - y;
+      const std::uint8_t* sp = source->PixelAt(sx, sy);
+      std::uint8_t* dp = PixelAt(d.left, row);
+      const std::uint8_t* mp = source->MaskAt(sx, sy);
+      int i = 0;
+      while (i < count) {
+        int m = mp[i];
+        if (m >= clearMin) {
+          ++i;
+          if (clearMin <= 255) i = SkipRun(mp, i, count, 0xFF);
+          while (i < count && mp[i] >= clearMin) ++i;
+        } else if (m <= opaqueMax) {
+          int j = i + 1;
+          if (opaqueMax >= 0) j = SkipRun(mp, j, count, 0x00);
+          while (j < count && mp[j] <= opaqueMax) ++j;
+          if (j - i >= kShortRun) {
+            std::memmove(dp + 3 * i, sp + 3 * i, 3 * static_cast<std::size_t>(j - i));
+          } else {
+            for (int k = i; k < j; ++k) std::memcpy(dp + 3 * k, sp + 3 * k, 3);
+          }
+          i = j;
+        } else {
+          do {
+            BlendPixel(dp + 3 * i, sp + 3 * i, m + clampedLevel);
+          } while (++i < count && (m = mp[i]) > opaqueMax && m < clearMin);
+        }
+      }
+    }
+    return;
+  }
   for (int row = d.top; row < d.bottom; ++row) {
     const int sy = row - y;
     const std::uint8_t* sp = source->PixelAt(sx, sy);
     std::uint8_t* dp = PixelAt(d.left, row);
-    if (mask != nullptr) {
-      const std::uint8_t* mp = source->MaskAt(sx, sy);
-      for (int i = 0; i < count; ++i, sp += 3, dp += 3) {
-        const int t = mp[i] + lvl;
-        if (t <= 0) {
-          std::memcpy(dp, sp, 3);
-        } else if (t < 255) {
-          BlendPixel(dp, sp, t);
-        }
-      }
-    } else if (lvl == 0) {
+    if (lvl == 0) {
       if (key == -1) {
         std::memmove(dp, sp, 3 * static_cast<std::size_t>(count));  // the source may be this picture
       } else {

@@ -6,6 +6,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Host.h"
 #include "platform/MessageTranslator.h"
@@ -240,6 +245,7 @@ class SdlHost final : public Host {
   }
 
   void DestroyWindow() override {
+    pendingRects_.clear();
     if (logical_) {
       SDL_FreeSurface(logical_);
       logical_ = nullptr;
@@ -272,6 +278,7 @@ class SdlHost final : public Host {
 
   void SetWindowRect(int x, int y, int w, int h) override {
     if (!Live() || fullScreen_) return;
+    FlushPresents();  // a new size makes a new window surface
     SDL_SetWindowPosition(window_, x, y);
     if (w > 0 || h > 0) {
       int cw = 0, ch = 0;
@@ -299,6 +306,7 @@ class SdlHost final : public Host {
   bool EnterFullScreen() override {
     if (!Live()) return false;
     if (fullScreen_) return true;
+    FlushPresents();
     SDL_Surface* current = SDL_GetWindowSurface(window_);
     if (!current) return false;
     logical_ = SDL_CreateRGBSurfaceWithFormat(0, logicalW_, logicalH_, 32, SDL_PIXELFORMAT_RGB888);
@@ -351,6 +359,7 @@ class SdlHost final : public Host {
   }
 
   std::optional<Message> NextMessage(int timeoutMs) override {
+    FlushPresents();  // what was drawn since the last message shows before any wait
     const std::uint32_t start = Milliseconds();
     for (;;) {
       if (closeSignal && !closeSignalDelivered) {
@@ -415,7 +424,7 @@ class SdlHost final : public Host {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     SDL_Rect r;
-    if (CopyInto(s, region, x, y, &r)) SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    if (CopyInto(s, region, x, y, &r)) QueueRect(r);
   }
 
   void DesktopSize(int& w, int& h) const override {
@@ -440,6 +449,7 @@ class SdlHost final : public Host {
   }
 
   bool MessageBox(const std::string& caption, const std::string& text) override {
+    FlushPresents();
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToUtf8(caption).c_str(), ToUtf8(text).c_str(),
                                     window_) == 0;
   }
@@ -453,6 +463,29 @@ class SdlHost final : public Host {
   // A window on a display that is still there: calls that wait for the X server's answer are
   // made only then.
   bool Live() const { return window_ != nullptr && !displayLost; }
+
+  // The pixels of a present are in the window surface at once; the rectangles reach the X server
+  // together, in one update (one round trip) before the next wait for messages, not one update
+  // a rectangle. A rectangle inside one already waiting adds nothing; one around others takes
+  // their place.
+  void QueueRect(const SDL_Rect& r) {
+    const auto inside = [](const SDL_Rect& a, const SDL_Rect& b) {  // a inside b
+      return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+    };
+    for (const SDL_Rect& q : pendingRects_) {
+      if (inside(r, q)) return;
+    }
+    std::erase_if(pendingRects_, [&](const SDL_Rect& q) { return inside(q, r); });
+    pendingRects_.push_back(r);
+  }
+
+  void FlushPresents() {
+    if (pendingRects_.empty()) return;
+    if (Live() && !fullScreen_) {
+      SDL_UpdateWindowSurfaceRects(window_, pendingRects_.data(), int(pendingRects_.size()));
+    }
+    pendingRects_.clear();
+  }
 
   bool EnsureVideo() {
     if (videoReady_) return true;
@@ -576,6 +609,30 @@ class SdlHost final : public Host {
     }
   }
 
+#if defined(__x86_64__)
+  // The same with one byte shuffle for four pixels, where the processor has it (SSSE3). Sixteen
+  // bytes are read for every twelve taken, so the last pixels of the row go the plain way.
+  __attribute__((target("ssse3"))) static void CopyRowShuffled(const std::uint8_t* src, Uint32* dst, int count) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int col = 0;
+    for (; col + 6 <= count; col += 4, src += 12) {
+      const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + col), _mm_or_si128(_mm_shuffle_epi8(in, spread), opaque));
+    }
+    CopyRow(src, dst + col, count - col);
+  }
+#endif
+
+  // The row copy this processor does best.
+  using RowCopy = void (*)(const std::uint8_t*, Uint32*, int);
+  static RowCopy BestRowCopy() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3")) return CopyRowShuffled;
+#endif
+    return CopyRow;
+  }
+
   // Copies a blue-green-red region into a 32-bit surface at (x, y), clipped; the rectangle
   // written goes to `written`. False when nothing was inside.
   static bool CopyInto(SDL_Surface* s, const PixelRegion& region, int x, int y, SDL_Rect* written = nullptr) {
@@ -586,11 +643,12 @@ class SdlHost final : public Host {
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     const bool fast = s->format->BytesPerPixel == 4 && s->format->Rshift == 16 && s->format->Gshift == 8 &&
                       s->format->Bshift == 0;
+    static const RowCopy copyRow = BestRowCopy();
     for (int row = y0; row < y1; ++row) {
       const std::uint8_t* src = region.topRow + std::ptrdiff_t(row - y) * region.stride + 3 * (x0 - x);
       auto* dst = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(s->pixels) + std::ptrdiff_t(row) * s->pitch);
       if (fast) {
-        CopyRow(src, dst + x0, x1 - x0);
+        copyRow(src, dst + x0, x1 - x0);
       } else if (s->format->BytesPerPixel == 4) {
         for (int col = x0; col < x1; ++col, src += 3) dst[col] = SDL_MapRGB(s->format, src[2], src[1], src[0]);
       }
@@ -645,6 +703,7 @@ class SdlHost final : public Host {
   MessageTranslator translator_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* logical_ = nullptr;  // the picture at its own size while full screen
+  std::vector<SDL_Rect> pendingRects_;  // presented, not yet sent to the X server
   bool videoReady_ = false;
   bool videoFailed_ = false;
   bool displayLostDelivered_ = false;

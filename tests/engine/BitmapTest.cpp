@@ -186,6 +186,73 @@ TEST(BitmapTest, KeyColourIsSkippedWithoutMaskOnly) {
   EXPECT_EQ(p->keyColor, 0x123456);
 }
 
+// Rows of many pixels: runs of copied, skipped and blended pixels, long and short, at every level,
+// give what the rule gives pixel by pixel (t = mask + level: copy at t <= 0, leave at t >= 255,
+// blend between; without a mask the key colour is left and levels of 1..255 blend).
+TEST(BitmapTest, LongRowsGiveThePixelByPixelResult) {
+  constexpr int kW = 53, kH = 3;
+  const int key = 0x00FF00;
+  // Mask rows: long runs of 0 and 255 (whole words and odd ends), edges between, and noise.
+  std::vector<std::uint8_t> mask(kW * kH);
+  for (int i = 0; i < kW * kH; ++i) {
+    const int x = i % kW, y = i / kW;
+    mask[i] = y == 0 ? (x < 19 ? 0 : x < 21 ? 128 : x < 40 ? 255 : x % 3 == 0 ? 0 : 255)
+            : y == 1 ? static_cast<std::uint8_t>((x * 37) & 255)
+                     : (x < 9 || x > 30 ? 255 : x == 9 || x == 30 ? 64 : 0);
+  }
+  for (bool masked : {true, false}) {
+    for (int level : {-300, -255, -10, 0, 1, 100, 254, 255, 300}) {
+      OBitmap source(kW, kH, nullptr);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          // Key-coloured runs of several lengths in the picture itself.
+          const bool keyed = (x > 4 && x < 12) || x == 20 || (x > 33 && x < 50 && y != 1);
+          source.SetPixel(x, y, keyed ? key : (x * 4) << 16 | (y * 70) << 8 | (200 - x));
+        }
+      }
+      if (masked) std::copy(mask.begin(), mask.end(), source.CreateMask());
+      source.level = level;
+      source.keyColor = key;
+      OBitmap target(kW + 4, kH, nullptr), want(kW + 4, kH, nullptr);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW + 4; ++x) {
+          target.SetPixel(x, y, (x * 3) << 8 | (250 - x * 2) << 16 | 17 * y);
+          want.SetPixel(x, y, target.GetPixel(x, y));
+        }
+      }
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          const int s = source.GetPixel(x, y), d = want.GetPixel(x + 2, y);
+          int t = -1;  // -1: copy, 256: leave, else the weight
+          if (masked) {
+            const int m = mask[(kH - 1 - y) * kW + x] + level;  // the mask is stored bottom-up
+            t = m <= 0 ? -1 : m >= 255 ? 256 : m;
+          } else {
+            t = s == key || level < 0 || level > 255 ? 256 : level == 0 ? -1 : level;
+          }
+          if (t == 256) continue;
+          int out = s;
+          if (t >= 0) {
+            out = 0;
+            for (int c = 0; c < 24; c += 8) {
+              const int sc = (s >> c) & 255, dc = (d >> c) & 255;
+              out |= ((sc + ((t * (dc - sc)) >> 8)) & 255) << c;
+            }
+          }
+          want.SetPixel(x + 2, y, out);
+        }
+      }
+      target.Draw(&source, 2, 0);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW + 4; ++x) {
+          ASSERT_EQ(target.GetPixel(x, y), want.GetPixel(x, y))
+              << (masked ? "mask" : "key") << " level " << level << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(BitmapTest, FillIsClippedToThePicture) {
   OBitmap b(10, 8, nullptr);
   b.fillColor = 0x0000FF;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/Host.h"
+#include "support/ScratchFolder.h"
 
 namespace platform {
 std::unique_ptr<Host> MakeSdlHost();  // platform/SdlHost.cpp
@@ -76,10 +78,11 @@ TEST_F(SdlHostTest, PresentedPixelsArriveAsTheirColoursAtEveryWidthAndPlace) {
   ASSERT_NE(surface, nullptr);
   ASSERT_EQ(surface->format->BytesPerPixel, 4);
   // Rows of blue-green-red pixels, each byte its own value, with a row step wider than the row.
-  constexpr int kStride = 40;
+  constexpr int kStride = 120;
   std::vector<std::uint8_t> pixels(kStride * 2);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * 7 + 1);
-  for (const int width : {1, 2, 3, 4, 5, 7, 8, 9, 12}) {
+  // Widths below and above those the row copy takes four pixels at a time for, with every tail.
+  for (const int width : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 17, 18, 23, 38}) {
     for (const int x : {0, 3}) {
       SCOPED_TRACE(testing::Message() << "width " << width << " at x " << x);
       sdl->Present(platform::PixelRegion{pixels.data(), kStride, width, 2}, x, 10);
@@ -94,6 +97,40 @@ TEST_F(SdlHostTest, PresentedPixelsArriveAsTheirColoursAtEveryWidthAndPlace) {
       }
     }
   }
+}
+
+// The dummy driver writes a picture file for every window update when asked to: the rectangles
+// presented between two waits go out in one update, at the next wait, and none when nothing new
+// was presented.
+TEST_F(SdlHostTest, PresentsBetweenTwoWaitsGoOutInOneUpdate) {
+  tilebox::test::ScratchFolder folder;
+  const auto updates = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) n += entry.path().extension() == ".bmp";
+    return n;
+  };
+  while (sdl->NextMessage(0)) {
+  }
+  ASSERT_EQ(setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1), 0);
+  std::vector<std::uint8_t> pixels(std::size_t(100) * 100 * 3, 0x80);
+  const platform::PixelRegion square{pixels.data(), 100 * 3, 100, 100};
+  const platform::PixelRegion small{pixels.data(), 100 * 3, 10, 10};
+  sdl->Present(square, 0, 0);
+  sdl->Present(square, 300, 200);
+  sdl->Present(small, 20, 20);  // inside the first
+  EXPECT_EQ(updates(), 0);
+  while (sdl->NextMessage(0)) {
+  }
+  EXPECT_EQ(updates(), 1);
+  while (sdl->NextMessage(0)) {
+  }
+  EXPECT_EQ(updates(), 1);
+  sdl->Present(small, 500, 500);
+  sdl->DestroyWindow();  // a window gone takes what waited with it
+  while (sdl->NextMessage(0)) {
+  }
+  unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+  EXPECT_EQ(updates(), 1);
 }
 
 TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndATerminationSignalAsksToClose) {
