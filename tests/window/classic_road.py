@@ -21,6 +21,9 @@ CLASSIC = 6                         # the pack's kind index
 BOARD = road.ADVANCED               # the Novice Classic board
 W, H = BOARD.columns, BOARD.rows
 START_ROWS = 3                      # the first two levels start with three full rows
+# The level label's mean difference from level 1's once it reads "Level 2": 14 and more (only the
+# digit changes, the letters' random raises with it); 0 while it still reads "Level 1".
+LABEL_CHANGED = 6
 LEVEL_LABEL = (600, 262, 800, 300)  # "Level N " over the side panel
 COMPLETE = (60, 230, 540, 330)      # "Level complete" over the middle of the board
 LABEL_LETTERS = 0.4                 # a short word of the fourth font covers less than a title
@@ -69,7 +72,8 @@ def play_first_level(program):
         if not complete and (shot.letters(COMPLETE) >= 0.5 or road.blocks(board) == W * H):
             program.keep(shot, "level complete")
             complete = True
-        elif complete and starting_rows_only(board, pushed=1) and shot.difference(first, LEVEL_LABEL) >= 15:
+        elif complete and starting_rows_only(board, pushed=1) and \
+                shot.difference(first, LEVEL_LABEL) >= LABEL_CHANGED:
             program.keep(shot, "classic level 2")
             print("Classic: level 1 played with %d clicks" % clicks, flush=True)
             return
