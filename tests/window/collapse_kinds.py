@@ -110,26 +110,34 @@ def click_bonus(program, palette, board, cell, geometry):
     return len(road.bonus_cells(after)) < held
 
 
+def game_over(shot, board):
+    """"Game over!" over the board; the bonus stage's intro, whose lines reach the same place, stands
+    over an empty board instead."""
+    return road.shows(shot, "game over") and road.blocks(board) > 0
+
+
 def level_ended(shot, board):
     return shot.letters(classic.COMPLETE) >= 0.5 or road.blocks(board) == len(board) * len(board[0])
 
 
 def next_level(program, palette, geometry, title):
     """Waits out a level's end ("Level complete", the filler blocks, their explosion) until the next
-    level's starting rows stand; False when the game ends instead (a full board may be the last one)."""
+    level's starting rows stand; False when the game ends instead (a full board may be the last one).
+    A bonus stage on the way (its intro, then its full board for 25 s left to run out) is waited out
+    the same way."""
     shot = program.shot()
     program.keep(shot, "level complete" if shot.letters(classic.COMPLETE) >= 0.5 else "full board")
-    end = time.time() + 30
+    end = time.time() + 60
     while time.time() < end:
         shot = program.shot()
-        if road.shows(shot, "game over"):
-            return False
         board = road.read_board(shot, palette, geometry)
+        if game_over(shot, board):
+            return False
         if shot.letters(classic.COMPLETE) < 0.5 and classic.starting_rows_only(board, pushed=1):
             program.keep(shot, "next level")
             return True
         time.sleep(0.2)
-    road.fail("%s: no next level within 30 s of a level's end" % title)
+    road.fail("%s: no next level within 60 s of a level's end" % title)
     return False
 
 
@@ -145,9 +153,9 @@ def play_rising(program, kind):
     end = time.time() + 240
     while time.time() < end:
         shot = program.shot()
-        if road.shows(shot, "game over"):
-            break
         board = road.read_board(shot, palette, geometry)
+        if game_over(shot, board):
+            break
         if rules["levels"] and level_ended(shot, board):
             if not next_level(program, palette, geometry, title):
                 break
