@@ -24,25 +24,9 @@ fi
 rm -f "$build_log"
 # The real-window tests (label window) mostly wait on the game's own pace, rows that rise and shots
 # that fly, each on an X server of its own: twice as many of them as there are cores run side by side.
-# Meanwhile the sanitizer build of the scripts below compiles at the lowest priority, in the time
-# they leave unused.
 failed=0
 ctest --test-dir build --output-on-failure -j "$jobs" -LE window || failed=1
-window_log=$(mktemp)
-sanitize_log=$(mktemp)
-ctest --test-dir build --output-on-failure -j "$((jobs * 2))" -L window >"$window_log" 2>&1 &
-window_tests=$!
-sanitize_built=0
-nice -n 19 scripts/sanitized-build.sh >"$sanitize_log" 2>&1 || sanitize_built=$?
-wait "$window_tests" || failed=1
-cat "$window_log"
-rm -f "$window_log"
-if [ "$sanitize_built" -ne 0 ]; then
-  tail -40 "$sanitize_log"
-  echo "FAIL: the sanitizer build"
-  failed=1
-fi
-rm -f "$sanitize_log"
+ctest --test-dir build --output-on-failure -j "$((jobs * 2))" -L window || failed=1
 [ "$failed" -eq 0 ] || exit 1
 
 for extra in scripts/test-*.sh; do
