@@ -54,10 +54,11 @@ OMusic::OMusic(std::uint32_t seed) : shared(std::make_shared<Shared>()) {
 }
 
 OMusic::~OMusic() {
-  if (!thread.joinable()) {  // never given a command
-    synthesizerLine.SetVolume(savedSynthesizerVolume);
-    return;
-  }
+  if (thread.joinable()) StopThread();  // not started when never given a command
+  synthesizerLine.SetVolume(savedSynthesizerVolume);
+}
+
+void OMusic::StopThread() {
   {
     std::unique_lock lk(shared->musicLock);
     shared->quit = true;
@@ -73,7 +74,6 @@ OMusic::~OMusic() {
   } else {
     thread.detach();
   }
-  synthesizerLine.SetVolume(savedSynthesizerVolume);
 }
 
 void OMusic::Send(int kind, int id, std::string path) {

@@ -45,6 +45,8 @@ class OMusic {
   static void ThreadProc(std::shared_ptr<Shared> shared);
   static std::optional<int> PickRandomSong(const Playlist& musicPlaylist);
   void Send(int kind, int id, std::string path = {});
+  // Ends the thread: it is asked to quit and waited for, or left to finish on its own.
+  void StopThread();
 
   OVolumeOut synthesizerLine{OVolumeOut::kSynthesizer};
   unsigned savedSynthesizerVolume = 0;
