@@ -238,6 +238,9 @@ SdlAudio::~SdlAudio() {
   songs_.Close();
   std::lock_guard lk(openLock_);
   if (openState_ != 1) return;
+  // The hook goes first: it is taken off under the output's lock, so none runs on this device
+  // once it is gone, whatever the output's thread does until it closes.
+  mix_.SetPostMix(nullptr, nullptr);
   mix_.HaltChannel(-1);
   for (auto& [id, v] : voices_) mix_.FreeChunk(v.chunk);
   voices_.clear();
