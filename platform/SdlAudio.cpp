@@ -18,11 +18,13 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/SoundFontSubset.h"
 
 namespace platform {
 namespace {
@@ -120,6 +122,81 @@ struct Mixer {
 };
 #undef TILEBOX_MIXER_FUNCTIONS
 
+// A song's synthesizer loads only the presets the song can select, with their instruments and
+// samples, from an image of the SoundFont made for the song (SoundFontSubset.h): the whole
+// SoundFont is 5.5 MiB of samples and 4 MiB of zones once loaded, of which a song uses a tenth
+// or less. Generators, modulators and samples are those of the SoundFont, so the song sounds the
+// same to the last bit. The image is handed to the synthesizer through a loader of the library's
+// own kind with file functions that read it from memory; it is given up when the synthesizer
+// closes it, once loaded. Without an image (a song that could not be read) the whole SoundFont
+// is loaded.
+extern "C" {
+struct _fluid_sfloader_t;
+using FluidLoader = _fluid_sfloader_t;
+}
+
+// The image for the song being opened on this thread: made by SongPlayer::Open, taken by the
+// loader when the mixer asks the song's synthesizer to load the SoundFont.
+thread_local std::optional<std::vector<std::uint8_t>> songSoundFont;
+
+struct MemoryFile {
+  std::vector<std::uint8_t> bytes;
+  long long at = 0;
+};
+
+extern "C" void* OpenSongSoundFont(const char* path) {
+  if (!songSoundFont || std::strcmp(path, TILEBOX_SOUNDFONT) != 0) return nullptr;
+  auto* file = new MemoryFile{std::move(*songSoundFont), 0};
+  songSoundFont.reset();
+  return file;
+}
+extern "C" int ReadSongSoundFont(void* into, long long count, void* handle) {
+  auto& file = *static_cast<MemoryFile*>(handle);
+  if (count < 0 || file.at < 0 || count > static_cast<long long>(file.bytes.size()) - file.at) return -1;
+  if (count > 0) std::memcpy(into, file.bytes.data() + file.at, static_cast<std::size_t>(count));
+  file.at += count;
+  return 0;
+}
+extern "C" int SeekSongSoundFont(void* handle, long long offset, int origin) {
+  auto& file = *static_cast<MemoryFile*>(handle);
+  const long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? file.at : static_cast<long long>(file.bytes.size());
+  if (base + offset < 0 || base + offset > static_cast<long long>(file.bytes.size())) return -1;
+  file.at = base + offset;
+  return 0;
+}
+extern "C" long long TellSongSoundFont(void* handle) { return static_cast<MemoryFile*>(handle)->at; }
+extern "C" int CloseSongSoundFont(void* handle) {
+  delete static_cast<MemoryFile*>(handle);
+  return 0;
+}
+
+// Puts the loader of the song's image first among the synthesizer's loaders, when there is an
+// image for it.
+void LoadSongPresetsOnly(FluidSynth* synth, FluidSettings* settings) {
+  using Open = void* (*)(const char*);
+  using Read = int (*)(void*, long long, void*);
+  using Seek = int (*)(void*, long long, int);
+  using Tell = long long (*)(void*);
+  using Close = int (*)(void*);
+  using MakeLoader = FluidLoader* (*)(FluidSettings*);
+  using SetCallbacks = int (*)(FluidLoader*, Open, Read, Seek, Tell, Close);
+  using AddLoader = void (*)(FluidSynth*, FluidLoader*);
+  using DeleteLoader = void (*)(FluidLoader*);
+  static const auto makeLoader = NextDefinition<MakeLoader>("new_fluid_defsfloader");
+  static const auto setCallbacks = NextDefinition<SetCallbacks>("fluid_sfloader_set_callbacks");
+  static const auto addLoader = NextDefinition<AddLoader>("fluid_synth_add_sfloader");
+  static const auto deleteLoader = NextDefinition<DeleteLoader>("delete_fluid_sfloader");
+  if (!songSoundFont || !makeLoader || !setCallbacks || !addLoader || !deleteLoader) return;
+  FluidLoader* loader = makeLoader(settings);
+  if (!loader) return;
+  if (setCallbacks(loader, OpenSongSoundFont, ReadSongSoundFont, SeekSongSoundFont, TellSongSoundFont,
+                   CloseSongSoundFont) != 0) {
+    deleteLoader(loader);
+    return;
+  }
+  addLoader(synth, loader);  // tried before the library's own
+}
+
 }  // namespace
 }  // namespace platform
 
@@ -145,6 +222,7 @@ extern "C" __attribute__((visibility("default"))) platform::FluidSynth* new_flui
   static const auto setInterpolation = platform::NextDefinition<SetInterpolation>("fluid_synth_set_interp_method");
   platform::FluidSynth* synth = make ? make(settings) : nullptr;
   if (synth && setInterpolation) setInterpolation(synth, -1, platform::kSongInterpolation);
+  if (synth) platform::LoadSongPresetsOnly(synth, settings);
   return synth;
 }
 
@@ -593,7 +671,12 @@ bool SdlAudio::SongPlayer::Open(const std::string& path) {
   }
   // A named pipe in a song's place would hold this thread in the open.
   if (!IsRegularFile(path)) return false;
+  std::vector<std::uint8_t> song;
+  if (ReadWholeFile(path, song)) {
+    if (const auto presets = SongPresets(song)) songSoundFont = SoundFontSubset(TILEBOX_SOUNDFONT, *presets);
+  }
   music_ = owner_.mix_.LoadMUS(ResolvePath(path).c_str());
+  songSoundFont.reset();
   return music_ != nullptr;
 }
 
