@@ -243,7 +243,9 @@ std::optional<std::vector<std::uint8_t>> SoundFontSubset(const std::string& path
     tables[i].bytes.resize(c->size);
     if (!ReadAt(f.get(), c->offset, tables[i].bytes.data(), c->size)) return std::nullopt;
   }
-  const auto& [phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr] = tables;
+  // References, not a structured binding: the lambdas below use them.
+  const Table &phdr = tables[0], &pbag = tables[1], &pmod = tables[2], &pgen = tables[3], &inst = tables[4];
+  const Table &ibag = tables[5], &imod = tables[6], &igen = tables[7], &shdr = tables[8];
 
   Table newPhdr{{}, kPresetRecord}, newPbag{{}, 4}, newPmod{{}, 10}, newPgen{{}, 4};
   Table newInst{{}, kInstrumentRecord}, newIbag{{}, 4}, newImod{{}, 10}, newIgen{{}, 4};
