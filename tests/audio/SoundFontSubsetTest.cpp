@@ -108,8 +108,11 @@ struct Synthesizer {
   }
 };
 
+// In a scratch folder, for the song and the image.
+using SoundFontSubsetRender = AudioTest;
+
 // The image holds a small part of the SoundFont and renders the song the same to the last bit.
-TEST_F(AudioTest, SoundFontSubsetRendersTheSongAsTheWholeSoundFontDoes) {
+TEST_F(SoundFontSubsetRender, IsTheSongAsTheWholeSoundFontRendersIt) {
   const std::string soundFont = TILEBOX_SOUNDFONT;
   if (!std::filesystem::is_regular_file(soundFont)) GTEST_SKIP() << "no SoundFont at " << soundFont;
   Synthesizer synthesizer;
