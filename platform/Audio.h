@@ -1,6 +1,7 @@
 // The audio device: effect voices, the play-from-memory slot, the MIDI sequencer and the two volume lines.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,8 +82,11 @@ AudioDevice& audio();
 // Installs a device and returns the previous one. Install before anything plays on the old one.
 std::unique_ptr<AudioDevice> InstallAudio(std::unique_ptr<AudioDevice> device);
 
-// A new SDL device, not installed (tests render through it with SDL's disk driver).
+// A new SDL device, not installed (tests render through it with SDL's disk driver). Its output
+// closes after a quiet spell, two seconds with nothing playing (or as given), and opens again
+// with the next sound or song.
 std::unique_ptr<AudioDevice> MakeSdlAudio();
+std::unique_ptr<AudioDevice> MakeSdlAudio(std::chrono::milliseconds quietSpell);
 
 class HeadlessAudio;
 // Installs a headless recorder and returns it; one already installed is reset and kept.

@@ -9,23 +9,30 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "platform/SoundFontSubset.h"
 
 namespace platform {
 namespace {
 
 constexpr int kMemoryChannel = 0;  // the play-from-memory slot; effect voices use the others
 constexpr int kMixMaximum = MIX_MAX_VOLUME;
+// How long the output stays open with nothing playing before it closes.
+constexpr std::chrono::milliseconds kQuietSpell{2000};
 // An effect larger than this once converted to the output format is not made.
 constexpr std::size_t kMaxEffectBytes = std::size_t(256) << 20;
 
@@ -115,6 +122,81 @@ struct Mixer {
 };
 #undef TILEBOX_MIXER_FUNCTIONS
 
+// A song's synthesizer loads only the presets the song can select, with their instruments and
+// samples, from an image of the SoundFont made for the song (SoundFontSubset.h): the whole
+// SoundFont is 5.5 MiB of samples and 4 MiB of zones once loaded, of which a song uses a tenth
+// or less. Generators, modulators and samples are those of the SoundFont, so the song sounds the
+// same to the last bit. The image is handed to the synthesizer through a loader of the library's
+// own kind with file functions that read it from memory; it is given up when the synthesizer
+// closes it, once loaded. Without an image (a song that could not be read) the whole SoundFont
+// is loaded.
+extern "C" {
+struct _fluid_sfloader_t;
+using FluidLoader = _fluid_sfloader_t;
+}
+
+// The image for the song being opened on this thread: made by SongPlayer::Open, taken by the
+// loader when the mixer asks the song's synthesizer to load the SoundFont.
+thread_local std::optional<std::vector<std::uint8_t>> songSoundFont;
+
+struct MemoryFile {
+  std::vector<std::uint8_t> bytes;
+  long long at = 0;
+};
+
+extern "C" void* OpenSongSoundFont(const char* path) {
+  if (!songSoundFont || std::strcmp(path, TILEBOX_SOUNDFONT) != 0) return nullptr;
+  auto* file = new MemoryFile{std::move(*songSoundFont), 0};
+  songSoundFont.reset();
+  return file;
+}
+extern "C" int ReadSongSoundFont(void* into, long long count, void* handle) {
+  auto& file = *static_cast<MemoryFile*>(handle);
+  if (count < 0 || file.at < 0 || count > static_cast<long long>(file.bytes.size()) - file.at) return -1;
+  if (count > 0) std::memcpy(into, file.bytes.data() + file.at, static_cast<std::size_t>(count));
+  file.at += count;
+  return 0;
+}
+extern "C" int SeekSongSoundFont(void* handle, long long offset, int origin) {
+  auto& file = *static_cast<MemoryFile*>(handle);
+  const long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? file.at : static_cast<long long>(file.bytes.size());
+  if (base + offset < 0 || base + offset > static_cast<long long>(file.bytes.size())) return -1;
+  file.at = base + offset;
+  return 0;
+}
+extern "C" long long TellSongSoundFont(void* handle) { return static_cast<MemoryFile*>(handle)->at; }
+extern "C" int CloseSongSoundFont(void* handle) {
+  delete static_cast<MemoryFile*>(handle);
+  return 0;
+}
+
+// Puts the loader of the song's image first among the synthesizer's loaders, when there is an
+// image for it.
+void LoadSongPresetsOnly(FluidSynth* synth, FluidSettings* settings) {
+  using Open = void* (*)(const char*);
+  using Read = int (*)(void*, long long, void*);
+  using Seek = int (*)(void*, long long, int);
+  using Tell = long long (*)(void*);
+  using Close = int (*)(void*);
+  using MakeLoader = FluidLoader* (*)(FluidSettings*);
+  using SetCallbacks = int (*)(FluidLoader*, Open, Read, Seek, Tell, Close);
+  using AddLoader = void (*)(FluidSynth*, FluidLoader*);
+  using DeleteLoader = void (*)(FluidLoader*);
+  static const auto makeLoader = NextDefinition<MakeLoader>("new_fluid_defsfloader");
+  static const auto setCallbacks = NextDefinition<SetCallbacks>("fluid_sfloader_set_callbacks");
+  static const auto addLoader = NextDefinition<AddLoader>("fluid_synth_add_sfloader");
+  static const auto deleteLoader = NextDefinition<DeleteLoader>("delete_fluid_sfloader");
+  if (!songSoundFont || !makeLoader || !setCallbacks || !addLoader || !deleteLoader) return;
+  FluidLoader* loader = makeLoader(settings);
+  if (!loader) return;
+  if (setCallbacks(loader, OpenSongSoundFont, ReadSongSoundFont, SeekSongSoundFont, TellSongSoundFont,
+                   CloseSongSoundFont) != 0) {
+    deleteLoader(loader);
+    return;
+  }
+  addLoader(synth, loader);  // tried before the library's own
+}
+
 }  // namespace
 }  // namespace platform
 
@@ -140,6 +222,7 @@ extern "C" __attribute__((visibility("default"))) platform::FluidSynth* new_flui
   static const auto setInterpolation = platform::NextDefinition<SetInterpolation>("fluid_synth_set_interp_method");
   platform::FluidSynth* synth = make ? make(settings) : nullptr;
   if (synth && setInterpolation) setInterpolation(synth, -1, platform::kSongInterpolation);
+  if (synth) platform::LoadSongPresetsOnly(synth, settings);
   return synth;
 }
 
@@ -165,8 +248,10 @@ void ReleaseThreadRecordAtExit() {
 
 class SdlAudio final : public AudioDevice {
  public:
-  SdlAudio() {
+  explicit SdlAudio(std::chrono::milliseconds quietSpell) : quietSpell_(quietSpell) {
     for (auto& l : lines_) l.store(kLineMaximum);
+    channelUsed_.assign(16, false);
+    channelUsed_[kMemoryChannel] = true;
   }
   ~SdlAudio() override;
 
@@ -191,6 +276,13 @@ class SdlAudio final : public AudioDevice {
     SongStatus Status() override;
     void Close() override;
     void CloseLocked();
+    // Runs `close` under the player's lock, so that no song opens meanwhile, if no song is
+    // open; while one is, nothing.
+    template <typename Close>
+    void IfNoSong(Close close) {
+      std::lock_guard lk(lock_);
+      if (!music_) close();
+    }
 
    private:
     SdlAudio& owner_;
@@ -200,12 +292,27 @@ class SdlAudio final : public AudioDevice {
 
   struct Voice {
     std::vector<std::uint8_t> pcm;  // in the output format; the chunk points into it
-    Mix_Chunk* chunk = nullptr;
+    Mix_Chunk chunk{};              // the device's own, valid whether the output is open or not
     int channel = 0;
     int attenuation = 0;
   };
 
+  enum class Output { Untried, Open, Closed, Missing };
+
   static std::size_t Index(AudioLine line) { return static_cast<std::size_t>(line); }
+  // Opens the output (the first time or again after a quiet spell); false without a device,
+  // which is then given up. outputLock_ held.
+  bool OpenOutput();
+  // Opens a closed output again; false without one. outputLock_ held.
+  bool ReopenIfClosed();
+  void CloseOutput();
+  // The closer's test at the end of a quiet spell: closes the output if nothing plays and no
+  // song is open; true when the output is closed.
+  bool CloseIfQuiet();
+  void RunCloser();
+  // Converts PCM samples of the format, all of `pcm`, to the output's format in place; false
+  // when they cannot be.
+  bool ConvertToOutput(std::vector<std::uint8_t>& pcm, SDL_AudioFormat from, int channels, int rate) const;
   int FreeChannel();
   void ApplyEffectVolumes();
   // Starts what `play` starts and the output with it (see AfterMix).
@@ -215,20 +322,30 @@ class SdlAudio final : public AudioDevice {
   static void AfterMix(void* device, Uint8* stream, int length);
 
   Mixer mix_;
-  // The output the mixer opened; 0 when it was not found (the output then never pauses).
-  SDL_AudioDeviceID output_ = 0;
+  bool mixerLoaded_ = false;
+  // The output the mixer opened; 0 while closed or when it was not found (the output then never
+  // pauses, nor closes).
+  std::atomic<SDL_AudioDeviceID> output_{0};
 
-  std::mutex openLock_;
-  int openState_ = 0;  // 0 not tried, 1 open, -1 no device
+  // Guards the output's state, the voices and the memory slot. Taken after a song player's
+  // lock, before the output's own.
+  std::mutex outputLock_;
+  Output state_ = Output::Untried;
   bool soundFont_ = false;
   int outRate_ = 0, outChannels_ = 0;
   SDL_AudioFormat outFormat_ = 0;
-
-  std::mutex effectsLock_;
   std::map<int, Voice> voices_;
   std::vector<bool> channelUsed_;
   int nextEffect_ = 1;
   Mix_Chunk* memoryChunk_ = nullptr;
+
+  // The closer: a thread that runs while the output is open and closes it after a quiet spell.
+  const std::chrono::milliseconds quietSpell_;
+  std::mutex quietLock_;  // taken last, after the output's own lock
+  std::condition_variable quietSignal_;
+  bool quiet_ = false;     // the output paused with nothing playing, and nothing started since
+  bool stopping_ = false;  // the device is going
+  std::thread closer_;
 
   std::array<std::atomic<unsigned>, 2> lines_;
   SongPlayer songs_{*this};
@@ -236,17 +353,14 @@ class SdlAudio final : public AudioDevice {
 
 SdlAudio::~SdlAudio() {
   songs_.Close();
-  std::lock_guard lk(openLock_);
-  if (openState_ != 1) return;
-  // The hook goes first: it is taken off under the output's lock, so none runs on this device
-  // once it is gone, whatever the output's thread does until it closes.
-  mix_.SetPostMix(nullptr, nullptr);
-  mix_.HaltChannel(-1);
-  for (auto& [id, v] : voices_) mix_.FreeChunk(v.chunk);
-  voices_.clear();
-  if (memoryChunk_) mix_.FreeChunk(memoryChunk_);
-  mix_.CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    std::lock_guard lk(quietLock_);
+    stopping_ = true;
+  }
+  quietSignal_.notify_all();
+  if (closer_.joinable()) closer_.join();
+  std::lock_guard lk(outputLock_);
+  if (state_ == Output::Open) CloseOutput();
 }
 
 // SDL's open outputs, by their ids (SDL keeps at most 16 open; ids count from 1).
@@ -260,11 +374,23 @@ std::vector<SDL_AudioDeviceID> OpenOutputs() {
 
 bool SdlAudio::Open() {
   ReleaseThreadRecordAtExit();
-  std::lock_guard lk(openLock_);
-  if (openState_ != 0) return openState_ == 1;
-  openState_ = -1;
+  std::lock_guard lk(outputLock_);
+  if (state_ == Output::Untried) OpenOutput();
+  return state_ != Output::Missing;
+}
+
+bool SdlAudio::ReopenIfClosed() {
+  ReleaseThreadRecordAtExit();
+  if (state_ == Output::Untried || state_ == Output::Closed) OpenOutput();
+  return state_ == Output::Open;
+}
+
+bool SdlAudio::OpenOutput() {
+  const bool first = state_ == Output::Untried;
+  state_ = Output::Missing;
   bool opened = false;
-  if (mix_.Load()) {
+  if (!mixerLoaded_) mixerLoaded_ = mix_.Load();
+  if (mixerLoaded_) {
     const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       const std::vector<SDL_AudioDeviceID> before = OpenOutputs();
@@ -282,45 +408,129 @@ bool SdlAudio::Open() {
     std::fputs("tilebox: no sound device; playing without sound\n", stderr);
     return false;
   }
-  int channels = 0;
-  mix_.QuerySpec(&outRate_, &outFormat_, &channels);
+  int rate = 0, channels = 0;
+  SDL_AudioFormat format = 0;
+  mix_.QuerySpec(&rate, &format, &channels);
+  const bool sameFormat = rate == outRate_ && format == outFormat_ && channels == outChannels_;
+  const int wasRate = outRate_, wasChannels = outChannels_;
+  const SDL_AudioFormat wasFormat = outFormat_;
+  outRate_ = rate;
+  outFormat_ = format;
   outChannels_ = channels;
-  mix_.AllocateChannels(16);
-  channelUsed_.assign(16, false);
-  channelUsed_[kMemoryChannel] = true;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(TILEBOX_SOUNDFONT, ec)) {
-    soundFont_ = mix_.SetSoundFonts(TILEBOX_SOUNDFONT) != 0;
+  // A device opened again in another format (another default output chosen meanwhile) gets the
+  // voices converted to it; one that cannot be is silenced.
+  if (!first && !sameFormat) {
+    for (auto& [id, v] : voices_) {
+      v.pcm.resize(v.chunk.alen);
+      if (!ConvertToOutput(v.pcm, wasFormat, wasChannels, wasRate)) v.pcm.clear();
+      v.chunk.alen = static_cast<Uint32>(v.pcm.size());
+      v.pcm.resize(std::max<std::size_t>(v.pcm.size(), 1));
+      v.chunk.abuf = v.pcm.data();
+    }
   }
+  mix_.AllocateChannels(static_cast<int>(channelUsed_.size()));
+  std::error_code ec;
+  soundFont_ = std::filesystem::is_regular_file(TILEBOX_SOUNDFONT, ec) && mix_.SetSoundFonts(TILEBOX_SOUNDFONT) != 0;
   mix_.VolumeMusic(SynthesizerVolume(LineVolume(AudioLine::Music)));
   // From the first block on, the output pauses whenever nothing plays.
   mix_.SetPostMix(&SdlAudio::AfterMix, this);
-  openState_ = 1;
+  state_ = Output::Open;
+  // The closer of the last opening ended when it closed the output.
+  if (closer_.joinable()) closer_.join();
+  {
+    std::lock_guard lk(quietLock_);
+    quiet_ = false;
+  }
+  closer_ = std::thread(&SdlAudio::RunCloser, this);
   return true;
+}
+
+// Closing the output ends SDL's output thread, and with the audio subsystem shut down the
+// driver's own threads: a paused output still wakes some forty times a second to hand the
+// device silence. Effects keep their voices (converted, with chunks of the device's own), the
+// lines their volumes; the memory slot, which has played to its end, is emptied.
+void SdlAudio::CloseOutput() {
+  // The hook goes first: it is taken off under the output's lock, so none runs on this device
+  // once it is gone, whatever the output's thread does until it closes.
+  mix_.SetPostMix(nullptr, nullptr);
+  mix_.HaltChannel(-1);
+  if (memoryChunk_) mix_.FreeChunk(memoryChunk_);
+  memoryChunk_ = nullptr;
+  mix_.CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  output_ = 0;
+  state_ = Output::Closed;
+}
+
+bool SdlAudio::CloseIfQuiet() {
+  bool closed = false;
+  songs_.IfNoSong([&] {
+    std::lock_guard lk(outputLock_);
+    const SDL_AudioDeviceID output = output_;
+    if (state_ == Output::Open && output != 0) {
+      // No sound starts while both locks are held: what plays now is all there is.
+      SDL_LockAudioDevice(output);
+      const bool silent = mix_.Playing(-1) == 0 && !mix_.PlayingMusic();
+      SDL_UnlockAudioDevice(output);
+      if (silent) CloseOutput();
+    }
+    closed = state_ != Output::Open;
+  });
+  return closed;
+}
+
+// While the output is open, the closer waits for it to fall quiet (see AfterMix); when nothing
+// has started for a quiet spell it closes the output and ends. A song that is open keeps the
+// output open (it is tried again after each spell): its synthesizer was made for this output.
+void SdlAudio::RunCloser() {
+  ReleaseThreadRecordAtExit();
+  std::unique_lock lk(quietLock_);
+  for (;;) {
+    quietSignal_.wait(lk, [this] { return quiet_ || stopping_; });
+    if (stopping_) return;
+    if (quietSignal_.wait_for(lk, quietSpell_, [this] { return !quiet_ || stopping_; })) continue;
+    lk.unlock();
+    const bool closed = CloseIfQuiet();
+    lk.lock();
+    if (closed) return;
+  }
 }
 
 // While no effect, memory sound or song plays, the output is paused: the mixer, and the
 // synthesizer with it, is then not called at all, where it would mix silence some forty times a
-// second (SDL's output thread still hands the device silence at that pace). Whatever starts a sound resumes it; the block being played out when the last sound
-// ended is heard to its end. The decision after a block and a start both hold the output's lock,
-// so a sound started just as the output pauses still finds it resumed.
+// second; after a quiet spell the closer closes it. Whatever starts a sound resumes it; the block
+// being played out when the last sound ended is heard to its end. The decision after a block and
+// a start both hold the output's lock, so a sound started just as the output pauses still finds
+// it resumed.
 void SdlAudio::AfterMix(void* device, Uint8*, int) {
   auto& self = *static_cast<SdlAudio*>(device);
-  if (self.output_ != 0 && self.mix_.Playing(-1) == 0 && !self.mix_.PlayingMusic()) {
-    SDL_PauseAudioDevice(self.output_, 1);
+  const SDL_AudioDeviceID output = self.output_;
+  if (output != 0 && self.mix_.Playing(-1) == 0 && !self.mix_.PlayingMusic()) {
+    SDL_PauseAudioDevice(output, 1);
+    {
+      std::lock_guard lk(self.quietLock_);
+      self.quiet_ = true;
+    }
+    self.quietSignal_.notify_all();
   }
 }
 
 template <typename Play>
 void SdlAudio::StartPlaying(Play play) {
-  if (output_ == 0) {
+  const SDL_AudioDeviceID output = output_;
+  if (output == 0) {
     play();
     return;
   }
-  SDL_LockAudioDevice(output_);
+  SDL_LockAudioDevice(output);
   play();
-  SDL_PauseAudioDevice(output_, 0);
-  SDL_UnlockAudioDevice(output_);
+  SDL_PauseAudioDevice(output, 0);
+  {
+    std::lock_guard lk(quietLock_);
+    quiet_ = false;
+  }
+  SDL_UnlockAudioDevice(output);
+  quietSignal_.notify_all();
 }
 
 int SdlAudio::FreeChannel() {
@@ -332,9 +542,27 @@ int SdlAudio::FreeChannel() {
   }
   int c = static_cast<int>(channelUsed_.size());
   channelUsed_.resize(channelUsed_.size() + 16, false);
-  mix_.AllocateChannels(static_cast<int>(channelUsed_.size()));
+  if (state_ == Output::Open) mix_.AllocateChannels(static_cast<int>(channelUsed_.size()));
   channelUsed_[static_cast<std::size_t>(c)] = true;
   return c;
+}
+
+bool SdlAudio::ConvertToOutput(std::vector<std::uint8_t>& pcm, SDL_AudioFormat from, int channels,
+                               int rate) const {
+  SDL_AudioCVT cvt;
+  const int built = SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(channels), rate, outFormat_,
+                                      static_cast<Uint8>(outChannels_), outRate_);
+  const std::size_t size = pcm.size();
+  if (built < 0 || size > INT_MAX || size * static_cast<std::size_t>(cvt.len_mult) > kMaxEffectBytes) {
+    return false;
+  }
+  if (built == 0 || size == 0) return true;
+  pcm.resize(size * static_cast<std::size_t>(cvt.len_mult));
+  cvt.buf = pcm.data();
+  cvt.len = static_cast<int>(size);
+  if (SDL_ConvertAudio(&cvt) != 0) return false;
+  pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
+  return true;
 }
 
 int SdlAudio::CreateEffect(const PcmFormat& format, const std::uint8_t* samples, std::size_t size) {
@@ -350,26 +578,15 @@ int SdlAudio::CreateEffect(const PcmFormat& format, const std::uint8_t* samples,
   if (format.channels < 1 || format.channels > 2 || format.samplesPerSecond <= 0) return 0;
   std::size_t frame = static_cast<std::size_t>(format.channels * format.bitsPerSample / 8);
   size -= size % frame;
-  SDL_AudioCVT cvt;
-  int built = SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(format.channels), format.samplesPerSecond,
-                                outFormat_, static_cast<Uint8>(outChannels_), outRate_);
-  if (built < 0 || size > INT_MAX || size * static_cast<std::size_t>(cvt.len_mult) > kMaxEffectBytes) {
-    return 0;
-  }
+  if (size > INT_MAX) return 0;
   Voice v;
-  v.pcm.resize(std::max<std::size_t>(size * static_cast<std::size_t>(cvt.len_mult), 1));
-  if (size > 0) std::memcpy(v.pcm.data(), samples, size);
-  std::size_t outSize = size;
-  if (built == 1 && size > 0) {
-    cvt.buf = v.pcm.data();
-    cvt.len = static_cast<int>(size);
-    if (SDL_ConvertAudio(&cvt) != 0) return 0;
-    outSize = static_cast<std::size_t>(cvt.len_cvt);
-  }
-  v.pcm.resize(std::max<std::size_t>(outSize, 1));
-  std::lock_guard lk(effectsLock_);
-  v.chunk = mix_.QuickLoad_RAW(v.pcm.data(), static_cast<Uint32>(outSize));
-  if (!v.chunk) return 0;
+  v.pcm.assign(samples, samples + size);
+  std::lock_guard lk(outputLock_);
+  if (!ConvertToOutput(v.pcm, from, format.channels, format.samplesPerSecond)) return 0;
+  v.chunk.alen = static_cast<Uint32>(v.pcm.size());
+  v.pcm.resize(std::max<std::size_t>(v.pcm.size(), 1));
+  v.chunk.abuf = v.pcm.data();
+  v.chunk.volume = MIX_MAX_VOLUME;
   v.channel = FreeChannel();
   int id = nextEffect_++;
   voices_.emplace(id, std::move(v));
@@ -377,41 +594,42 @@ int SdlAudio::CreateEffect(const PcmFormat& format, const std::uint8_t* samples,
 }
 
 void SdlAudio::DestroyEffect(int effect) {
-  std::lock_guard lk(effectsLock_);
+  std::lock_guard lk(outputLock_);
   auto it = voices_.find(effect);
   if (it == voices_.end()) return;
-  mix_.HaltChannel(it->second.channel);
-  mix_.FreeChunk(it->second.chunk);
+  if (state_ == Output::Open) mix_.HaltChannel(it->second.channel);
   channelUsed_[static_cast<std::size_t>(it->second.channel)] = false;
   voices_.erase(it);
 }
 
 void SdlAudio::PlayEffect(int effect) {
-  std::lock_guard lk(effectsLock_);
+  std::lock_guard lk(outputLock_);
   auto it = voices_.find(effect);
-  if (it == voices_.end()) return;
-  const Voice& v = it->second;
+  if (it == voices_.end() || !ReopenIfClosed()) return;
+  Voice& v = it->second;
   mix_.Volume(v.channel, MixVolume(v.attenuation, LineVolume(AudioLine::Effects)));
-  StartPlaying([&] { mix_.PlayChannelTimed(v.channel, v.chunk, 0, -1); });
+  StartPlaying([&] { mix_.PlayChannelTimed(v.channel, &v.chunk, 0, -1); });
 }
 
 bool SdlAudio::EffectPlaying(int effect) {
-  std::lock_guard lk(effectsLock_);
+  std::lock_guard lk(outputLock_);
   auto it = voices_.find(effect);
-  return it != voices_.end() && mix_.Playing(it->second.channel) != 0;
+  return it != voices_.end() && state_ == Output::Open && mix_.Playing(it->second.channel) != 0;
 }
 
 void SdlAudio::SetEffectAttenuation(int effect, int hundredthsDb) {
-  std::lock_guard lk(effectsLock_);
+  std::lock_guard lk(outputLock_);
   auto it = voices_.find(effect);
   if (it == voices_.end()) return;
   it->second.attenuation = std::clamp(hundredthsDb, -10000, 0);
-  mix_.Volume(it->second.channel, MixVolume(it->second.attenuation, LineVolume(AudioLine::Effects)));
+  if (state_ == Output::Open) {
+    mix_.Volume(it->second.channel, MixVolume(it->second.attenuation, LineVolume(AudioLine::Effects)));
+  }
 }
 
 void SdlAudio::PlayFromMemory(const std::uint8_t* wavFile, std::size_t size) {
-  if (!Open() || size > INT_MAX) return;
-  std::lock_guard lk(effectsLock_);
+  std::lock_guard lk(outputLock_);
+  if (size > INT_MAX || !ReopenIfClosed()) return;
   mix_.HaltChannel(kMemoryChannel);
   if (memoryChunk_) mix_.FreeChunk(memoryChunk_);
   memoryChunk_ = mix_.LoadWAV_RW(SDL_RWFromConstMem(wavFile, static_cast<int>(size)), 1);
@@ -421,23 +639,22 @@ void SdlAudio::PlayFromMemory(const std::uint8_t* wavFile, std::size_t size) {
 }
 
 bool SdlAudio::MemorySoundPlaying() {
-  std::lock_guard lk(effectsLock_);
-  return memoryChunk_ != nullptr && mix_.Playing(kMemoryChannel) != 0;
+  std::lock_guard lk(outputLock_);
+  return memoryChunk_ != nullptr && state_ == Output::Open && mix_.Playing(kMemoryChannel) != 0;
 }
 
 void SdlAudio::ApplyEffectVolumes() {
-  std::lock_guard lk(effectsLock_);
   unsigned line = LineVolume(AudioLine::Effects);
   for (auto& [id, v] : voices_) mix_.Volume(v.channel, MixVolume(v.attenuation, line));
   if (memoryChunk_) mix_.Volume(kMemoryChannel, MixVolume(0, line));
 }
 
+// A line set while the output is closed reaches the mixer with the next start, which sets the
+// volume of what it starts.
 void SdlAudio::SetLineVolume(AudioLine line, unsigned volume) {
   lines_[Index(line)].store(std::min(volume, kLineMaximum));
-  {
-    std::lock_guard lk(openLock_);
-    if (openState_ != 1) return;
-  }
+  std::lock_guard lk(outputLock_);
+  if (state_ != Output::Open) return;
   if (line == AudioLine::Effects) {
     ApplyEffectVolumes();
   } else {
@@ -448,10 +665,18 @@ void SdlAudio::SetLineVolume(AudioLine line, unsigned volume) {
 bool SdlAudio::SongPlayer::Open(const std::string& path) {
   std::lock_guard lk(lock_);
   CloseLocked();
-  if (!owner_.Open() || !owner_.soundFont_) return false;
+  {
+    std::lock_guard output(owner_.outputLock_);
+    if (!owner_.ReopenIfClosed() || !owner_.soundFont_) return false;
+  }
   // A named pipe in a song's place would hold this thread in the open.
   if (!IsRegularFile(path)) return false;
+  std::vector<std::uint8_t> song;
+  if (ReadWholeFile(path, song)) {
+    if (const auto presets = SongPresets(song)) songSoundFont = SoundFontSubset(TILEBOX_SOUNDFONT, *presets);
+  }
   music_ = owner_.mix_.LoadMUS(ResolvePath(path).c_str());
+  songSoundFont.reset();
   return music_ != nullptr;
 }
 
@@ -485,6 +710,10 @@ void SdlAudio::SongPlayer::CloseLocked() {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> MakeSdlAudio() { return std::make_unique<SdlAudio>(); }
+std::unique_ptr<AudioDevice> MakeSdlAudio() { return MakeSdlAudio(kQuietSpell); }
+
+std::unique_ptr<AudioDevice> MakeSdlAudio(std::chrono::milliseconds quietSpell) {
+  return std::make_unique<SdlAudio>(quietSpell);
+}
 
 }  // namespace platform

@@ -65,7 +65,12 @@ std::vector<std::uint8_t> MidiImage(int ms) {
     if (v < 0x80) break;
   }
   track.insert(track.end(), delta.begin(), delta.end());
-  track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  track.insert(track.end(), {0x80, 60, 0});
+  return MidiFile(track);
+}
+
+std::vector<std::uint8_t> MidiFile(std::vector<std::uint8_t> track) {
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});  // end of track
   std::vector<std::uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
                                  'M', 'T', 'r', 'k', 0, 0, 0, 0};
   const std::uint32_t n = static_cast<std::uint32_t>(track.size());

@@ -18,6 +18,9 @@ namespace audiotest {
 std::vector<std::uint8_t> WavImage(int channels, int rate, int bits, std::size_t frames);
 // A Standard MIDI File of one track: a piano note of `ms` milliseconds.
 std::vector<std::uint8_t> MidiImage(int ms);
+// A Standard MIDI File of one track of the events given (each after its delta time), at 480 ticks
+// to a quarter note; the end of the track is added.
+std::vector<std::uint8_t> MidiFile(std::vector<std::uint8_t> track);
 
 void PutU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v);
 void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "audio/AudioFixture.h"
@@ -29,7 +30,11 @@ class DiskRenderTest : public AudioTest {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioTest::TearDown();
   }
-  void StartDevice() { previous = platform::InstallAudio(platform::MakeSdlAudio()); }
+  // The device closes its output after the quiet spell given, or its own.
+  void StartDevice(std::chrono::milliseconds quietSpell = {}) {
+    previous = platform::InstallAudio(quietSpell.count() > 0 ? platform::MakeSdlAudio(quietSpell)
+                                                             : platform::MakeSdlAudio());
+  }
   // Closes the SDL device (which flushes the file) and returns the loudest 16-bit sample.
   int Peak() {
     platform::InstallAudio(std::move(previous));
@@ -43,27 +48,30 @@ class DiskRenderTest : public AudioTest {
     return peak;
   }
 
-  // The loudest sample of a 200 ms effect played at the volume, on its voice or from memory.
-  int RenderEffect(bool voices, int volume) {
+  // The loudest sample of a 200 ms effect played at the volume, on its voice or from memory;
+  // with closedFirst the output has closed after a quiet spell between the volume and the play.
+  int RenderEffect(bool voices, int volume, bool closedFirst = false) {
     audiotest::WriteFile("beep.wav", audiotest::WavImage(1, 22050, 16, 22050 / 5));
-    StartDevice();
+    StartDevice(closedFirst ? kShortSpell : std::chrono::milliseconds{});
     {
       OSound sound;
       EXPECT_TRUE(sound.SetDirectSound(nullptr, voices));
       EXPECT_TRUE(sound.Load(1, "beep.wav"));
       sound.SetVolume(volume);
+      if (closedFirst) CloseAfterAQuietSpell();
       sound.Play(1, true);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     return Peak();
   }
   // The loudest sample of half a second of a one-note song at the music volume.
-  int RenderSong(int volume) {
+  int RenderSong(int volume, bool closedFirst = false) {
     audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
-    StartDevice();
+    StartDevice(closedFirst ? kShortSpell : std::chrono::milliseconds{});
     {
       OMusic music;
       music.SetVolume(volume);
+      if (closedFirst) CloseAfterAQuietSpell();
       EXPECT_TRUE(music.AddSong(1, "tune.mid"));
       music.Play(1);
       platform::Sequencer& songs = platform::audio().Songs();
@@ -72,6 +80,7 @@ class DiskRenderTest : public AudioTest {
     }
     return Peak();
   }
+  static void CloseAfterAQuietSpell();
 
   struct Tried {
     bool device, loaded;
@@ -88,6 +97,7 @@ class DiskRenderTest : public AudioTest {
     return tried;
   }
 
+  static constexpr std::chrono::milliseconds kShortSpell{200};
   std::string output;
   std::unique_ptr<platform::AudioDevice> previous;
 };
@@ -104,6 +114,22 @@ SDL_AudioStatus OutputStatus() {
 
 bool OutputPausesWithin(int ms) {
   return WaitFor([] { return OutputStatus() == SDL_AUDIO_PAUSED; }, ms);
+}
+
+bool OutputClosesWithin(int ms) {
+  return WaitFor([] { return OutputStatus() == SDL_AUDIO_STOPPED; }, ms);
+}
+
+// The threads of this process.
+std::size_t ThreadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+void DiskRenderTest::CloseAfterAQuietSpell() {
+  ASSERT_TRUE(platform::audio().Open());
+  ASSERT_TRUE(OutputClosesWithin(3000));
 }
 
 // Samples (of either channel) louder than a whisper in the rendered file.
@@ -180,6 +206,100 @@ TEST_F(DiskRenderTest, SoundStartedWhilePausedRendersWhole) {
     const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
     EXPECT_GT(rendered, 0.98 * kSamples) << (voices ? "voice" : "memory slot");
     EXPECT_LT(rendered, 1.02 * kSamples) << (voices ? "voice" : "memory slot");
+  }
+}
+
+// After a quiet spell the output closes, and none of the device's threads is left (SDL's
+// output thread, the closer). Every kind of start opens it again at once; it closes again once
+// the sound has ended. A song keeps it open while it is open, even when it is not playing.
+TEST_F(DiskRenderTest, OutputClosesAfterAQuietSpellAndEverySoundOpensItAgain) {
+  audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
+  const auto beep = audiotest::WavImage(1, 22050, 16, 22050 / 10);
+  const std::size_t threads = ThreadCount();
+  StartDevice(kShortSpell);
+  platform::AudioDevice& device = platform::audio();
+  ASSERT_TRUE(device.Open());
+  EXPECT_TRUE(OutputClosesWithin(3000)) << "nothing has played yet";
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; }));
+  EXPECT_TRUE(device.Open()) << "a closed output is still a device";
+  const auto wav = tilebox::ParseWav(beep.data(), beep.size());
+  ASSERT_TRUE(wav);
+  const int effect = device.CreateEffect({1, 22050, 16}, beep.data() + wav->dataOffset, wav->dataSize);
+  ASSERT_NE(effect, 0);
+  EXPECT_EQ(OutputStatus(), SDL_AUDIO_STOPPED) << "a voice is made without opening the output";
+
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::function<bool()> playing;
+  };
+  const Case cases[] = {
+      {"effect voice", [&] { device.PlayEffect(effect); }, [&] { return device.EffectPlaying(effect); }},
+      {"memory slot", [&] { device.PlayFromMemory(beep.data(), beep.size()); },
+       [&] { return device.MemorySoundPlaying(); }},
+  };
+  for (const Case& c : cases) {
+    c.start();
+    EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << c.what << ": opened as it starts";
+    EXPECT_TRUE(c.playing()) << c.what;
+    EXPECT_TRUE(OutputClosesWithin(3000)) << c.what;
+    EXPECT_FALSE(c.playing()) << c.what << ": closed only once it ended";
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; })) << c.what;
+  }
+  platform::Sequencer& songs = device.Songs();
+  ASSERT_TRUE(songs.Open("tune.mid"));
+  ASSERT_TRUE(songs.Play());
+  EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << "song";
+  ASSERT_TRUE(WaitFor([&] { return songs.Status() == platform::SongStatus::Stopped; }, 5000));
+  std::this_thread::sleep_for(3 * kShortSpell);
+  EXPECT_EQ(OutputStatus(), SDL_AUDIO_PAUSED) << "a song played to its end, still open";
+  songs.Close();
+  EXPECT_TRUE(OutputClosesWithin(3000)) << "song closed";
+}
+
+// A sound started about as the quiet spell ends, before, while or after the output closes, is
+// heard whole and once: the output's last opening holds it alone, or after the sound before it.
+TEST_F(DiskRenderTest, SoundStartedAsTheOutputClosesRendersWholeAndOnce) {
+  constexpr std::size_t kFirst = 22050 / 10, kSecond = 22050 / 5;
+  // At the output's 44100 frames a second in two channels.
+  constexpr double kAlone = kSecond * 4.0, kAfter = (kFirst + kSecond) * 4.0;
+  audiotest::WriteFile("first.wav", audiotest::WavImage(1, 22050, 16, kFirst));
+  audiotest::WriteFile("second.wav", audiotest::WavImage(1, 22050, 16, kSecond));
+  constexpr std::chrono::milliseconds kSpell{100};
+  StartDevice(kSpell);
+  OSound sound;
+  ASSERT_TRUE(sound.SetDirectSound(nullptr, true));
+  ASSERT_TRUE(sound.Load(1, "first.wav"));
+  ASSERT_TRUE(sound.Load(2, "second.wav"));
+  sound.SetVolume(65535);
+  for (int ms = 80; ms <= 130; ms += 10) {
+    sound.Play(1, true);
+    ASSERT_TRUE(OutputPausesWithin(3000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    sound.Play(2, true);
+    ASSERT_TRUE(OutputClosesWithin(3000));  // which completes the file
+    const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
+    EXPECT_TRUE(std::abs(rendered - kAlone) < 0.02 * kAlone || std::abs(rendered - kAfter) < 0.02 * kAfter)
+        << "started " << ms << " ms into the quiet: " << rendered << " samples";
+  }
+}
+
+// What was set before the output closed holds when it opens again: the effects' and the music's
+// volumes, and the synthesizer's settings (a song as loud as on an output that never closed).
+TEST_F(DiskRenderTest, VolumesAndTheSynthesizerSurviveTheOutputClosing) {
+  struct Case {
+    const char* what;
+    std::function<int(bool closedFirst)> render;
+  };
+  const Case cases[] = {
+      {"voice", [&](bool closed) { return RenderEffect(true, 0x4000, closed); }},
+      {"memory slot", [&](bool closed) { return RenderEffect(false, 0x4000, closed); }},
+      {"song", [&](bool closed) { return RenderSong(0x4000, closed); }},
+  };
+  for (const Case& c : cases) {
+    const double ratio = double(c.render(true)) / c.render(false);
+    EXPECT_GT(ratio, 0.95) << c.what;
+    EXPECT_LT(ratio, 1.05) << c.what;
   }
 }
 
