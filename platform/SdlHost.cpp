@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ComposeTable.h"
 #include "platform/Host.h"
 #include "platform/MessageTranslator.h"
 
@@ -511,7 +512,12 @@ class SdlHost final : public Host {
     // program starts later (a web browser).
     const bool noSessionBus = SDL_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
     if (noSessionBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    {
+      // The input method that dead keys and the compose key go through reads its compose table
+      // as video starts; it is given the part of the system's table that matters to Latin-1 text.
+      const TrimmedComposeForStart compose;
+      videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
     if (noSessionBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     videoFailed_ = !videoReady_;
     return videoReady_;
