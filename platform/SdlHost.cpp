@@ -469,7 +469,7 @@ class SdlHost final : public Host {
   SDL_Surface* Surface() {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (s && backgroundPending_) {
-      backgroundPending_ = true;
+      backgroundPending_ = false;
       SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, Uint8(background_ >> 16), Uint8(background_ >> 8),
                                           Uint8(background_)));
     }

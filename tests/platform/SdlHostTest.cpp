@@ -128,6 +128,15 @@ TEST_F(SdlHostTest, AWindowShownBeforeItsFirstPictureShowsItsBackground) {
     EXPECT_EQ(pixel & 0xFFFFFF, 0xCCCCFFu) << x << ", " << y;
   }
   SDL_FreeSurface(shown);
+  // Only that first surface is filled: what is presented later stays.
+  std::vector<std::uint8_t> pixels(std::size_t(10) * 10 * 3, 0x40);
+  sdl->Present(platform::PixelRegion{pixels.data(), 10 * 3, 10, 10}, 0, 0);
+  sdl->Present(platform::PixelRegion{pixels.data(), 10 * 3, 10, 10}, 100, 100);
+  SDL_Surface* surface = SDL_GetWindowSurface(WindowTitled("Title"));
+  ASSERT_NE(surface, nullptr);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[0], surface->format, &r, &g, &b);
+  EXPECT_EQ((int(r) << 16 | int(g) << 8 | b), 0x404040);
 }
 
 // The dummy driver writes a picture file for every window update when asked to: the rectangles
