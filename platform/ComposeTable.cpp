@@ -16,6 +16,7 @@
 #include <cctype>
 #include <clocale>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -84,48 +85,53 @@ struct Entry {
   bool alive = true;      // not replaced by a later definition
 };
 
-// Keys (views into the key store) and a number for each, in open addressing: the table is built
-// once for some thousands of lines at every start, where a node for every key would cost more
-// than the reading.
+// Keys of entries, each a whole key or its first part, found by their text in open addressing:
+// the table is built once for some thousands of lines at every start, where a node for every key
+// (or a slot holding the text's view) would cost more memory to touch than the reading.
 class KeyTable {
  public:
-  explicit KeyTable(std::size_t expected) {
+  KeyTable(const std::vector<Entry>& entries, std::size_t expected) : entries_(entries) {
     std::size_t capacity = 64;
     while (capacity < 2 * expected) capacity *= 2;
     slots_.assign(capacity, Slot{});
   }
-  // The number of `key`, entered as `value` when it is new.
-  std::size_t FindOrAdd(std::string_view key, std::size_t value) {
+  // The entry under which the first `length` bytes of `entry`'s key were entered; `entry` itself
+  // when they are new (they are entered then).
+  std::size_t FindOrAdd(std::size_t entry, std::size_t length) {
     if (2 * (count_ + 1) > slots_.size()) Grow();
-    Slot& slot = SlotOf(key);
-    if (!slot.used) {
-      slot = Slot{key, value, true};
+    Slot& slot = SlotOf(entries_[entry].key.substr(0, length));
+    if (slot.entry == 0) {
+      slot = Slot{static_cast<std::uint32_t>(entry + 1), static_cast<std::uint32_t>(length)};
       ++count_;
     }
-    return slot.value;
+    return slot.entry - 1;
   }
-  void Set(std::string_view key, std::size_t value) { SlotOf(key).value = value; }
-  bool Contains(std::string_view key) { return SlotOf(key).used; }
+  // The key entered for `entry`'s whole key is now that of `entry`.
+  void Replace(std::size_t entry) {
+    SlotOf(entries_[entry].key).entry = static_cast<std::uint32_t>(entry + 1);
+  }
+  bool Contains(std::string_view key) { return SlotOf(key).entry != 0; }
 
  private:
   struct Slot {
-    std::string_view key;
-    std::size_t value = 0;
-    bool used = false;
+    std::uint32_t entry = 0;  // the entry's index + 1; 0: free
+    std::uint32_t length = 0;
   };
+  std::string_view KeyOf(const Slot& s) const { return entries_[s.entry - 1].key.substr(0, s.length); }
   Slot& SlotOf(std::string_view key) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
-      if (!slots_[i].used || slots_[i].key == key) return slots_[i];
+      if (slots_[i].entry == 0 || KeyOf(slots_[i]) == key) return slots_[i];
     }
   }
   void Grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& s : old) {
-      if (s.used) SlotOf(s.key) = s;
+      if (s.entry != 0) SlotOf(KeyOf(s)) = s;
     }
   }
+  const std::vector<Entry>& entries_;
   std::vector<Slot> slots_;
   std::size_t count_ = 0;
 };
@@ -163,18 +169,21 @@ class Trimmer {
 
   std::string Result() {
     // Every shorter part of a sequence that is kept leads on already.
-    KeyTable leading(entries_.size() * 3);
-    const auto addPrefixes = [&leading](std::string_view key) {
+    KeyTable leading(entries_, entries_.size() / 2);
+    const auto addPrefixes = [this, &leading](std::size_t entry) {
+      const std::string_view key = entries_[entry].key;
       for (std::size_t at = key.find('>'); at != std::string_view::npos && at + 1 < key.size();
            at = key.find('>', at + 1)) {
-        leading.FindOrAdd(key.substr(0, at + 1), 0);
+        leading.FindOrAdd(entry, at + 1);
       }
     };
-    for (const Entry& e : entries_) {
-      if (e.alive && e.latin1) addPrefixes(e.key);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].alive && entries_[i].latin1) addPrefixes(i);
     }
     std::string out;
-    for (const Entry& e : entries_) {
+    out.reserve(entries_.size() * 16);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
       if (!e.alive) continue;
       const std::size_t last = e.key.size() < 2 ? std::string_view::npos : e.key.rfind('>', e.key.size() - 2);
       bool keep = e.latin1 || last == std::string_view::npos;  // a result kept, or a sequence of one key
@@ -182,7 +191,7 @@ class Trimmer {
         // A sequence whose own result is dropped stays when the keys before its last would
         // otherwise no longer be a sequence: the last key then ends it as before.
         keep = true;
-        addPrefixes(e.key);
+        addPrefixes(i);
       }
       if (keep) {
         out.append(e.line);
@@ -254,19 +263,19 @@ class Trimmer {
       e.latin1 = true;  // a key as the result, or something else: kept
     }
     const std::size_t index = entries_.size();
-    const std::size_t earlier = definitions_.FindOrAdd(e.key, index);
+    entries_.push_back(e);
+    const std::size_t earlier = definitions_.FindOrAdd(index, e.key.size());
     if (earlier != index) {
       entries_[earlier].alive = false;
-      definitions_.Set(e.key, index);
+      definitions_.Replace(index);
     }
-    entries_.push_back(e);
   }
 
   std::string systemDir_;
   std::vector<std::unique_ptr<MappedFile>> files_;
   std::vector<std::unique_ptr<std::string>> keys_;  // one store a file
   std::vector<Entry> entries_;
-  KeyTable definitions_{8192};  // each sequence's latest definition
+  KeyTable definitions_{entries_, 8192};  // each sequence's latest definition
 };
 
 // The right side of the line whose left side is `from` in a "left: right" file (or the left side
