@@ -256,12 +256,20 @@ class Trimmer {
       return;
     }
     const std::string_view result = Trim(s.substr(i + 1));
+    std::size_t resultEnd = 0;  // where a comment after the result may start
     if (!result.empty() && result.front() == '"') {
       const std::size_t close = result.find('"', 1);
       const std::string_view text = result.substr(1, close == std::string_view::npos ? 0 : close - 1);
-      e.latin1 = close == std::string_view::npos || text.find('\\') != std::string_view::npos || GivesLatin1(text);
+      const bool plain = close != std::string_view::npos && text.find('\\') == std::string_view::npos;
+      e.latin1 = !plain || GivesLatin1(text);
+      resultEnd = plain ? close + 1 : std::string_view::npos;
     } else {
       e.latin1 = true;  // a key as the result, or something else: kept
+    }
+    // The comment after the result is left out: libX11 reads it a character at a time.
+    const std::size_t hash = resultEnd == std::string_view::npos ? resultEnd : result.find('#', resultEnd);
+    if (hash != std::string_view::npos) {
+      e.line = Trim(s.substr(0, static_cast<std::size_t>(result.data() - s.data()) + hash));
     }
     const std::size_t index = entries_.size();
     entries_.push_back(e);

@@ -79,7 +79,7 @@ struct Table {
 
 constexpr const char* kTable =
     "# a comment\n"
-    "<dead_acute> <a>\t: \"\xC3\xA1\" aacute\n"
+    "<dead_acute> <a>\t: \"\xC3\xA1\" aacute # LATIN SMALL LETTER A WITH ACUTE\n"
     "<dead_acute> <w>\t: \"\xE1\xBA\x83\" U1E83\n"
     "<dead_caron> <c>\t: \"\xC4\x8D\" ccaron\n"
     "<dead_caron> <z>\t: \"\xC5\xBE\" zcaron\n"
@@ -90,7 +90,7 @@ constexpr const char* kTable =
     "<Multi_key> <e> <e>\t: \"\xC9\x99\" schwa\n"
     "<dead_grave> <a>\t: \"\xC3\xA0\" agrave\n"
     "<Multi_key> <s> <s>\t: ssharp\n"
-    "<Multi_key> <q> <q>\t: \"\\\"\" quotedbl\n"
+    "<Multi_key> <q> <q>\t: \"\\\"\" quotedbl # QUOTATION MARK\n"
     "<Multi_key>  <e>   <e> : \"\xC3\xAB\" ediaeresis\n"
     "<dead_grave> <a>\t: \"\xE1\xBA\xA3\"\n";
 
@@ -99,13 +99,13 @@ TEST(ComposeTableTest, KeepsLatinResultsAndTheSequencesTheOthersNeed) {
   ScratchFolder::Write("Compose", kTable);
   const std::vector<std::string> kept = Lines(platform::TrimComposeTable((folder.Path() / "Compose").string(), "/x"));
   const std::vector<std::string> expected = {
-      "<dead_acute> <a>\t: \"\xC3\xA1\" aacute",       // Latin-1
+      "<dead_acute> <a>\t: \"\xC3\xA1\" aacute",       // Latin-1, without its comment
       "<dead_caron> <c>\t: \"\xC4\x8D\" ccaron",        // dead_caron leads nowhere else
       "<Multi_key> <o> <c>\t: \"\xC2\xA9\" copyright",  // Latin-1
       "<Multi_key> <a> <b> <c>\t: \"\xC7\xA3\"",       // <Multi_key> <a> <b> leads nowhere else
       "<dead_hook>\t: \"\xCC\x89\"",                   // one key
       "<Multi_key> <s> <s>\t: ssharp",                 // a key as the result
-      "<Multi_key> <q> <q>\t: \"\\\"\" quotedbl",       // an escape
+      "<Multi_key> <q> <q>\t: \"\\\"\" quotedbl # QUOTATION MARK",  // an escape: kept as it is
       "<Multi_key>  <e>   <e> : \"\xC3\xAB\" ediaeresis",  // replaces the schwa
       "<dead_grave> <a>\t: \"\xE1\xBA\xA3\"",           // replaces a grave: the last word
   };
