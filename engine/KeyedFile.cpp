@@ -190,8 +190,32 @@ inline std::uint32_t RotateLeft(std::uint32_t v, unsigned n) {
   return n == 0 ? v : (v << n) | (v >> (32u - n));
 }
 
-std::uint64_t DesBlock(std::uint64_t block, const KeySchedule& ks, bool decipher) {
-  const std::uint64_t x = Permute(block, 64, kInitialPermutation);
+// A 64-bit permutation taken a byte at a time: entry [i][b] holds where the bits of byte i (from the
+// most significant) with value b go, with the byte first put through `before`. The permutations of
+// every block then cost eight look-ups instead of 64 single bits; the rule file read at every start
+// has some 4,000 blocks.
+using ByteTables = std::array<std::array<std::uint64_t, 256>, 8>;
+constexpr ByteTables MakeByteTables(const std::array<std::uint8_t, 64>& table, const std::array<std::uint8_t, 256>* before) {
+  ByteTables out{};
+  for (int i = 0; i < 8; ++i) {
+    for (int b = 0; b < 256; ++b) {
+      const std::uint64_t byte = before ? (*before)[static_cast<std::size_t>(b)] : static_cast<std::uint64_t>(b);
+      out[static_cast<std::size_t>(i)][static_cast<std::size_t>(b)] = Permute(byte << (56 - 8 * i), 64, table);
+    }
+  }
+  return out;
+}
+constexpr ByteTables kShuffledInitial = MakeByteTables(kInitialPermutation, &kShuffle);
+constexpr ByteTables kFinal = MakeByteTables(kFinalPermutation, nullptr);
+
+std::uint64_t ByBytes(const ByteTables& tables, std::uint64_t v) {
+  std::uint64_t out = 0;
+  for (int i = 0; i < 8; ++i) out |= tables[static_cast<std::size_t>(i)][(v >> (56 - 8 * i)) & 0xFFu];
+  return out;
+}
+
+// The sixteen rounds on a block after the initial permutation; the result before the final one.
+std::uint64_t DesRounds(std::uint64_t x, const KeySchedule& ks, bool decipher) {
   std::uint32_t left = static_cast<std::uint32_t>(x >> 32);
   std::uint32_t right = static_cast<std::uint32_t>(x);
   for (int i = 0; i < 16; ++i) {
@@ -203,13 +227,13 @@ std::uint64_t DesBlock(std::uint64_t block, const KeySchedule& ks, bool decipher
     left = right;
     right = next;
   }
-  return Permute((std::uint64_t(right) << 32) | left, 64, kFinalPermutation);
+  return (std::uint64_t(right) << 32) | left;
 }
 
-// A block of 8 bytes with the shuffle applied to each byte, as a big-endian number, and back.
-std::uint64_t LoadShuffled(const std::uint8_t* p) {
+// A block of 8 bytes as a big-endian number, and a number back with the shuffle applied to each byte.
+std::uint64_t LoadBlock(const std::uint8_t* p) {
   std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v = (v << 8) | kShuffle[p[i]];
+  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
   return v;
 }
 void StoreShuffled(std::uint64_t v, std::uint8_t* p) {
@@ -221,10 +245,10 @@ void StoreShuffled(std::uint64_t v, std::uint8_t* p) {
 
 // E(x) = T(DES(T(x))) and D(y) = T(DES'(T(y))) on raw bytes.
 void EncipherBlock(std::uint8_t* block, const KeySchedule& ks) {
-  StoreShuffled(DesBlock(LoadShuffled(block), ks, false), block);
+  StoreShuffled(ByBytes(kFinal, DesRounds(ByBytes(kShuffledInitial, LoadBlock(block)), ks, false)), block);
 }
 void DecipherBlock(std::uint8_t* block, const KeySchedule& ks) {
-  StoreShuffled(DesBlock(LoadShuffled(block), ks, true), block);
+  StoreShuffled(ByBytes(kFinal, DesRounds(ByBytes(kShuffledInitial, LoadBlock(block)), ks, true)), block);
 }
 
 }  // namespace

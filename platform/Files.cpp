@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +142,27 @@ std::FILE* OpenFile(const std::string& programPath, const char* mode) {
   return file;
 }
 
+namespace {
+
+// A large buffer about to be written whole gets its pages in one call instead of a fault for each
+// (the pictures read at start-up are up to some hundred kilobytes; here a fault costs several
+// microseconds). Where the system cannot (before Linux 5.14) the pages come one by one as before.
+void MapInAtOnce(void* start, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::size_t kLarge = std::size_t(64) << 10;
+  if (size < kLarge) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) / page * page;
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)size;
+#endif
+}
+
+}  // namespace
+
 ReadOutcome ReadFile(const std::string& programPath, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
   ReadOutcome outcome = ReadOutcome::kMissing;
   std::size_t size = 0;
@@ -150,7 +172,10 @@ ReadOutcome ReadFile(const std::string& programPath, std::vector<std::uint8_t>& 
     ::close(fd);
     return ReadOutcome::kTooLarge;
   }
-  std::vector<std::uint8_t> bytes(size);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(size);
+  MapInAtOnce(bytes.data(), size);
+  bytes.resize(size);
   std::size_t got = 0;
   bool failed = false;
   while (got < bytes.size()) {

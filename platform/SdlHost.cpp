@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ComposeTable.h"
 #include "platform/Host.h"
 #include "platform/MessageTranslator.h"
 
@@ -237,10 +238,9 @@ class SdlHost final : public Host {
     logicalH_ = params.height;
     minimised_ = false;
     fullScreen_ = false;
-    if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
-      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, Uint8(background_ >> 16), Uint8(background_ >> 8),
-                                          Uint8(background_)));
-    }
+    // The surface is made when first drawn into or shown: the window is sized again before that
+    // (the intro's window is smaller), and a surface made now would be made again.
+    backgroundPending_ = true;
     return true;
   }
 
@@ -262,7 +262,7 @@ class SdlHost final : public Host {
   void ShowWindow() override {
     if (!Live()) return;
     SDL_ShowWindow(window_);
-    SDL_UpdateWindowSurface(window_);
+    if (Surface()) SDL_UpdateWindowSurface(window_);
   }
 
   void ClientSize(int& w, int& h) const override {
@@ -307,7 +307,7 @@ class SdlHost final : public Host {
     if (!Live()) return false;
     if (fullScreen_) return true;
     FlushPresents();
-    SDL_Surface* current = SDL_GetWindowSurface(window_);
+    SDL_Surface* current = Surface();
     if (!current) return false;
     logical_ = SDL_CreateRGBSurfaceWithFormat(0, logicalW_, logicalH_, 32, SDL_PIXELFORMAT_RGB888);
     if (!logical_) return false;
@@ -346,7 +346,7 @@ class SdlHost final : public Host {
     SDL_SetWindowFullscreen(window_, 0);
     fullScreen_ = false;
     SDL_SetWindowSize(window_, logicalW_, logicalH_);
-    if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+    if (SDL_Surface* s = Surface()) {
       SDL_BlitSurface(logical_, nullptr, s, nullptr);
       SDL_UpdateWindowSurface(window_);
     }
@@ -421,7 +421,7 @@ class SdlHost final : public Host {
       RedrawFullScreen();
       return;
     }
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    SDL_Surface* s = Surface();
     if (!s) return;
     SDL_Rect r;
     if (CopyInto(s, region, x, y, &r)) QueueRect(r);
@@ -464,6 +464,18 @@ class SdlHost final : public Host {
   // made only then.
   bool Live() const { return window_ != nullptr && !displayLost; }
 
+  // The window's surface, made by SDL when first asked for and again after a new size; the
+  // window's first one is filled with its background, what it shows until something is drawn.
+  SDL_Surface* Surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (s && backgroundPending_) {
+      backgroundPending_ = false;
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, Uint8(background_ >> 16), Uint8(background_ >> 8),
+                                          Uint8(background_)));
+    }
+    return s;
+  }
+
   // The pixels of a present are in the window surface at once; the rectangles reach the X server
   // together, in one update (one round trip) before the next wait for messages, not one update
   // a rectangle. A rectangle inside one already waiting adds nothing; one around others takes
@@ -500,7 +512,12 @@ class SdlHost final : public Host {
     // program starts later (a web browser).
     const bool noSessionBus = SDL_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr;
     if (noSessionBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    {
+      // The input method that dead keys and the compose key go through reads its compose table
+      // as video starts; it is given the part of the system's table that matters to Latin-1 text.
+      const TrimmedComposeForStart compose;
+      videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
     if (noSessionBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     videoFailed_ = !videoReady_;
     return videoReady_;
@@ -692,7 +709,7 @@ class SdlHost final : public Host {
   }
 
   void RedrawFullScreen() {
-    SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_Surface* s = window_ ? Surface() : nullptr;
     if (!s || !logical_) return;
     SDL_Rect box = Letterbox(s->w, s->h);
     if (box.w != s->w || box.h != s->h) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
@@ -707,6 +724,7 @@ class SdlHost final : public Host {
   bool videoReady_ = false;
   bool videoFailed_ = false;
   bool displayLostDelivered_ = false;
+  bool backgroundPending_ = false;  // the window's first surface is still to be made and filled
   bool minimised_ = false;
   bool fullScreen_ = false;
   int background_ = 0xFFFFFF;

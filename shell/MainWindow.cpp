@@ -73,9 +73,6 @@ OMainWindow::~OMainWindow() { OnDestroy(); }
 bool OMainWindow::OnCreate() {
   dragging = false;
   mainWindow = this;
-  shellScreen = new AMainWnd(this, 0, 0, 800, 600);
-  shellScreen->backgroundColor = 0;
-  shellScreen->redrawMode = kRedrawDirty;
   closeConfirmed = true;
   firstDialogPending = true;
 
@@ -96,6 +93,14 @@ bool OMainWindow::OnCreate() {
   currentScreen = nullptr;
   intro->redrawMode = kRedrawDirty;
   intro->Show(&currentScreen);
+  return true;
+}
+
+bool OMainWindow::BuildShell() {
+  if (shellScreen != nullptr) return true;
+  shellScreen = new AMainWnd(this, 0, 0, 800, 600);
+  shellScreen->backgroundColor = 0;
+  shellScreen->redrawMode = kRedrawDirty;
 
   LoadButtonSkins();
   OClip** fonts[5] = {&fontClip, &fontClip2, &fontClip3, &fontClip4, &sparkClip};
@@ -253,6 +258,10 @@ int RunApplication(OMainWindow& window) {
   window.SetTickPeriod(30);
   if (!window.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1)) return 0;
   window.Show();
+  // The rest is built once the intro's first picture is on the screen; input that comes meanwhile
+  // waits for the frame loop, in order. A missing shared font ends the program as a window that
+  // could not be made does, without a message.
+  if (!window.BuildShell()) return 0;
   return window.Run();
 }
 

@@ -8,7 +8,13 @@ class OMainWindow : public OWindow {
   OMainWindow() = default;
   ~OMainWindow() override;
 
+  // Makes the intro, all the first picture shows; a missing intro picture ends the program.
   bool OnCreate() override;
+  // Builds the rest once the intro is on the screen: the shell screen (which reads the settings and
+  // starts the music), the button skins, the shared fonts and tiles, the dialogs and the interface
+  // sounds. False when a shared font is missing; a missing picture, skin or button ends the program
+  // with its message. Does nothing when the shell is built already.
+  bool BuildShell();
   void OnDestroy() override;
   void OnActivate() override {}
   void OnTick(int elapsedMs) override;

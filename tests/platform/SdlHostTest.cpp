@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -97,6 +99,44 @@ TEST_F(SdlHostTest, PresentedPixelsArriveAsTheirColoursAtEveryWidthAndPlace) {
       }
     }
   }
+}
+
+// The window shown before anything is drawn into it shows its background, also when it was given
+// another size first (the intro's window is sized before it shows); the dummy driver saves each
+// window update as a picture.
+TEST_F(SdlHostTest, AWindowShownBeforeItsFirstPictureShowsItsBackground) {
+  tilebox::test::ScratchFolder folder;
+  sdl->SetWindowRect(10, 10, 400, 300);
+  ASSERT_EQ(setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1), 0);
+  sdl->ShowWindow();
+  unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+  std::vector<std::filesystem::path> frames;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (entry.path().extension() == ".bmp") frames.push_back(entry.path());
+  }
+  ASSERT_EQ(frames.size(), 1u);
+  SDL_Surface* saved = SDL_LoadBMP(frames[0].c_str());
+  ASSERT_NE(saved, nullptr);
+  SDL_Surface* shown = SDL_ConvertSurfaceFormat(saved, SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(saved);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->w, 400);
+  EXPECT_EQ(shown->h, 300);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{399, 299}, std::pair{200, 150}}) {
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch + 4 * x, 4);
+    EXPECT_EQ(pixel & 0xFFFFFF, 0xCCCCFFu) << x << ", " << y;
+  }
+  SDL_FreeSurface(shown);
+  // Only that first surface is filled: what is presented later stays.
+  std::vector<std::uint8_t> pixels(std::size_t(10) * 10 * 3, 0x40);
+  sdl->Present(platform::PixelRegion{pixels.data(), 10 * 3, 10, 10}, 0, 0);
+  sdl->Present(platform::PixelRegion{pixels.data(), 10 * 3, 10, 10}, 100, 100);
+  SDL_Surface* surface = SDL_GetWindowSurface(WindowTitled("Title"));
+  ASSERT_NE(surface, nullptr);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[0], surface->format, &r, &g, &b);
+  EXPECT_EQ((int(r) << 16 | int(g) << 8 | b), 0x404040);
 }
 
 // The dummy driver writes a picture file for every window update when asked to: the rectangles

@@ -11,10 +11,11 @@ namespace {
 
 class MainWindowTest : public ShellTest {
  protected:
-  // Creates the application window; the exit code when the program would have ended (-1 none).
+  // Starts the application window as the program does: made with the intro, then the shell built;
+  // the exit code when the program would have ended (-1 none).
   int Create(OMainWindow& app) {
     try {
-      created = app.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1);
+      created = app.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1) && app.BuildShell();
     } catch (const ExitCalled& e) {
       return e.code;
     }
@@ -74,6 +75,57 @@ TEST_F(MainWindowTest, StartsWithTheIntroThenTheShellAndThePicker) {
   ASSERT_TRUE(LoadSettingsFile("tilebox.cfg", settings));
   EXPECT_EQ(settings.Values().size(), 10u);  // no game: no "GameKind"
   EXPECT_FALSE(settings.Values().count("GameKind"));
+}
+
+TEST_F(MainWindowTest, TheFirstPictureWaitsOnlyForTheIntro) {
+  OMainWindow app;
+  ASSERT_TRUE(app.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1));
+  app.Show();
+  EXPECT_EQ(currentScreen, introScreen);
+  EXPECT_GT(host->PresentCount(), 0);
+  EXPECT_NE(host->PixelAt(200, 200), -1);
+  // Nothing else is built yet: no shell, no shared clip, no dialog.
+  EXPECT_EQ(shellScreen, nullptr);
+  EXPECT_TRUE(buttonSkins.empty());
+  EXPECT_EQ(fontClip, nullptr);
+  EXPECT_EQ(pickGameDialog, nullptr);
+  ASSERT_TRUE(app.BuildShell());
+  ASSERT_NE(shellScreen, nullptr);
+  AMainWnd* const built = shellScreen;
+  ASSERT_TRUE(app.BuildShell());  // a second call builds nothing new
+  EXPECT_EQ(shellScreen, built);
+  EXPECT_EQ(buttonSkins.size(), 6u);
+}
+
+// Input that comes while the shell is still being built waits for it: a key pressed as the intro
+// shows reaches the intro once the shell exists, and the intro hands over to it.
+TEST_F(MainWindowTest, InputBeforeTheShellIsBuiltArrivesAfterIt) {
+  struct EarlyInputWindow : OMainWindow {
+    explicit EarlyInputWindow(platform::HeadlessHost& h) : host(h) {}
+    bool OnCreate() override {
+      const bool made = OMainWindow::OnCreate();
+      host.Key(65);
+      host.Schedule(host.Milliseconds() + 90, [](platform::HeadlessHost& h) { h.RequestClose(); });
+      return made;
+    }
+    void OnKeyDown(int key, int modifiers) override {
+      keysWithShell.push_back(shellScreen != nullptr && buttonSkins.size() == 6u);
+      OMainWindow::OnKeyDown(key, modifiers);
+    }
+    void OnTick(int elapsedMs) override {
+      if (ticks++ == 0) firstTickScreen = currentScreen == shellScreen && shellScreen != nullptr;
+      OMainWindow::OnTick(elapsedMs);
+    }
+    platform::HeadlessHost& host;
+    std::vector<bool> keysWithShell;
+    int ticks = 0;
+    bool firstTickScreen = false;
+  };
+  EarlyInputWindow app(*host);
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(app.keysWithShell, std::vector<bool>{true});
+  EXPECT_TRUE(app.firstTickScreen);  // the key closed the intro into the shell before any tick
+  EXPECT_TRUE(std::filesystem::exists("tilebox.cfg"));  // closed with the shell built: settings written
 }
 
 TEST_F(MainWindowTest, MissingFilesEndTheProgramWithTheirCodes) {
