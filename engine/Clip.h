@@ -94,8 +94,11 @@ class OClip {
   std::uint8_t resting = 0;
   int restX = 0;  // the whole pixels of x and y when a shown clip began to rest
   int restY = 0;
+  // The size and the drawn place, which every dirty redraw reads of every shown clip.
   int width = 0;
   int height = 0;
+  int drawnX = 0;
+  int drawnY = 0;
   int transparency = -1;
   int currentFrame = 0;
   int frameCount = 0;
@@ -114,8 +117,6 @@ class OClip {
   int boundTop = -1;
   int boundBottom = -1;
   int frameDelay = 100;
-  int drawnX = 0;
-  int drawnY = 0;
   int drawnWidth = 0;
   int drawnHeight = 0;
   int drawnTransparency = 0;

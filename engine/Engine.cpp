@@ -458,12 +458,23 @@ void OEngine::DrawClipInRect(const OClip* clip, const RECT& r) {
 void OEngine::RedrawDirty() {
   if (!backBuffer) return;
   for (OClip* clip : clips) CollectDirtyRects(clip);
+  if (dirtyRects.empty()) return;
+  // The shown clips that meet the rectangles' bounds, in drawing order: each rectangle looks at
+  // these only (DrawClipInRect passes over the others all the same).
+  RECT bounds = dirtyRects.front();
+  for (const RECT& r : dirtyRects) {
+    bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+  }
+  drawnInBounds_.clear();
+  for (const OClip* clip : clips) {
+    const RECT box{clip->drawnX, clip->drawnY, clip->drawnX + clip->width, clip->drawnY + clip->height};
+    if (clip->visible && Overlaps(box, bounds)) drawnInBounds_.push_back(clip);
+  }
   backBuffer->fillColor = backgroundColor;
   for (const RECT& r : dirtyRects) {
     backBuffer->Fill(&r);
-    for (const OClip* clip : clips) {
-      if (clip->visible) DrawClipInRect(clip, r);
-    }
+    for (const OClip* clip : drawnInBounds_) DrawClipInRect(clip, r);
   }
   if (present && window) {
     for (const RECT& r : dirtyRects) window->DrawBitmap(backBuffer.get(), originX, originY, &r);
