@@ -89,11 +89,11 @@ class OClip {
   bool stopped = false;
   // Set by the screen while the clip rests (see OEngine::Tick): still, its frame clock with nothing
   // to do, and either hidden and not drawn or drawn as it stands. The clip's own changes (a frame
-  // or transparency set, a way-point added) clear it; the screen checks the fields above and the
-  // place it rests at on every tick.
+  // or transparency set, a way-point added) clear it; on every tick the screen checks the fields
+  // above and, for a shown clip, the place it rests at.
   std::uint8_t resting = 0;
-  int restX = 0;  // the whole pixels of x and y when a shown clip began to rest
-  int restY = 0;
+  double restX = 0;  // where a shown clip began to rest
+  double restY = 0;
   // The size and the drawn place, which every dirty redraw reads of every shown clip.
   int width = 0;
   int height = 0;

@@ -93,13 +93,17 @@ RestKind RestOf(const OClip* clip) {
   return FrameClockRest(clip->sequences[s], clip->stopped);
 }
 
-// A resting clip goes on resting: nothing the screen's walks look at has changed. Only the
-// clip's first fields are read (two cache lines at most).
-bool StillResting(const OClip* clip) {
-  if (clip->vx != 0 || clip->vy != 0 || clip->vz != 0 || clip->life >= 0) return false;
-  if (clip->resting == kRestsWhileStopped && !clip->stopped) return false;
+// A resting clip's motion step and animation still have nothing to do (the clip's first cache
+// line only is read).
+bool StillInWalk(const OClip* clip) {
+  return clip->vx == 0 && clip->vy == 0 && clip->vz == 0 && clip->life < 0 &&
+         (clip->resting != kRestsWhileStopped || clip->stopped);
+}
+
+// A resting clip's record still says what it shows: hidden and not drawn, or drawn where it stands.
+bool RecordStillCurrent(const OClip* clip) {
   if (!clip->visible) return !clip->drawnVisible;
-  return clip->drawnVisible && Trunc(clip->x) == clip->restX && Trunc(clip->y) == clip->restY;
+  return clip->drawnVisible && clip->x == clip->restX && clip->y == clip->restY;
 }
 
 bool IsPasteKey(int key, int modifiers) {
@@ -179,7 +183,7 @@ void OEngine::Tick(int elapsedMs) {
   for (std::size_t i = 0; i < clips.size();) {
     OClip* clip = clips[i];
     if (clip->resting != kAwake) {
-      if (StillResting(clip)) {
+      if (StillInWalk(clip)) {
         ++i;
         continue;
       }
@@ -402,7 +406,7 @@ void OEngine::CollectDirtyRects(OClip* clip) {
   // brought up to date when it shows again (its visibility then differs from the record's). A
   // resting clip shown is drawn as it stands.
   if (clip->resting != kAwake) {
-    if (StillResting(clip)) return;
+    if (RecordStillCurrent(clip)) return;
     clip->resting = kAwake;
   }
   if (!clip->visible && !clip->drawnVisible) return;
@@ -418,8 +422,8 @@ void OEngine::CollectDirtyRects(OClip* clip) {
   if (!changed) {  // the record already says all this
     if (clip->visible) {
       clip->resting = RestOf(clip);
-      clip->restX = Trunc(clip->x);
-      clip->restY = Trunc(clip->y);
+      clip->restX = clip->x;
+      clip->restY = clip->y;
     }
     return;
   }
