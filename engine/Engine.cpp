@@ -402,13 +402,10 @@ void OEngine::MergeDirtyRect(RECT r) {
 }
 
 void OEngine::CollectDirtyRects(OClip* clip) {
-  // A clip hidden now and when last drawn paints nothing and repaints nothing; its record is
-  // brought up to date when it shows again (its visibility then differs from the record's). A
-  // resting clip shown is drawn as it stands.
-  if (clip->resting != kAwake) {
-    if (RecordStillCurrent(clip)) return;
-    clip->resting = kAwake;
-  }
+  // (A resting clip whose record is current is passed over by RedrawDirty.) A clip hidden now and
+  // when last drawn paints nothing and repaints nothing; its record is brought up to date when it
+  // shows again (its visibility then differs from the record's).
+  clip->resting = kAwake;
   if (!clip->visible && !clip->drawnVisible) return;
   const RECT n = RecordRect(clip);
   const RECT d{clip->drawnX, clip->drawnY, clip->drawnX + clip->drawnWidth, clip->drawnY + clip->drawnHeight};
@@ -461,7 +458,9 @@ void OEngine::DrawClipInRect(const OClip* clip, const RECT& r) {
 
 void OEngine::RedrawDirty() {
   if (!backBuffer) return;
-  for (OClip* clip : clips) CollectDirtyRects(clip);
+  for (OClip* clip : clips) {
+    if (clip->resting == kAwake || !RecordStillCurrent(clip)) CollectDirtyRects(clip);
+  }
   if (dirtyRects.empty()) return;
   // The shown clips that meet the rectangles' bounds, in drawing order: each rectangle looks at
   // these only (DrawClipInRect passes over the others all the same).
