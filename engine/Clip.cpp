@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/ClipFile.h"
 #include "platform/Files.h"
@@ -52,9 +53,18 @@ void OClip::Reset() {
   drawnX = drawnY = drawnWidth = drawnHeight = drawnTransparency = drawnFrameId = 0;
   drawnVisible = false;
   frameTime = 0;
+  resting = 0;
 }
 
+void OClip::Wake() {
+  resting = 0;
+  if (parentClip != nullptr) parentClip->resting = 0;
+}
+
+bool OClip::AnimatesFramesOnly() const { return typeid(*this) == typeid(OClip); }
+
 void OClip::Clear() {
+  Wake();
   // The parent must not keep showing a frame that goes now.
   if (parentClip != nullptr && !parentClip->layers.empty() &&
       std::find(frames.begin(), frames.end(), parentClip->layers[0]) != frames.end()) {
@@ -97,6 +107,7 @@ void OClip::AddFrame(OBitmap* frame) {
     Clear();
     Reset();
   }
+  Wake();
   frames.push_back(frame);
   frameCount = static_cast<int>(frames.size());
   width = std::max(width, frame->Width());
@@ -110,6 +121,7 @@ void OClip::AddFrame(OBitmap* frame) {
 }
 
 void OClip::SetFrameAction(int frameAction, int p1, int p2, int frame, int sequence) {
+  Wake();
   if (!frames.empty()) {
     OBitmap* target = InRange(frame, frames.size()) ? frames[static_cast<std::size_t>(frame)] : frames.back();
     target->action = frameAction;
@@ -123,6 +135,7 @@ void OClip::SetFrameAction(int frameAction, int p1, int p2, int frame, int seque
 }
 
 void OClip::SetFrame(int frame, int sequence) {
+  Wake();
   if (!frames.empty()) {
     frameTime = 0;
     currentFrame = InRange(frame, frames.size()) ? frame : 0;
@@ -150,12 +163,14 @@ void OClip::SetColorKey(int color) {
 }
 
 void OClip::SetTransparency(int level) {
+  Wake();
   transparency = level;
   for (OBitmap* frame : frames) frame->level = level;
   for (OClip* sequence : sequences) sequence->SetTransparency(level);
 }
 
 void OClip::AddWaypoint(double px, double py, double pz, double speed, bool clearFirst) {
+  Wake();
   if (clearFirst) path.clear();
   path.push_back(PointSpeed{px, py, pz, speed});
 }

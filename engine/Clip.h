@@ -50,6 +50,9 @@ class OClip {
   virtual void OnDie();
   virtual void Animate(int elapsedMs);
   virtual void OnFrameChanged();
+  // True when Animate does only what OClip's does (the frame clock, life and bounds), so that the
+  // screen may let the clip rest while none of that has anything to do.
+  virtual bool AnimatesFramesOnly() const;
 
   void Reset();
   void Clear();
@@ -72,21 +75,35 @@ class OClip {
   // sets vx and vy to 0).
   PathEvent Move(double tickFrames, PointSpeed* reached);
 
-  int width = 0;
-  int height = 0;
+  // The fields every tick reads of every clip (the depth sort, the motion step, a resting clip's
+  // check) come first, so that a clip standing still costs one cache line a tick.
   double x = 0;
   double y = 0;
   double z = 0;
   double vx = 0;
   double vy = 0;
   double vz = 0;
+  int life = -1;
+  bool visible = true;
+  bool drawnVisible = false;
+  bool stopped = false;
+  // Set by the screen while the clip rests (see OEngine::Tick): still, its frame clock with nothing
+  // to do, and either hidden and not drawn or drawn as it stands. The clip's own changes (a frame
+  // or transparency set, a way-point added) clear it; on every tick the screen checks the fields
+  // above and, for a shown clip, the place it rests at.
+  std::uint8_t resting = 0;
+  double restX = 0;  // where a shown clip began to rest
+  double restY = 0;
+  // The size and the drawn place, which every dirty redraw reads of every shown clip.
+  int width = 0;
+  int height = 0;
+  int drawnX = 0;
+  int drawnY = 0;
   int transparency = -1;
   int currentFrame = 0;
   int frameCount = 0;
   int currentSequence = 0;
   int sequenceCount = 0;
-  bool visible = true;
-  bool stopped = false;
   bool moving = true;
   int tag = 0;
   std::vector<OBitmap*> frames;
@@ -94,19 +111,15 @@ class OClip {
   OClip* parentClip = nullptr;
   std::vector<OBitmap*> layers;
   bool forceRedraw = false;
-  int life = -1;
   bool bounded = false;
   int boundLeft = -1;
   int boundRight = -1;
   int boundTop = -1;
   int boundBottom = -1;
   int frameDelay = 100;
-  int drawnX = 0;
-  int drawnY = 0;
   int drawnWidth = 0;
   int drawnHeight = 0;
   int drawnTransparency = 0;
-  bool drawnVisible = false;
   int drawnFrameId = 0;
   int frameTime = 0;
   std::deque<PointSpeed> path;
@@ -118,6 +131,8 @@ class OClip {
   void StepToNextFrame();
   void HoldSection(DibSection* made);
   void ReleaseHeldSection();
+  // The clip (or, for a sequence, its parent: the clip a screen holds) is to be walked again.
+  void Wake();
 
   // The section this clip's Load made: the clip counts as one of its users until it loads
   // again or goes, so the section outlives neither the clip nor any picture placed in it.

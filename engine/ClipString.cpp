@@ -28,6 +28,65 @@ constexpr double kSettled = 0.01;
 // its path stays short however long the cursor rests on the text.
 constexpr std::size_t kTrembleQueue = 4;
 
+// Ticks of flight a letter sent off is moved on by when it stops (about eight hours at 30 ms):
+// it then stands as far away as a letter flying on would.
+constexpr double kParkedFlightTicks = 1e6;
+
+// Whether a point at `at` moving by `v` along one axis is outside [low, high] and stays so.
+bool OutsideForGood(double at, double v, double low, double high) {
+  return (at < low && v <= 0) || (at > high && v >= 0);
+}
+
+// A letter of a text. Sent off by Hide, it flies until it has left the screen for good (no part
+// of it can show again and the text counts it gone), then it stops there, hidden: a letter flying
+// on for ever would be moved and recorded on every tick, and the screen lets a stopped, hidden
+// letter rest.
+class Letter : public OClip {
+ public:
+  Letter(const OClip* fontClip, const OEngine* letterScreen) : OClip(fontClip), screen_(letterScreen) {}
+
+  void Animate(int elapsedMs) override {
+    OClip::Animate(elapsedMs);
+    if (flyingOff && LeftForGood()) Park();
+  }
+  bool AnimatesFramesOnly() const override { return !flyingOff; }
+
+  // Sent off by Hide (cleared by Show).
+  bool flyingOff = false;
+  // Stopped after leaving: it does not count as settled.
+  bool parked = false;
+
+ private:
+  bool LeftForGood() const {
+    if (!moving || !path.empty() || screen_ == nullptr) return false;
+    // As AClipString::IsGone counts a letter gone.
+    const double left = screen_->originX, top = screen_->originY;
+    if (!OutsideForGood(x, vx, left, left + screen_->width) || !OutsideForGood(y, vy, top, top + screen_->height)) {
+      return false;
+    }
+    // No part of its picture in the screen's buffer, now or later.
+    const OBitmap* shown = layers.empty() ? nullptr : layers[0];
+    const double offX = shown ? shown->offsetX : 0, offY = shown ? shown->offsetY : 0;
+    const double w = std::max(width, shown ? shown->Width() : 0), h = std::max(height, shown ? shown->Height() : 0);
+    return OutsideForGood(x + offX, vx, -w, screen_->width) || OutsideForGood(y + offY, vy, -h, screen_->height);
+  }
+
+  void Park() {
+    x += vx * kParkedFlightTicks;
+    y += vy * kParkedFlightTicks;
+    z += vz * kParkedFlightTicks;
+    vx = vy = vz = 0;
+    visible = false;
+    flyingOff = false;
+    parked = true;
+  }
+
+  const OEngine* screen_;
+};
+
+Letter* AsLetter(OClip* clip) { return static_cast<Letter*>(clip); }
+const Letter* AsLetter(const OClip* clip) { return static_cast<const Letter*>(clip); }
+
 // A draw below n, or 0 (without a draw) when n is not above 0.
 int DrawBelow(int n) { return n > 0 ? Rand() % n : 0; }
 
@@ -110,7 +169,7 @@ void AClipString::Build(OClip* fontClip, OEngine* letterScreen, int x, int y, co
       continue;
     }
     if (c != ' ') {
-      auto* letter = new OClip(font);
+      auto* letter = new Letter(font, screen);
       letter->stopped = animated;
       letter->visible = true;
       const int glyph = GlyphOf(c);
@@ -158,6 +217,7 @@ void AClipString::Show() {
   SetVisible(true);
   if (clickable) hoverJitter = true;
   for (std::size_t i = 0; i < letters.size(); ++i) {
+    AsLetter(letters[i])->flyingOff = AsLetter(letters[i])->parked = false;
     letters[i]->visible = true;
     if (glyphs_[i] >= 0) letters[i]->SetFrame(0, glyphs_[i]);
   }
@@ -178,6 +238,7 @@ void AClipString::Hide() {
       letter->vy = (Rand() % 10 + 30) * (sy == 1 ? 1 : -1);
       letter->vx = (sx == 1 ? 1 : -1) * speed;
       letter->path.clear();
+      AsLetter(letter)->flyingOff = true;
     }
   } else {
     for (OClip* letter : letters) letter->path.clear();
@@ -240,7 +301,7 @@ void AClipString::Tick() {
   }
   if (flyingIn) {
     const bool settled = std::all_of(letters.begin(), letters.end(), [](const OClip* l) {
-      return l->path.empty() && std::fabs(l->vx) < kSettled && std::fabs(l->vy) < kSettled &&
+      return l->path.empty() && !AsLetter(l)->parked && std::fabs(l->vx) < kSettled && std::fabs(l->vy) < kSettled &&
              std::fabs(l->vz) < kSettled;
     });
     if (settled) flyingIn = false;

@@ -52,6 +52,60 @@ void Record(OClip* clip, const RECT& n, int frameId) {
   clip->drawnFrameId = frameId;
 }
 
+// How a clip rests (OClip::resting): not at all, while nothing changes it, or as long as it is
+// also stopped (its frame clock would step it otherwise).
+enum RestKind : std::uint8_t { kAwake = 0, kRestsStill = 1, kRestsWhileStopped = 2 };
+
+// What the frame action due on `clock` (the clip, or the sequence its parent shows) would do when
+// its time comes, with `stopped` the clip's stop (a sequence takes its parent's): kAwake when it
+// would change something, else how the clip may rest.
+RestKind FrameClockRest(const OClip* clock, bool stopped) {
+  if (clock->frames.empty()) return clock->sequences.empty() ? kRestsStill : kAwake;
+  if (clock->life >= 0 || clock->bounded) return kAwake;
+  const std::size_t shown = clock->currentFrame >= 0 && static_cast<std::size_t>(clock->currentFrame) < clock->frames.size()
+                                ? static_cast<std::size_t>(clock->currentFrame)
+                                : 0;
+  switch (static_cast<FrameAction>(clock->frames[shown]->action)) {
+    case FrameAction::Next:
+      if (clock->frameCount < 2) return kRestsStill;
+      return stopped ? kRestsWhileStopped : kAwake;
+    case FrameAction::Stop:
+    case FrameAction::GoTo:
+      return stopped ? kRestsWhileStopped : kAwake;
+    default:
+      return kAwake;
+  }
+}
+
+// Whether the clip's motion and animation have nothing to do, and how it may rest: it stands still
+// without a path, lives for ever, has no bounds and an Animate of OClip's own whose frame action
+// would change nothing. Only its frame clock then stands (the time towards its next frame):
+// setting a frame, which starts that time anew, wakes the clip. Whether what is drawn is current
+// is the caller's to tell.
+RestKind RestOf(const OClip* clip) {
+  if (clip->vx != 0 || clip->vy != 0 || clip->vz != 0 || clip->life >= 0 || clip->bounded ||
+      clip->parentClip != nullptr || clip->forceRedraw || !clip->path.empty() || !clip->AnimatesFramesOnly()) {
+    return kAwake;
+  }
+  if (!clip->frames.empty()) return FrameClockRest(clip, clip->stopped);
+  const auto s = static_cast<std::size_t>(clip->currentSequence);
+  if (clip->currentSequence < 0 || s >= clip->sequences.size()) return kRestsStill;
+  return FrameClockRest(clip->sequences[s], clip->stopped);
+}
+
+// A resting clip's motion step and animation still have nothing to do (the clip's first cache
+// line only is read).
+bool StillInWalk(const OClip* clip) {
+  return clip->vx == 0 && clip->vy == 0 && clip->vz == 0 && clip->life < 0 &&
+         (clip->resting != kRestsWhileStopped || clip->stopped);
+}
+
+// A resting clip's record still says what it shows: hidden and not drawn, or drawn where it stands.
+bool RecordStillCurrent(const OClip* clip) {
+  if (!clip->visible) return !clip->drawnVisible;
+  return clip->drawnVisible && clip->x == clip->restX && clip->y == clip->restY;
+}
+
 bool IsPasteKey(int key, int modifiers) {
   return (key == 86 && (modifiers & kModCtrl) != 0) || (key == 45 && (modifiers & kModShift) != 0) ||
          (key == 96 && (modifiers & kModShift) != 0);
@@ -128,6 +182,13 @@ void OEngine::Tick(int elapsedMs) {
 
   for (std::size_t i = 0; i < clips.size();) {
     OClip* clip = clips[i];
+    if (clip->resting != kAwake) {
+      if (StillInWalk(clip)) {
+        ++i;
+        continue;
+      }
+      clip->resting = kAwake;
+    }
     if (clip->moving) {
       PointSpeed reached;
       switch (clip->Move(frames, &reached)) {
@@ -153,6 +214,8 @@ void OEngine::Tick(int elapsedMs) {
       // The next clip takes the same index, unless an override kept this one in place.
       if (i < clips.size() && clips[i] == clip) ++i;
     } else {
+      // A hidden clip begins to rest here; a shown one when its record is found current.
+      if (!clip->visible && !clip->drawnVisible) clip->resting = RestOf(clip);
       ++i;
     }
   }
@@ -339,6 +402,11 @@ void OEngine::MergeDirtyRect(RECT r) {
 }
 
 void OEngine::CollectDirtyRects(OClip* clip) {
+  // (A resting clip whose record is current is passed over by RedrawDirty.) A clip hidden now and
+  // when last drawn paints nothing and repaints nothing; its record is brought up to date when it
+  // shows again (its visibility then differs from the record's).
+  clip->resting = kAwake;
+  if (!clip->visible && !clip->drawnVisible) return;
   const RECT n = RecordRect(clip);
   const RECT d{clip->drawnX, clip->drawnY, clip->drawnX + clip->drawnWidth, clip->drawnY + clip->drawnHeight};
   const int frameId = FrameId(clip);
@@ -348,7 +416,14 @@ void OEngine::CollectDirtyRects(OClip* clip) {
   // A clip that is hidden now paints nothing at its new place: only the place it was last seen
   // needs repainting. A hidden clip that moves or trembles (a label waiting to be shown) thus
   // costs no redraw and no present.
-  if (!changed) return;  // the record already says all this
+  if (!changed) {  // the record already says all this
+    if (clip->visible) {
+      clip->resting = RestOf(clip);
+      clip->restX = clip->x;
+      clip->restY = clip->y;
+    }
+    return;
+  }
   if (clip->drawnVisible) MergeDirtyRect(d);
   if (clip->visible) MergeDirtyRect(n);
   Record(clip, n, frameId);
@@ -383,13 +458,26 @@ void OEngine::DrawClipInRect(const OClip* clip, const RECT& r) {
 
 void OEngine::RedrawDirty() {
   if (!backBuffer) return;
-  for (OClip* clip : clips) CollectDirtyRects(clip);
+  for (OClip* clip : clips) {
+    if (clip->resting == kAwake || !RecordStillCurrent(clip)) CollectDirtyRects(clip);
+  }
+  if (dirtyRects.empty()) return;
+  // The shown clips that meet the rectangles' bounds, in drawing order: each rectangle looks at
+  // these only (DrawClipInRect passes over the others all the same).
+  RECT bounds = dirtyRects.front();
+  for (const RECT& r : dirtyRects) {
+    bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+  }
+  drawnInBounds_.clear();
+  for (const OClip* clip : clips) {
+    const RECT box{clip->drawnX, clip->drawnY, clip->drawnX + clip->width, clip->drawnY + clip->height};
+    if (clip->visible && Overlaps(box, bounds)) drawnInBounds_.push_back(clip);
+  }
   backBuffer->fillColor = backgroundColor;
   for (const RECT& r : dirtyRects) {
     backBuffer->Fill(&r);
-    for (const OClip* clip : clips) {
-      if (clip->visible) DrawClipInRect(clip, r);
-    }
+    for (const OClip* clip : drawnInBounds_) DrawClipInRect(clip, r);
   }
   if (present && window) {
     for (const RECT& r : dirtyRects) window->DrawBitmap(backBuffer.get(), originX, originY, &r);
@@ -418,8 +506,11 @@ void OEngine::RedrawParents() {
 void OEngine::InvalidateClip(OClip* clip) {
   const int ix = Trunc(clip->x);
   const int iy = Trunc(clip->y);
-  const RECT r = ClipToBuffer(RECT{std::min(clip->drawnX, ix), std::min(clip->drawnY, iy),
-                                   std::max(clip->drawnX, ix) + clip->width, std::max(clip->drawnY, iy) + clip->height});
+  // The record of a clip not drawn is left as it was when it went out of sight: where it stands
+  // now serves for it.
+  const RECT drawn = clip->drawnVisible ? RECT{clip->drawnX, clip->drawnY, 0, 0} : RecordRect(clip);
+  const RECT r = ClipToBuffer(RECT{std::min(drawn.left, ix), std::min(drawn.top, iy),
+                                   std::max(drawn.left, ix) + clip->width, std::max(drawn.top, iy) + clip->height});
   if (!IsEmpty(r)) dirtyRects.push_back(r);
 }
 

@@ -83,6 +83,8 @@ class OEngine {
   RECT ClipToBuffer(RECT r) const;
   void DrawClipInRect(const OClip* clip, const RECT& r);
   void MakeBackBuffer();
+
+  std::vector<const OClip*> drawnInBounds_;  // RedrawDirty's list, kept for its storage
 };
 
 namespace tilebox {

@@ -25,7 +25,24 @@ void AStar::Animate(int elapsedMs) {
       alphaStep = -alphaStep;
       t = 0;
     }
-    SetTransparency(t);
+    // Only the frame shown is drawn; another one takes the transparency when it is shown.
+    transparency = t;
+    if (OBitmap* shown = ShownFrame()) shown->level = t;
   }
   if (randomFrame) SetFrame(frameCount > 0 ? tilebox::Rand() % frameCount : 0, -1);
+}
+
+void AStar::OnFrameChanged() {
+  if (OBitmap* shown = ShownFrame()) shown->level = transparency;
+}
+
+OBitmap* AStar::ShownFrame() const {
+  const OClip* clock = this;
+  if (frames.empty()) {
+    if (currentSequence < 0 || static_cast<std::size_t>(currentSequence) >= sequences.size()) return nullptr;
+    clock = sequences[static_cast<std::size_t>(currentSequence)];
+  }
+  const int f = clock->currentFrame;
+  if (f < 0 || static_cast<std::size_t>(f) >= clock->frames.size()) return nullptr;
+  return clock->frames[static_cast<std::size_t>(f)];
 }

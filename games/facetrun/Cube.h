@@ -18,6 +18,13 @@ class ACube : public OClip {
   void OnDie() override;
   // The fade, the stop on a target, then the clip's own step.
   void Animate(int elapsedMs) override;
+  // Without a fade (and standing still) a cube animates as a plain clip does: it may rest.
+  bool AnimatesFramesOnly() const override { return fadeStep == 0; }
+  // Starts a fade of `step` a frame (0 ends it); a resting cube is woken for it.
+  void SetFadeStep(int step) {
+    fadeStep = step;
+    resting = 0;
+  }
   // A copy of the source's pictures (the copy starts without a transparency level), target, colour and fade.
   virtual void CopyCube(const ACube* source);
 

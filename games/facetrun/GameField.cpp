@@ -42,7 +42,7 @@ void Rest(ACube& cube, int cell) {
 // New cubes start all but invisible.
 void FadeIn(ACube& cube, int step) {
   cube.SetTransparency(kFadeInFrom);
-  cube.fadeStep = step;
+  cube.SetFadeStep(step);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void AGameField::PlaceReplayCube(int cell, int colour) {
   rules.colourEnabled[std::size_t(colour - 1)] = true;
   ACube& cube = PlaceCube(cell, colour);
   cube.SetTransparency(kReplayFadeFrom);
-  cube.fadeStep = kReplayFadeStep;
+  cube.SetFadeStep(kReplayFadeStep);
 }
 
 bool AGameField::IsOver() {
@@ -242,7 +242,7 @@ void AGameField::PlaySound(int id) { theSound.Play(id, true); }
 void AGameField::CubeRemoved(int cell) {
   std::unique_ptr<ACube> cube = std::move(cells[std::size_t(cell)]);
   if (cube == nullptr) return;
-  cube->fadeStep = kRemovedFadeStep;
+  cube->SetFadeStep(kRemovedFadeStep);
   if (facetRunGlobals.explodeEffect) {
     for (int i = 0; i < kSparksPerRemovedCube; ++i) AddSpark(*cube, kRemovedSparkStep, true);
   }

@@ -125,6 +125,8 @@ TEST_F(ClipNumTest, StarTransparencySteps) {
       if (screen.ContainsClip(star)) {
         seen.push_back(star->transparency);
         EXPECT_LT(star->currentFrame, 4);
+        // The frame drawn, whichever the last jump showed, has the star's transparency.
+        EXPECT_EQ(star->layers[0]->level, star->transparency);
       }
     }
     if (c.steps == 0) {

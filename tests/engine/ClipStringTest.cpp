@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -265,6 +266,57 @@ TEST_F(ClipStringTest, HidingFliesAwayOrVanishes) {
   const std::size_t before = screen.clips.size();
   vanishing.Clear();
   EXPECT_EQ(screen.clips.size(), before - 3);
+}
+
+// The letters of a hidden text fly off and, once they have left the screen for good, stop there
+// hidden and rest: the screen presents nothing more and walks them no longer. The text stays gone
+// and takes no click; shown again, its letters show.
+TEST_F(ClipStringTest, AHiddenTextsLettersStopOnceGoneAndRest) {
+  screen.redrawMode = kRedrawDirty;
+  screen.Show(nullptr);
+  screen.RedrawAll();
+  AClipString banner(font.get(), &screen, 300, 300, "GONE", 0, true, spark.get(), 0);
+  banner.clickable = true;
+  for (int tick = 0; tick < 200 && banner.flyingIn; ++tick) {
+    banner.Tick();
+    screen.Tick(30);
+  }
+  ASSERT_FALSE(banner.flyingIn);
+  banner.Hide();
+  int ticks = 0;
+  const auto stopped = [&] {
+    return std::all_of(banner.letters.begin(), banner.letters.end(),
+                       [](const OClip* l) { return l->vx == 0 && l->vy == 0 && !l->visible; });
+  };
+  for (; ticks < 100 && !stopped(); ++ticks) {
+    banner.Tick();
+    screen.Tick(30);
+  }
+  ASSERT_TRUE(stopped()) << "the letters fly on";
+  EXPECT_TRUE(banner.IsGone());
+  screen.Tick(30);
+  const int presents = env.host.PresentCount();
+  for (int tick = 0; tick < 20; ++tick) {
+    banner.Tick();
+    screen.Tick(30);
+  }
+  EXPECT_EQ(env.host.PresentCount(), presents);
+  for (const OClip* letter : banner.letters) {
+    EXPECT_NE(letter->resting, 0);
+    EXPECT_FALSE(letter->drawnVisible);
+  }
+  EXPECT_TRUE(banner.IsGone());
+  EXPECT_TRUE(banner.flyingIn) << "stopped letters are not settled";
+  EXPECT_FALSE(banner.HitTest(banner.boxX + 5, banner.boxY + 5));
+
+  banner.Show();
+  banner.Tick();  // the pointer is away: the letters go home
+  screen.Tick(30);
+  for (const OClip* letter : banner.letters) {
+    EXPECT_TRUE(letter->visible);
+    EXPECT_TRUE(letter->drawnVisible);
+  }
+  EXPECT_TRUE(banner.HitTest(banner.boxX + 5, banner.boxY + 5));
 }
 
 }  // namespace

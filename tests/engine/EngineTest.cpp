@@ -331,6 +331,57 @@ TEST_F(EngineTest, TicksPresentOnlyWhatChangesOnScreen) {
   }
 }
 
+// A clip standing still (shown or hidden) rests: the walks leave it alone. Whatever is done to
+// it then takes effect as on a clip never at rest: it moves, follows a path, dies, steps its
+// frames, shows, hides, and the screen shows the same as a full redraw.
+TEST_F(EngineTest, AClipAtRestWakesToEveryChange) {
+  struct Case {
+    const char* what;
+    bool hidden;                 // the clip is hidden while it rests
+    void (*change)(OClip*);      // done to the resting clip
+    bool (*happened)(const OClip*, const OEngine&);  // after five more ticks
+  };
+  const Case cases[] = {
+      {"given a speed", false, [](OClip* c) { c->vx = 2; }, [](const OClip* c, const OEngine&) { return c->x == 30; }},
+      {"given a speed while hidden", true, [](OClip* c) { c->vy = 3; },
+       [](const OClip* c, const OEngine&) { return c->y == 35; }},
+      {"given a way-point", false, [](OClip* c) { c->AddWaypoint(24, 20, 0, 1, true); },
+       [](const OClip* c, const OEngine&) { return c->x == 24 && c->path.empty(); }},
+      {"moved by hand", false, [](OClip* c) { c->x += 7; }, [](const OClip* c, const OEngine&) { return c->x == 27; }},
+      {"shown", true, [](OClip* c) { c->visible = true; }, [](const OClip* c, const OEngine&) { return c->drawnVisible; }},
+      {"hidden", false, [](OClip* c) { c->visible = false; },
+       [](const OClip* c, const OEngine&) { return !c->drawnVisible; }},
+      {"given a life", false, [](OClip* c) { c->life = 60; },
+       [](const OClip* c, const OEngine& s) { return !s.ContainsClip(c); }},
+      {"set going again", false, [](OClip* c) { c->stopped = false; },
+       [](const OClip* c, const OEngine&) { return c->currentFrame != 0; }},
+      {"given another frame", false, [](OClip* c) { c->SetFrame(2, -1); },
+       [](const OClip* c, const OEngine&) { return c->currentFrame == 2; }},
+  };
+  for (const Case& c : cases) {
+    OEngine screen(&env.window, 0, 0, 200, 200);
+    screen.redrawMode = kRedrawDirty;
+    AddBlock(screen, 30, 30, 100, 100);
+    OClip* clip = Looks(1, 3, 10, 10).release();
+    clip->frameDelay = 30;
+    clip->stopped = true;
+    clip->x = 20;
+    clip->y = 20;
+    clip->visible = !c.hidden;
+    screen.AddClip(clip);
+    screen.Show(nullptr);
+    screen.RedrawAll();
+    for (int tick = 0; tick < 3; ++tick) screen.Tick(30);
+    ASSERT_NE(clip->resting, 0) << c.what;
+    c.change(clip);
+    for (int tick = 0; tick < 5; ++tick) screen.Tick(30);
+    EXPECT_TRUE(c.happened(clip, screen)) << c.what;
+    const std::vector<std::uint32_t> dirty = env.host.Frame();
+    screen.RedrawAll();
+    EXPECT_EQ(dirty, env.host.Frame()) << c.what;
+  }
+}
+
 TEST_F(EngineTest, DirtyRectanglesStayInsideTheBackBuffer) {
   OEngine screen(&env.window, 0, 0, 100, 80);
   OClip* left = AddBlock(screen, 30, 30, -20, -10);

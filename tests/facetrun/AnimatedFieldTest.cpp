@@ -106,6 +106,24 @@ TEST_F(CubeTest, FadesEndExactlyAtTheirLimitAndStop) {
   }
 }
 
+// A cube standing opaque on a screen rests; a fade started then (a removal's) runs all the same.
+TEST_F(CubeTest, ACubeAtRestFadesWhenAFadeStarts) {
+  OEngine screen(&env.window, 0, 0, 200, 200);
+  screen.redrawMode = kRedrawDirty;
+  auto* cube = new ACube;
+  tilebox::testing::LoadLooks(*cube, 1, 1, 38, 38);
+  cube->SetTransparency(0);
+  cube->fadeStep = 0;
+  screen.AddClip(cube);
+  screen.Show(nullptr);
+  screen.RedrawAll();
+  for (int tick = 0; tick < 3; ++tick) screen.Tick(30);
+  ASSERT_NE(cube->resting, 0);
+  cube->SetFadeStep(20);
+  for (int tick = 0; tick < 3; ++tick) screen.Tick(30);
+  EXPECT_EQ(cube->transparency, 60);
+}
+
 TEST_F(CubeTest, PrototypesAreThirtyEightPixelsFromTheChosenSetsAndCopiesAreOpaqueAtOnce) {
   tilebox::test::ScratchFolder folder;
   ASSERT_TRUE(WriteCubePictures(3));
