@@ -536,7 +536,16 @@ def pick(program, kind, button=PLAY):
     """Chooses the kind (the pack's index) in the picker, open already, and clicks "Play!" (or another
     of its buttons); True once the game's board stands. A click that came before the picker was ready
     is not taken: the player tries again."""
-    for _ in range(4):
+    for attempt in range(4):
+        if attempt > 0:
+            # The board may have come just after the wait gave up: a player who sees it does not
+            # click where the picker's box was (a click there would take a group off the board).
+            now = program.shot()
+            if shows(now, "board"):
+                return True
+            print("the board did not show after %s (try %d)" % ("Play!" if button == PLAY else "the button",
+                                                                attempt), flush=True)
+            program.keep(now, "still no board")
         program.click(*KIND_BOXES[kind])
         time.sleep(0.8)
         program.click(*button)
