@@ -21,6 +21,11 @@ function(tilebox_test_binary name dir)
     # are compiled once for all of them. A file whose helpers clash with a neighbour's is kept out
     # with the source property SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # g++ takes an included file for a header and warns of a fixture in its anonymous namespace
+      # (the warning is about headers: here every such file is compiled exactly once).
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   if(TILEBOX_SANITIZE)
     # Under a sanitizer each binary is one test: a process per case would repeat every suite's
