@@ -27,11 +27,12 @@ step() {
 # Built with the flags ./play.sh and a packager's Release build use, so that the play test's fresh
 # clone and the Release check find the program's objects in the compiler cache; a warning still
 # fails the build: the cache replays the warnings of cached objects, and the folder is removed so
-# that the next run warns again. The test binaries are compiled a few files at a time.
+# that the next run warns again. The test binaries are compiled a few files at a time, their own
+# files at -O1 (the libraries they test are the program's, at -O3).
 # (Called by step, so that set -e does not stop it: each command's failure is returned.)
 main_build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILEBOX_TESTS=ON -DTILEBOX_BENCH=ON -DTILEBOX_WERROR=OFF \
-    -DTILEBOX_UNITY_TESTS=ON >/dev/null || return 1
+    -DTILEBOX_UNITY_TESTS=ON -DTILEBOX_TESTS_OPTIMIZE=-O1 >/dev/null || return 1
   local log
   log=$(mktemp)
   cmake --build build -j "$jobs" 2>&1 | tee "$log" || { rm -f "$log"; return 1; }

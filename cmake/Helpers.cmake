@@ -16,6 +16,9 @@ function(tilebox_test_binary name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} tilebox_test_support GTest::gtest tilebox_warnings)
   target_compile_definitions(${name} PRIVATE TILEBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(TILEBOX_TESTS_OPTIMIZE)
+    target_compile_options(${name} PRIVATE ${TILEBOX_TESTS_OPTIMIZE})
+  endif()
   if(TILEBOX_UNITY_TESTS)
     # Up to eight test files compiled as one: GoogleTest's headers and the code they instantiate
     # are compiled once for all of them. A file whose helpers clash with a neighbour's is kept out
