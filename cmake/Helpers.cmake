@@ -16,6 +16,20 @@ function(tilebox_test_binary name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} tilebox_test_support GTest::gtest tilebox_warnings)
   target_compile_definitions(${name} PRIVATE TILEBOX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(TILEBOX_TESTS_OPTIMIZE)
+    target_compile_options(${name} PRIVATE ${TILEBOX_TESTS_OPTIMIZE})
+  endif()
+  if(TILEBOX_UNITY_TESTS)
+    # Up to eight test files compiled as one: GoogleTest's headers and the code they instantiate
+    # are compiled once for all of them. A file whose helpers clash with a neighbour's is kept out
+    # with the source property SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # g++ takes an included file for a header and warns of a fixture in its anonymous namespace
+      # (the warning is about headers: here every such file is compiled exactly once).
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   if(TILEBOX_SANITIZE)
     # Under a sanitizer each binary is one test: a process per case would repeat every suite's
     # set-up (a whole data folder for some) at the sanitizer's slower pace.

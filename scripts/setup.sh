@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev libcairo2-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
+  packages+=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev lld xvfb xauth xdotool
              imagemagick x11-utils python3)
 fi
 
