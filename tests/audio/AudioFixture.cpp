@@ -107,4 +107,10 @@ void AudioTest::TearDown() {
   std::filesystem::remove_all(folder, ec);
 }
 
+std::size_t ThreadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
 }  // namespace audiotest

@@ -27,6 +27,9 @@ void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v);
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 
+// The threads of this process.
+std::size_t ThreadCount();
+
 // Polls `done` every few milliseconds for up to `ms`; true as soon as it holds.
 template <class Pred>
 bool WaitFor(Pred done, int ms = 3000) {

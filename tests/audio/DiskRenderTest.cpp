@@ -12,6 +12,7 @@
 #include "engine/Sound.h"
 
 using audiotest::AudioTest;
+using audiotest::ThreadCount;
 using audiotest::WaitFor;
 
 namespace {
@@ -118,13 +119,6 @@ bool OutputPausesWithin(int ms) {
 
 bool OutputClosesWithin(int ms) {
   return WaitFor([] { return OutputStatus() == SDL_AUDIO_STOPPED; }, ms);
-}
-
-// The threads of this process.
-std::size_t ThreadCount() {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
 }
 
 void DiskRenderTest::CloseAfterAQuietSpell() {

@@ -15,6 +15,7 @@
 #include "support/HangGuard.h"
 
 using audiotest::AudioTest;
+using audiotest::ThreadCount;
 using audiotest::WaitFor;
 using platform::AudioOp;
 
@@ -66,13 +67,6 @@ struct Gate {
     cv.notify_all();
   }
 };
-
-// The threads of this process.
-std::size_t ThreadCount() {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
 
 // The player is made before the program's entry: its thread waits for the first command, so the
 // start-up runs in one thread. A player that never got one ends without a thread to wait for.
