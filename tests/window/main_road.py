@@ -564,8 +564,17 @@ def pick_tiles(program, kind, geometry=NOVICE):
 
 def pick_collector(program):
     """Chooses Collector in the picker and plays it. Returns the settled board."""
-    for _ in range(4):
-        board, palette = pick_tiles(program, 5)
+    for attempt in range(4):
+        if attempt > 0 and shows(program.shot(), "board"):
+            # A board stands that did not read as Collector's: read it again rather than pick
+            # again, since the picker's Collector box lies over the board's first column and a
+            # click there would take a group off it.
+            print("the board read %d blocks in %d colours; read again" % (blocks(board), len(palette.colours)),
+                  flush=True)
+            palette = Palette()
+            board = settled_board(program, palette, limit=10.0)
+        else:
+            board, palette = pick_tiles(program, 5)
         if blocks(board) >= 30 and len(palette.colours) <= 6:
             shot = program.shot("collector")
             if shot.letters(BLOCK_CAPTION) < LETTERS:
