@@ -27,6 +27,12 @@ RECT Intersection(const RECT& a, const RECT& b) {
               std::min(a.bottom, b.bottom)};
 }
 
+// The smallest rectangle holding both.
+RECT Bounds(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 const OBitmap* Layer0(const OClip* clip) { return clip->layers.empty() ? nullptr : clip->layers[0]; }
 
 bool HasPicture(const OBitmap* b) { return b != nullptr && b->HasPixels(); }
@@ -391,8 +397,7 @@ void OEngine::MergeDirtyRect(RECT r) {
   if (IsEmpty(r)) return;
   for (auto it = dirtyRects.begin(); it != dirtyRects.end();) {
     if (Overlaps(r, *it)) {
-      r = RECT{std::min(r.left, it->left), std::min(r.top, it->top), std::max(r.right, it->right),
-               std::max(r.bottom, it->bottom)};
+      r = Bounds(r, *it);
       it = dirtyRects.erase(it);
     } else {
       ++it;
@@ -465,10 +470,7 @@ void OEngine::RedrawDirty() {
   // The shown clips that meet the rectangles' bounds, in drawing order: each rectangle looks at
   // these only (DrawClipInRect passes over the others all the same).
   RECT bounds = dirtyRects.front();
-  for (const RECT& r : dirtyRects) {
-    bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
-                  std::max(bounds.bottom, r.bottom)};
-  }
+  for (const RECT& r : dirtyRects) bounds = Bounds(bounds, r);
   drawnInBounds_.clear();
   for (const OClip* clip : clips) {
     const RECT box{clip->drawnX, clip->drawnY, clip->drawnX + clip->width, clip->drawnY + clip->height};
