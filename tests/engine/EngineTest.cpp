@@ -55,6 +55,20 @@ class EngineTest : public ::testing::Test {
     return raw;
   }
 
+  // The clip at (20, 20) on a dirty-redrawn screen over a block, shown or hidden; the screen is
+  // shown and drawn whole.
+  OClip* PlaceOverBlock(OEngine& screen, OClip* clip, bool hidden) {
+    screen.redrawMode = kRedrawDirty;
+    AddBlock(screen, 30, 30, 100, 100);
+    clip->x = 20;
+    clip->y = 20;
+    clip->visible = !hidden;
+    screen.AddClip(clip);
+    screen.Show(nullptr);
+    screen.RedrawAll();
+    return clip;
+  }
+
   HeadlessScreenHost env;
 };
 
@@ -312,16 +326,7 @@ TEST_F(EngineTest, TicksPresentOnlyWhatChangesOnScreen) {
   };
   for (const Case& c : cases) {
     OEngine screen(&env.window, 0, 0, 200, 200);
-    screen.redrawMode = kRedrawDirty;
-    AddBlock(screen, 30, 30, 100, 100);
-    auto looks = Looks(2, 1, 10, 10);
-    OClip* clip = looks.release();
-    clip->x = 20;
-    clip->y = 20;
-    clip->visible = !c.hidden;
-    screen.AddClip(clip);
-    screen.Show(nullptr);
-    screen.RedrawAll();
+    OClip* clip = PlaceOverBlock(screen, Looks(2, 1, 10, 10).release(), c.hidden);
     const int before = env.host.PresentCount();
     for (int tick = 0; tick < 10; ++tick) {
       c.change(clip, tick);
@@ -360,17 +365,10 @@ TEST_F(EngineTest, AClipAtRestWakesToEveryChange) {
   };
   for (const Case& c : cases) {
     OEngine screen(&env.window, 0, 0, 200, 200);
-    screen.redrawMode = kRedrawDirty;
-    AddBlock(screen, 30, 30, 100, 100);
     OClip* clip = Looks(1, 3, 10, 10).release();
     clip->frameDelay = 30;
     clip->stopped = true;
-    clip->x = 20;
-    clip->y = 20;
-    clip->visible = !c.hidden;
-    screen.AddClip(clip);
-    screen.Show(nullptr);
-    screen.RedrawAll();
+    PlaceOverBlock(screen, clip, c.hidden);
     for (int tick = 0; tick < 3; ++tick) screen.Tick(30);
     ASSERT_NE(clip->resting, 0) << c.what;
     c.change(clip);
