@@ -2,8 +2,8 @@
 # Remover, Turn Play, Collapse or Classic in the real program, as a new player takes it: the kind picked
 # in the picker, a whole game read from screenshots and clicked to its end (in Turn Play against the
 # computer, which moves by itself while the player waits; in Collapse and Classic until a row can no
-# longer be pushed, with a bonus piece clicked on the way, Classic through its level ends), the name
-# typed and found in the top 10, then (Remover, Turn Play) the kind's demo from the menu playing by
+# longer be pushed, with a bonus piece clicked on the way, Classic through its level ends; a game that
+# ended without a bonus piece is followed by another), the name typed and found in the top 10, then (Remover, Turn Play) the kind's demo from the menu playing by
 # itself until a click ends it. Uses the main-road test's screen reading; screenshots of each step stay
 # in SHOTDIR.
 # Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover, turn, adv or classic;
@@ -110,10 +110,15 @@ def click_bonus(program, palette, board, cell, geometry):
     return len(road.bonus_cells(after)) < held
 
 
+# Where the bonus stage's texts begin their lines, left of where "Game over!" begins its own.
+STAGE_TEXT = (30, 160, 125, 215)
+
+
 def game_over(shot, board):
-    """"Game over!" over the board; the bonus stage's intro, whose lines reach the same place, stands
-    over an empty board instead."""
-    return road.shows(shot, "game over") and road.blocks(board) > 0
+    """"Game over!" over the board. The bonus stage's intro and its "You have failed to get the bonus"
+    reach the same place, the first over an empty board, the second over the stage's full one; both
+    begin their lines further left."""
+    return road.shows(shot, "game over") and road.blocks(board) > 0 and shot.letters(STAGE_TEXT) < road.LETTERS / 2
 
 
 def level_ended(shot, board):
@@ -141,55 +146,71 @@ def next_level(program, palette, geometry, title):
     return False
 
 
-def play_rising(program, kind):
-    """Collapse or Classic as a new player plays it: groups removed while rows rise, the board kept low
-    until a bonus piece comes up and is clicked, then the rows left to rise until one cannot be pushed
-    (in Classic through the level ends on the way)."""
-    rules = RISING[kind]
+def play_rising_game(program, rules, palette, tally):
+    """One game of Collapse or Classic as a new player plays it: groups removed while rows rise, the
+    board kept high until a bonus piece comes up and is clicked, then the rows left to rise until one
+    cannot be pushed (in Classic through the level ends on the way). Adds to the tally."""
     title, geometry, smallest = rules["title"], rules["geometry"], rules["smallest"]
-    board, palette = road.pick_tiles(program, KINDS[kind], geometry)
-    program.shot(title.lower())
-    removals, levels, bonus_used = 0, 1, False
+    removals = 0
     end = time.time() + 240
     while time.time() < end:
         shot = program.shot()
         board = road.read_board(shot, palette, geometry)
         if game_over(shot, board):
-            break
+            return
         if rules["levels"] and level_ended(shot, board):
             if not next_level(program, palette, geometry, title):
-                break
-            levels += 1
+                return
+            tally["levels"] += 1
             continue
         if not road.at_rest(board, geometry.split):
             time.sleep(0.2)
             continue
         bonuses = road.bonus_cells(board)
-        if not bonus_used and bonuses:
-            bonus_used = click_bonus(program, palette, board, bonuses[0], geometry)
-            if not bonus_used:
+        if not tally["bonus"] and bonuses:
+            tally["bonus"] = click_bonus(program, palette, board, bonuses[0], geometry)
+            if not tally["bonus"]:
                 road.fail("%s: a click on the bonus piece at %s did nothing" % (title, bonuses[0]))
-                break
+                return
             continue
         # Before the bonus piece the player keeps the board from filling: the lower it stands, the
         # rarer the bonus pieces, so groups go only while fewer than three rows are free above it.
-        high = any(cell is not None for cell in board[2])
-        if (removals < rules["removals"] or (not bonus_used and high)) and road.groups(board, smallest):
+        # After two and a half minutes without one the rows are left to rise, so that the game ends.
+        keep = not tally["bonus"] and time.time() < end - 90 and any(cell is not None for cell in board[2])
+        if (removals < rules["removals"] or keep) and road.groups(board, smallest):
             try:
                 board = road.play_one_removal(program, palette, board, geometry=geometry, rising=True,
                                               smallest=smallest) or board
                 removals += 1
+                tally["removals"] += 1
             except road.GameOver:
-                break
+                return
             continue
         time.sleep(0.3)
-    else:
-        road.fail("%s: the game did not end in 240 s" % title)
-    print("%s: %d removals, %d levels, a bonus piece %s" % (
-        title, removals, levels, "used" if bonus_used else "never seen"), flush=True)
-    if not bonus_used:
+    road.fail("%s: the game did not end in 240 s" % title)
+
+
+def play_rising(program, kind):
+    """Collapse or Classic played to their end until a bonus piece has been clicked on the way: the
+    bonus pieces come by chance, and a game may end without one; the player then plays the new game
+    that follows the top 10, up to three games."""
+    rules = RISING[kind]
+    title = rules["title"]
+    board, palette = road.pick_tiles(program, KINDS[kind], rules["geometry"])
+    program.shot(title.lower())
+    tally = {"removals": 0, "levels": 1, "bonus": False}
+    for game in range(1, 4):
+        failures = len(road.failures)
+        play_rising_game(program, rules, palette, tally)
+        print("%s, game %d: %d removals, %d levels, a bonus piece %s" % (
+            title, game, tally["removals"], tally["levels"], "used" if tally["bonus"] else "never seen"), flush=True)
+        top10 = road.finish(program, title, NAME)
+        if tally["bonus"] or len(road.failures) != failures:
+            break
+        tally.update(removals=0, levels=1)
+    if not tally["bonus"]:
         road.fail("%s: no bonus piece came up to be clicked" % title)
-    return road.finish(program, title, NAME)
+    return top10
 
 
 def kind_road(work):

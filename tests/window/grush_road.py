@@ -71,6 +71,23 @@ def destroying_turn(field):
     return None
 
 
+FIELD = (ORIGIN, ORIGIN, ORIGIN + CELL * COLUMNS, ORIGIN + CELL * ROWS)
+
+
+def still_shot(program, limit=4.0):
+    """The window once the field stands still: a turn's fade, falls and slides take longer on a busy
+    machine, and a field read while they go on gives turns that destroy nothing."""
+    shot = program.shot()
+    end = time.time() + limit
+    while time.time() < end:
+        time.sleep(0.3)
+        again = program.shot()
+        if again.difference(shot, FIELD) < 0.3:
+            return again
+        shot = again
+    return shot
+
+
 def centre(c, r):
     return ORIGIN + CELL * c + CELL // 2, ORIGIN + CELL * r + CELL // 2
 
@@ -104,8 +121,8 @@ def play_a_little(program, kind, shot):
     c, r = plain
     program.click(*centre(c, r))
     program.move(*road.REST)
-    time.sleep(1.5)
-    after = program.shot()
+    time.sleep(0.5)
+    after = still_shot(program)
     seen = read_field(after, palette)[c][r]
     if seen == field[c][r]:
         road.fail("%s: a left click left cell (%d, %d) as it was" % (kind, c, r))
@@ -122,8 +139,8 @@ def play_a_little(program, kind, shot):
         else:
             right_click(program, *centre(c, r))
         program.move(*road.REST)
-        time.sleep(2.5)  # fade, falls, slides
-        after = program.shot()
+        time.sleep(0.5)
+        after = still_shot(program)
         scored += after.difference(before, SCORE_DIGITS) > 1
     program.keep(after, kind + " played")
     if scored == 0:

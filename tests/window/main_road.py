@@ -375,12 +375,15 @@ class Palette:
 
 def is_bonus(shot, x, y, side):
     """Whether the cell with that corner and side shows a bonus piece: its picture on a dark ground
-    inside a gold frame. A block is bright to its edge, the empty board dark without a frame."""
+    inside a gold frame. A block is bright to its edge, the empty board dark without a frame. The
+    frame stands a pixel further in or out with the cell's rounding, and some pictures (rays, arrows)
+    reach close to it, so the ground is looked at just inside the frame's innermost gold."""
     iy = y + side // 2
-    for edge, inside in ((range(x, x + 5), x + 7), (range(x + side - 5, x + side), x + side - 8)):
-        if not any(is_gold(shot.at(ex, iy)) for ex in edge) or max(shot.mean(inside, iy, 1)) >= 100:
-            return False
-    return True
+    left = [ex for ex in range(x, x + 6) if is_gold(shot.at(ex, iy))]
+    right = [ex for ex in range(x + side - 6, x + side + 1) if is_gold(shot.at(ex, iy))]
+    if not left or not right:
+        return False
+    return max(shot.mean(left[-1] + 3, iy, 1)) < 100 and max(shot.mean(right[0] - 3, iy, 1)) < 100
 
 
 def read_cell(shot, palette, geometry, column, row):
