@@ -14,6 +14,8 @@
 #                        (the X server stays where it is)
 #   TILEBOX_IDLE_PERF    a file: perf records the program's call stacks over the measurement there
 #   TILEBOX_PERF_FREQ    samples per second perf takes (default 1000)
+#   TILEBOX_PERF_CALLS   how perf takes the call stacks (default -g; "--call-graph dwarf" walks
+#                        the stacks of a build without frame pointers)
 #   TILEBOX_IDLE_MUSIC   0: the settings file says music off (needs tilebox-data beside the program,
 #                        or TILEBOX_DATATOOL); default: the settings the data folder has (music on)
 #   TILEBOX_IDLE_SHOT    a PNG file: a screenshot taken halfway through the measurement
@@ -108,7 +110,7 @@ if [ -n "${TILEBOX_IDLE_SHOT:-}" ]; then
   import -window root "$TILEBOX_IDLE_SHOT"
   sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
 elif [ -n "${TILEBOX_IDLE_PERF:-}" ]; then
-  perf record -g -F ${TILEBOX_PERF_FREQ:-1000} -p "$pid" -o "$TILEBOX_IDLE_PERF" -- sleep "$seconds" >/dev/null 2>&1
+  perf record ${TILEBOX_PERF_CALLS:--g} -F ${TILEBOX_PERF_FREQ:-1000} -p "$pid" -o "$TILEBOX_IDLE_PERF" -- sleep "$seconds" >/dev/null 2>&1
 else
   sleep "$seconds"
 fi
