@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/Program.h"
@@ -66,6 +67,7 @@ constexpr long kWarmUpTicks = 1000;     // ticks of a demo before its resident m
 constexpr long kGrowthLimitMiB = 32;
 constexpr long kSongTicks = 6000;       // a song "ends" every three minutes of the clock
 constexpr long kSoundTicks = 10;        // sound effects "end" after 300 ms
+constexpr auto kNextSongWait = std::chrono::seconds(5);  // of the clock, for the music thread's next song
 constexpr long kReportTicks = 20000;    // resident memory printed on the way
 constexpr long kEndLimit = 1000;        // ticks a rotating-rows demo may stand at its recording's end
 constexpr int kDemoStartScore = 1111;   // the tile-collapse window's score at a demo game's start
@@ -258,7 +260,13 @@ class SoakWindow : public OMainWindow {
       audio_.ClearCalls();  // the recorder's list would grow for the whole run
       audio_.EndSounds();
     }
-    if (run.playedTicks % kSongTicks == 0) audio_.EndSong();
+    if (run.playedTicks % kSongTicks == 0) {
+      audio_.EndSong();
+      // The music thread looks at its song once a second of the clock, and a fast run passes
+      // several songs' ends inside one such second: at the kind's first end the soak waits for the
+      // next song, so that every kind hears more than one whatever the machine's speed.
+      if (run.playedTicks == kSongTicks) WaitForTheNextSong();
+    }
     if (run.playedTicks == kWarmUpTicks) {
       run.rssWarmKiB = StatusKiB("VmRSS");
   
@@ -278,6 +286,13 @@ class SoakWindow : public OMainWindow {
       exitRequested = true;
     }
     startedAt_ = allTicks_;
+  }
+
+  void WaitForTheNextSong() {
+    const auto end = std::chrono::steady_clock::now() + kNextSongWait;
+    while (audio_.Songs().Status() == platform::SongStatus::Stopped && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   platform::HeadlessHost& host_;
