@@ -13,6 +13,7 @@
 #include "games/grush/GRushOptionsWnd.h"
 #include "games/grush/MyGame.h"
 #include "games/grush/model/RuleFiles.h"
+#include "grush/SealedFile.h"
 #include "grush/ShippedRules.h"
 #include "shell/GameOverWnd.h"
 #include "shell/SavedGameState.h"
@@ -24,11 +25,6 @@ namespace SpaceGRush {
 namespace {
 
 using tilebox::test::ScratchFolder;
-
-void WriteSealed(const char* path, const std::string& text) {
-  const auto bytes = tilebox::SealText(text, tilebox::KeyOf(tilebox::KeyGroup::kGrush), 8);
-  ScratchFolder::Write(path, std::string(bytes.begin(), bytes.end()));
-}
 
 // The number a counter shows: digit d is its sequence d.
 int Shown(const AClipNum& counter) {

@@ -7,16 +7,11 @@
 #include "engine/KeyedFile.h"
 #include "games/grush/model/Rules.h"
 #include "games/grush/model/RuleFiles.h"
+#include "grush/SealedFile.h"
 #include "support/ScratchFolder.h"
 
 namespace SpaceGRush {
 namespace {
-
-void WriteSealed(const char* path, const std::string& text, tilebox::KeyGroup group = tilebox::KeyGroup::kGrush) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const auto bytes = tilebox::SealText(text, tilebox::KeyOf(group), 8);
-  tilebox::test::ScratchFolder::Write(path, std::string(bytes.begin(), bytes.end()));
-}
 
 TEST(RuleFiles, TheRulesArriveWhenTheFileIsSoundAndNotOtherwise) {
   tilebox::test::ScratchFolder folder;
