@@ -91,11 +91,16 @@ void RVisualField::UpdateSprites() {
         if (sprite == nullptr) continue;
         sprite->x = RestX(c, q);
         sprite->y = RestY(r, q);
-        sprite->SetTransparency(0);
+        // What a sprite already shows is not set again: setting it wakes the sprite, and on every
+        // tick of a fall or a destroy each sprite of the field would go through the engine's walk.
+        // (The sprites stand still on their frame: a stopped clip does not animate.)
+        if (sprite->transparency != 0) sprite->SetTransparency(0);
         const int colour = ShownColour(Q(c, r, q));
         sprite->visible = colour > 0 && (!isNextRow || revealed[c * kQuarters + q]);
-        if (colour > 0 && colour <= kMaxColours && pictures_ != nullptr)
-          sprite->SetFrame(0, pictures_->pictureChoices[std::size_t(colour - 1)]);
+        if (colour > 0 && colour <= kMaxColours && pictures_ != nullptr) {
+          const int choice = pictures_->pictureChoices[std::size_t(colour - 1)];
+          if (sprite->currentSequence != choice || sprite->currentFrame != 0) sprite->SetFrame(0, choice);
+        }
       }
     }
   }
