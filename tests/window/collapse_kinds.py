@@ -3,9 +3,9 @@
 # in the picker, a whole game read from screenshots and clicked to its end (in Turn Play against the
 # computer, which moves by itself while the player waits; in Collapse and Classic until a row can no
 # longer be pushed, with a bonus piece clicked on the way, Classic through its level ends; a game that
-# ended without a bonus piece is followed by another), the name typed and found in the top 10, then (Remover, Turn Play) the kind's demo from the menu playing by
-# itself until a click ends it. Uses the main-road test's screen reading; screenshots of each step stay
-# in SHOTDIR.
+# ended without a bonus piece is followed by another), the name typed and found in the top 10, then
+# (Remover, Turn Play) the kind's demo from the menu playing by itself until a click ends it. Uses the
+# main-road test's screen reading; screenshots of each step stay in SHOTDIR.
 # Usage: collapse_kinds.py PROGRAM DATATOOL DATADIR SHOTDIR KIND (KIND: remover, turn, adv or classic;
 # inside an X server; exit 77 when the data is not complete).
 import os
@@ -149,9 +149,9 @@ def next_level(program, palette, geometry, title):
 def play_rising_game(program, rules, palette, tally):
     """One game of Collapse or Classic as a new player plays it: groups removed while rows rise, the
     board kept high until a bonus piece comes up and is clicked, then the rows left to rise until one
-    cannot be pushed (in Classic through the level ends on the way). Adds to the tally."""
+    cannot be pushed (in Classic through the level ends on the way). Counts into the tally, whose
+    removals and levels are the game's own."""
     title, geometry, smallest = rules["title"], rules["geometry"], rules["smallest"]
-    removals = 0
     end = time.time() + 240
     while time.time() < end:
         shot = program.shot()
@@ -177,11 +177,10 @@ def play_rising_game(program, rules, palette, tally):
         # rarer the bonus pieces, so groups go only while fewer than three rows are free above it.
         # After two and a half minutes without one the rows are left to rise, so that the game ends.
         keep = not tally["bonus"] and time.time() < end - 90 and any(cell is not None for cell in board[2])
-        if (removals < rules["removals"] or keep) and road.groups(board, smallest):
+        if (tally["removals"] < rules["removals"] or keep) and road.groups(board, smallest):
             try:
                 board = road.play_one_removal(program, palette, board, geometry=geometry, rising=True,
                                               smallest=smallest) or board
-                removals += 1
                 tally["removals"] += 1
             except road.GameOver:
                 return
