@@ -162,7 +162,21 @@ void OClip::SetColorKey(int color) {
   for (OClip* sequence : sequences) sequence->SetColorKey(color);
 }
 
+bool OClip::HoldsTransparency(int level) const {
+  if (transparency != level) return false;
+  for (const OBitmap* frame : frames) {
+    if (frame->level != level) return false;
+  }
+  for (const OClip* sequence : sequences) {
+    if (!sequence->HoldsTransparency(level)) return false;
+  }
+  return true;
+}
+
 void OClip::SetTransparency(int level) {
+  // Setting the level the clip and all its frames already hold changes nothing: a resting clip
+  // stays at rest.
+  if (HoldsTransparency(level)) return;
   Wake();
   transparency = level;
   for (OBitmap* frame : frames) frame->level = level;

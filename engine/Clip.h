@@ -133,6 +133,8 @@ class OClip {
   void ReleaseHeldSection();
   // The clip (or, for a sequence, its parent: the clip a screen holds) is to be walked again.
   void Wake();
+  // Whether the clip, each of its frames and each of its sequences has the transparency level.
+  bool HoldsTransparency(int level) const;
 
   // The section this clip's Load made: the clip counts as one of its users until it loads
   // again or goes, so the section outlives neither the clip nor any picture placed in it.

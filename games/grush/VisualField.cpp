@@ -91,13 +91,13 @@ void RVisualField::UpdateSprites() {
         if (sprite == nullptr) continue;
         sprite->x = RestX(c, q);
         sprite->y = RestY(r, q);
-        // What a sprite already shows is not set again: setting it wakes the sprite, and on every
-        // tick of a fall or a destroy each sprite of the field would go through the engine's walk.
-        // (The sprites stand still on their frame: a stopped clip does not animate.)
-        if (sprite->transparency != 0) sprite->SetTransparency(0);
+        sprite->SetTransparency(0);
         const int colour = ShownColour(Q(c, r, q));
         sprite->visible = colour > 0 && (!isNextRow || revealed[c * kQuarters + q]);
         if (colour > 0 && colour <= kMaxColours && pictures_ != nullptr) {
+          // The picture a sprite already shows is not set again: setting a frame wakes the sprite,
+          // and on every tick of a fall or a destroy each sprite of the field would go through the
+          // engine's walk. (The sprites stand on their frame: a stopped clip does not animate.)
           const int choice = pictures_->pictureChoices[std::size_t(colour - 1)];
           if (sprite->currentSequence != choice || sprite->currentFrame != 0) sprite->SetFrame(0, choice);
         }
