@@ -295,6 +295,13 @@ class SdlAudio final : public AudioDevice {
     Mix_Chunk chunk{};              // the device's own, valid whether the output is open or not
     int channel = 0;
     int attenuation = 0;
+    // Points the chunk at the samples the voice holds now (an empty voice keeps one byte, so that
+    // its buffer is never null).
+    void PointChunkAtSamples() {
+      chunk.alen = static_cast<Uint32>(pcm.size());
+      pcm.resize(std::max<std::size_t>(pcm.size(), 1));
+      chunk.abuf = pcm.data();
+    }
   };
 
   enum class Output { Untried, Open, Closed, Missing };
@@ -423,9 +430,7 @@ bool SdlAudio::OpenOutput() {
     for (auto& [id, v] : voices_) {
       v.pcm.resize(v.chunk.alen);
       if (!ConvertToOutput(v.pcm, wasFormat, wasChannels, wasRate)) v.pcm.clear();
-      v.chunk.alen = static_cast<Uint32>(v.pcm.size());
-      v.pcm.resize(std::max<std::size_t>(v.pcm.size(), 1));
-      v.chunk.abuf = v.pcm.data();
+      v.PointChunkAtSamples();
     }
   }
   mix_.AllocateChannels(static_cast<int>(channelUsed_.size()));
@@ -583,9 +588,7 @@ int SdlAudio::CreateEffect(const PcmFormat& format, const std::uint8_t* samples,
   v.pcm.assign(samples, samples + size);
   std::lock_guard lk(outputLock_);
   if (!ConvertToOutput(v.pcm, from, format.channels, format.samplesPerSecond)) return 0;
-  v.chunk.alen = static_cast<Uint32>(v.pcm.size());
-  v.pcm.resize(std::max<std::size_t>(v.pcm.size(), 1));
-  v.chunk.abuf = v.pcm.data();
+  v.PointChunkAtSamples();
   v.chunk.volume = MIX_MAX_VOLUME;
   v.channel = FreeChannel();
   int id = nextEffect_++;
