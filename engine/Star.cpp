@@ -36,13 +36,6 @@ void AStar::OnFrameChanged() {
   if (OBitmap* shown = ShownFrame()) shown->level = transparency;
 }
 
-OBitmap* AStar::ShownFrame() const {
-  const OClip* clock = this;
-  if (frames.empty()) {
-    if (currentSequence < 0 || static_cast<std::size_t>(currentSequence) >= sequences.size()) return nullptr;
-    clock = sequences[static_cast<std::size_t>(currentSequence)];
-  }
-  const int f = clock->currentFrame;
-  if (f < 0 || static_cast<std::size_t>(f) >= clock->frames.size()) return nullptr;
-  return clock->frames[static_cast<std::size_t>(f)];
-}
+// The picture the screen draws: the clip's first layer, which every frame set and every step
+// of the frame clock (the clip's own or its sequence's) puts there.
+OBitmap* AStar::ShownFrame() const { return layers.empty() ? nullptr : layers[0]; }
