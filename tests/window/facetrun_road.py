@@ -66,8 +66,12 @@ def play_to_game_over(program, kind, undo=False, most=None):
     while not road.shows(shot, "game over") and shots != most:
         free = launchers(shot)
         if not free:
-            road.fail("kind %d: no launcher left, yet no game over" % kind)
-            return shots
+            # The shot that fills the board takes the launchers away before "Game over!" has flown in.
+            shot = program.wait_for("game over", limit=6.0, keep=False, required=False)
+            if shot is None:
+                road.fail("kind %d: no launcher left, yet no game over" % kind)
+                return shots
+            continue
         before = shot
         for attempt in range(3):
             # A click while new cubes still fade in is not taken: the player clicks again.
