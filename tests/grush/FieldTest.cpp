@@ -186,13 +186,31 @@ TEST(RField, FindMoveTriesJoinsThenFallsThenColumnFits) {
     int hintColumn, hintRow;
   } cases[] = {
       {"run of 3 beside its colour", {{0, 11, "1112"}, {1, 11, "2221"}}, true, 0, 11},
-      {"run of 2 beside a run of 2", {{0, 11, "1122"}, {1, 11, "3113"}}, true, 0, 11},
+      // The neighbour's turn alone makes the group: the hint names it.
+      {"run of 2 beside a run of 2", {{0, 11, "1122"}, {1, 11, "3113"}}, true, 1, 11},
       {"run of 2, neighbour run 1 and the next neighbour holds it",
        {{0, 10, "3113"}, {0, 11, "1133"}, {1, 11, "1343"}}, true, 0, 11},
       {"nothing joins, nothing falls, nothing fits", {{0, 11, "1212"}, {1, 11, "2121"}}, false, -1, -1},
       {"a lone quarter under two", {{0, 11, "1..."}, {0, 10, "21.."}}, true, 0, 11},
       {"two cells that fit side by side", {{0, 11, "1..."}, {1, 11, "2..."}}, true, 0, -1},
       {"two full columns never fit", {{0, 11, "1234"}, {1, 11, "1..."}}, false, -1, -1},
+      // Falls and fits by shape: one column, or two columns of one cell; colours that join nothing else.
+      {"fall s 2 under u 1", {{0, 11, "12.."}, {0, 10, "3..."}}, true, 0, 11},
+      {"fall s 2 under u 2", {{0, 11, "12.."}, {0, 10, "34.."}}, true, 0, 11},
+      {"fall s 2 under u 4", {{0, 11, "12.."}, {0, 10, "342."}}, false, -1, -1},
+      {"fall s 3 under u 1, the upper cell turns", {{0, 11, ".1.2"}, {0, 10, ".3.."}}, true, 0, 10},
+      {"fall s 3 under u 2", {{0, 11, ".1.2"}, {0, 10, "34.."}}, false, -1, -1},
+      {"fall s 4 under u 1, the upper cell turns", {{0, 11, ".123"}, {0, 10, "..4."}}, true, 0, 10},
+      {"fall s 4 under u 2", {{0, 11, ".123"}, {0, 10, "34.."}}, false, -1, -1},
+      {"fit a 2 b 1", {{0, 11, "12.."}, {1, 11, "3..."}}, true, 0, -1},
+      {"fit a 2 b 2", {{0, 11, "12.."}, {1, 11, "34.."}}, true, 0, -1},
+      {"fit a 2 b 3", {{0, 11, "12.."}, {1, 11, "3.4."}}, false, -1, -1},
+      {"fit a 3 b 1", {{0, 11, ".1.2"}, {1, 11, "3..."}}, true, 0, -1},
+      {"fit a 3 b 2", {{0, 11, ".1.2"}, {1, 11, "34.."}}, false, -1, -1},
+      {"fit a 4 b 1", {{0, 11, ".123"}, {1, 11, "4..."}}, true, 0, -1},
+      {"fit a 4 b 2", {{0, 11, ".123"}, {1, 11, "41.."}}, false, -1, -1},
+      {"fit a 5 b 1", {{0, 11, "1234"}, {1, 11, "2..."}}, false, -1, -1},
+      {"run of 2 joining a neighbour's run of 3", {{0, 11, "2211"}, {1, 11, "1113"}}, true, 0, 11},
   };
   for (const auto& c : cases) {
     RField f;
@@ -204,9 +222,29 @@ TEST(RField, FindMoveTriesJoinsThenFallsThenColumnFits) {
     EXPECT_EQ(f.hintColumn, c.hintColumn) << c.what;
     EXPECT_EQ(f.hintRow, c.hintRow) << c.what;
   }
+  // An empty field has no move, whatever its last column says (a new field without start rows).
   RField empty;
+  empty.lastColumn = kColumns - 1;
   EXPECT_EQ(empty.TopmostRow(), -1);
   EXPECT_FALSE(empty.FindMove());
+}
+
+TEST(RField, TheHintNamesACellWhoseTurnsLeadToAChange) {
+  // A lone quarter under a cell whose bottom is taken: turning the lone one never lets the upper
+  // one drop; the hint names the cell to turn first, and following it lets the cell fall.
+  RField stalled;
+  SetCell(stalled, 0, 11, "1234");
+  SetCell(stalled, 1, 11, ".1..");
+  SetCell(stalled, 1, 10, "2.2.");
+  stalled.lastColumn = 1;
+  int turns = 0;
+  while (turns < 8 && !stalled.MarkFalling()) {
+    ASSERT_TRUE(stalled.FindMove()) << "after " << turns << " turns";
+    ASSERT_GE(stalled.hintRow, 0);
+    stalled.Rotate(stalled.hintColumn, stalled.hintRow, true);
+    ++turns;
+  }
+  EXPECT_LE(turns, 4) << "the hint never leads to the fall";
 }
 
 TEST(RField, NewFieldsHoldNoGroupAboveMaxNear) {

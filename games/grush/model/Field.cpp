@@ -314,20 +314,63 @@ int RField::ColourRun(int column, int row, int colour) const {
   return run;
 }
 
+bool RField::TurnsCanStart(std::initializer_list<Cell> cells) {
+  // Every orientation of every cell named: the fewest cells turned that start something win, the
+  // first named first; the hint is the first of them that must turn.
+  const Cell* list = cells.begin();
+  const int count = int(cells.size());
+  int best = count + 1, bestFirst = count;
+  RField trial = *this;
+  auto tryTurns = [&](auto& self, int i, int turned, int firstTurned) -> void {
+    if (turned > best) return;
+    if (i == count) {
+      if (turned == 0 || (turned == best && firstTurned >= bestFirst)) return;
+      RField consequences = trial;
+      consequences.destroyed = 0;
+      for (int k = 0; k < count; ++k) consequences.TestCellGroups(list[k].column, list[k].row);
+      if (consequences.destroyed > 0 || consequences.MarkFalling() || consequences.FindShiftColumn()) {
+        best = turned;
+        bestFirst = firstTurned;
+      }
+      return;
+    }
+    const Cell cell = list[i];
+    if (!Inside(cell.column, cell.row) || Empty(cell.column, cell.row)) {
+      self(self, i + 1, turned, firstTurned);
+      return;
+    }
+    for (int turns = 0; turns < kQuarters; ++turns) {
+      if (turns > 0) trial.Rotate(cell.column, cell.row, true);
+      self(self, i + 1, turned + (turns > 0), turns > 0 && firstTurned < 0 ? i : firstTurned);
+    }
+    trial.Rotate(cell.column, cell.row, true);  // the fourth turn puts it back
+  };
+  tryTurns(tryTurns, 0, 0, -1);
+  if (best > count) return false;
+  hintColumn = list[bestFirst].column;
+  hintRow = list[bestFirst].row;
+  return true;
+}
+
 bool RField::FindMove() {
+  // Each move the three searches find is tried on a copy: it counts only when turning its cells
+  // can start a destroy, a fall or a slide. (Their rules alone name some that no turn can make, and
+  // a game would go on for ever on such a move.)
   auto holds = [this](int c, int r, int colour) {
     if (!Inside(c, r)) return false;
     const std::int8_t* q = quarters[c][r];
     return q[0] == colour || q[1] == colour || q[2] == colour || q[3] == colour;
   };
+  if (TopmostRow() < 0) {
+    hintColumn = hintRow = -1;
+    return false;
+  }
   const int last = std::clamp(lastColumn, 0, kColumns - 1);
   // Colour joins: a run of the cell that a neighbour's run can complete.
   for (int c = 0; c <= last; ++c) {
     for (int r = kRows - 1; r >= 0; --r) {
       const int shape = CellShape(c, r);
       if (shape != 2 && shape != 4 && shape != 5) continue;
-      hintColumn = c;
-      hintRow = r;
       for (int colour = 1; colour <= kMaxColours; ++colour) {
         const int run = ColourRun(c, r, colour);
         if (run == 2) {
@@ -335,14 +378,17 @@ bool RField::FindMove() {
             const int nc = c + kDx[d], nr = r + kDy[d];
             if (!Inside(nc, nr)) continue;
             const int other = ColourRun(nc, nr, colour);
-            if (other == 2 || other == 3) return true;
+            if ((other == 2 || other == 3) && TurnsCanStart({{c, r}, {nc, nr}})) return true;
             const int n = (d + 1) % kQuarters;
-            if (other == 1 && holds(c + kDx[n], r + kDy[n], colour)) return true;
+            if (other == 1 && holds(c + kDx[n], r + kDy[n], colour) &&
+                TurnsCanStart({{c, r}, {nc, nr}, {c + kDx[n], r + kDy[n]}}))
+              return true;
           }
         } else if (run >= 3) {
-          if ((c > 0 && holds(c - 1, r, colour)) || (r > 0 && holds(c, r - 1, colour)) ||
-              (r < kRows - 1 && holds(c, r + 1, colour)) || (c < kColumns - 1 && holds(c + 1, r, colour)))
-            return true;
+          for (const int d : {3, 0, 2, 1}) {  // left, up, down, right
+            const int nc = c + kDx[d], nr = r + kDy[d];
+            if (holds(nc, nr, colour) && TurnsCanStart({{c, r}, {nc, nr}})) return true;
+          }
         }
       }
     }
@@ -350,20 +396,24 @@ bool RField::FindMove() {
   // Falls: a cell whose quarters can be turned so that the cell above drops into it.
   for (int c = 0; c <= last; ++c) {
     for (int r = kRows - 1; r >= 1; --r) {
-      hintColumn = c;
-      hintRow = r;
       const int s = CellShape(c, r), u = CellShape(c, r - 1);
       if (s == 5 || u == 0) continue;
-      if ((s == 1 && u != 5) || (s == 2 && u >= 1 && u <= 3) || ((s == 3 || s == 4) && u == 1)) return true;
+      if ((s == 1 && u != 5) || (s == 2 && u >= 1 && u <= 3) || ((s == 3 || s == 4) && u == 1)) {
+        if (TurnsCanStart({{c, r}, {c, r - 1}})) return true;
+      }
     }
   }
-  // Column fits: two columns whose cells can be turned to slide into each other.
-  hintRow = -1;
+  // Column fits: two columns whose cells can be turned to slide into each other. A column whose
+  // bottom cell is empty never slides, so a pair with such a right column is no move.
   for (int c = 0; c < last; ++c) {
-    hintColumn = c;
+    if (Empty(c + 1, kRows - 1)) continue;
     for (int r = kRows - 1; r >= 0; --r) {
       const int a = CellShape(c, r), b = CellShape(c + 1, r);
-      if (a == 0 || b == 0) return true;
+      if (a == 0 || b == 0) {
+        hintColumn = c;
+        hintRow = -1;
+        return true;
+      }
       const bool fits = (a == 1 && b != 5) || (a == 2 && (b == 1 || b == 2)) || ((a == 3 || a == 4) && b == 1);
       if (!fits) break;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "games/grush/model/Rules.h"
@@ -81,7 +82,13 @@ class RField {
   const RRuleValues* rules;
 
  private:
+  struct Cell {
+    int column, row;
+  };
   bool DrawCell(int column, int row);
+  // Whether turning these cells (each to any orientation) starts a destroy, a fall or a slide; the
+  // hint then names the first cell to turn.
+  bool TurnsCanStart(std::initializer_list<Cell> cells);
 };
 
 // A quarter that is marked: falling, or destroyed (a negated colour).
