@@ -107,7 +107,7 @@ TEST(CheckGrushRules, RefusesValuesThatCannotBePlayed) {
   } cases[] = {
       {"Game0.Novice.ColorCount", "0"},    {"Game0.Expert.ColorCount", "1"},    {"Game1.Master.ColorCount", "5"},
       {"Game2.Novice.MaxNear", "0"},       {"Game2.Novice.MaxNear", "4"},       {"Game0.Master.ColorDestroy", "5"},
-      {"Game0.Novice.StartLineCount", "13"}, {"Game1.Novice.StartLineCount", "12"}, {"Game1.Expert.ElemsToAdd", "0"},
+      {"Game1.Novice.StartLineCount", "12"}, {"Game1.Expert.ElemsToAdd", "0"},
       {"Game2.Expert.AddTimeMin", "0"},    {"Game2.Master.AddTimeMax", "50"},   {"Game2.Master.AddTimeMax", nullptr},
   };
   for (const auto& c : cases) {

@@ -74,6 +74,9 @@ TEST(RRecorder, LoadRefusesRecordingsThatCannotBePlayed) {
       {"an unknown event type", "demo2.data1.event", 1, ""},
       {"a column outside the field", "demo2.data0.c", 12, ""},
       {"a row outside the field", "demo2.data2.r", -1, ""},
+      {"a time no game reaches", "demo2.data2.time", INT_MAX, ""},
+      {"a time a day and a millisecond on", "demo2.data1.time", kMaxClock + 1, ""},
+      {"a negative time", "demo2.data0.time", -1, ""},
       {"an unknown kind", "demo2.game_kind", 3, ""},
       {"an unknown level", "demo2.level", -1, ""},
       {"a colour code above 5 in the field", "demo2.field_data", 0, std::string(576, char(6))},
@@ -116,6 +119,14 @@ TEST(RRecorder, ARecordingStopsKeepingEventsAtItsBound) {
   RRecorder copy;
   rec.CopyTo(copy);
   EXPECT_TRUE(copy.Overflowed());
+  // Saved and continued after a restart, it stays overflowed: nothing is appended to what is left.
+  OConfig store;
+  rec.Save(store, "replay_data");
+  RRecorder continued;
+  ASSERT_TRUE(continued.Load(store, "replay_data"));
+  EXPECT_TRUE(continued.Overflowed());
+  continued.AddMove(1, 1, true, 5);
+  EXPECT_FALSE(continued.HasEvents());
   rec.Clear();
   EXPECT_FALSE(rec.Overflowed());
 }

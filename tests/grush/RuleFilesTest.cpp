@@ -22,6 +22,10 @@ TEST(RuleFiles, TheRulesArriveWhenTheFileIsSoundAndNotOtherwise) {
   EXPECT_EQ(LoadRuleValues(store, 1, 1).colorCount, 3);
   EXPECT_EQ(LoadRuleValues(store, 2, 2).addTimeMin, 80);
   EXPECT_EQ(LoadRuleValues(store, 0, 0).maxNear, 2);  // missing keys: defaults
+  // More start rows than the field has: held at its 12.
+  WriteSealed(kRuleFile, "Game0.Expert.StartLineCount = 13\n");
+  ASSERT_TRUE(LoadRuleFile(kRuleFile, store));
+  EXPECT_EQ(LoadRuleValues(store, 0, 1).startLineCount, 12);
 
   const struct {
     const char* what;
@@ -31,7 +35,6 @@ TEST(RuleFiles, TheRulesArriveWhenTheFileIsSoundAndNotOtherwise) {
       {"sealed with another key", "Game0.Novice.ColorCount = 3\n", tilebox::KeyGroup::kSettings},
       {"a text that does not parse", "Game0.Novice.ColorCount = }\n", tilebox::KeyGroup::kGrush},
       {"a colour count that divides by zero", "Game2.Master.ColorCount = 0\n", tilebox::KeyGroup::kGrush},
-      {"a start row count beyond the field", "Game0.Expert.StartLineCount = 13\n", tilebox::KeyGroup::kGrush},
       {"a reveal interval of zero", "Game2.Novice.AddTimeMin = 0\n", tilebox::KeyGroup::kGrush},
   };
   for (const auto& r : refused) {

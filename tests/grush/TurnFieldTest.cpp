@@ -1,6 +1,8 @@
 // The rotating-rows turn states: chains, scoring and its doublings, reveals, row pushes and the end of a game.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "grush/TurnFixture.h"
 
 namespace SpaceGRush {
@@ -49,6 +51,17 @@ TEST(RTurnField, AChainScoresOnceOnItsTotalWithItsDoublings) {
   EXPECT_EQ(t.main.lastColumn, 0);
   EXPECT_EQ(t.main.score, 72 * 4);
   EXPECT_EQ(std::count(t.main.sounds.begin(), t.main.sounds.end(), 3), 2);
+}
+
+TEST(RTurnField, TheScoreStopsAtWhatTheCounterShows) {
+  grush_test::TurnFixture t;
+  t.Empty(kStrip);
+  TwoDestroyChain(t.main, "3434");  // 72 points, doubled twice
+  t.Ready(1);
+  t.main.score = kMaxScore - 100;
+  ASSERT_TRUE(t.main.RotateByPlayer(0, 10, true));
+  ASSERT_TRUE(t.RunTurn());
+  EXPECT_EQ(t.main.score, kMaxScore);
 }
 
 TEST(RTurnField, ARotationThatStartsNothingEndsTheTurnAtOnce) {
@@ -163,6 +176,54 @@ TEST(RTurnField, APushIntoAnEmptyFieldEntersAtOnceAndOneOntoRowZeroEndsTheGame) 
   EXPECT_TRUE(t.main.gameOver);
   EXPECT_EQ(t.main.state, kIdle);
   EXPECT_EQ(Cell(t.main, 0, 0), "1...");
+}
+
+TEST(RTurnField, AGameEndedByAPushIsKeptEnded) {
+  // Shift: a turn clears column 0, column 1 (12 cells high) slides into its place, and the settle
+  // asks for the push of the full next row, which meets row 0.
+  grush_test::TurnFixture t;
+  t.Empty(kShift);
+  SetCell(t.main, 0, 11, "1111");
+  for (int r = 0; r < kRows; ++r) SetCell(t.main, 1, r, "1234");
+  t.next.visibleElems = kRowText;
+  t.Ready(1);
+  t.main.Save(t.family.settledStore);  // as the new game keeps it
+  t.next.Save(t.family.settledStore);
+  ASSERT_TRUE(t.main.RotateByPlayer(0, 11, true));
+  ASSERT_TRUE(t.RunTurn());
+  ASSERT_TRUE(t.main.gameOver);
+  // The game as a save made now would bring it back: it ends at its first tick.
+  grush_test::TurnFixture resumed;
+  resumed.family.kind = kShift;
+  ASSERT_TRUE(resumed.main.Load(t.family.settledStore));
+  ASSERT_TRUE(resumed.next.Load(t.family.settledStore));
+  EXPECT_EQ(resumed.main.QuarterText(), t.main.QuarterText());
+  resumed.main.Tick(30);
+  EXPECT_TRUE(resumed.main.gameOver);
+}
+
+TEST(RTurnField, ClocksAndIntervalsStayInRange) {
+  // A saved clock no game writes is refused; a day of play is the most a clock holds.
+  for (const auto& [saved, taken] : {std::pair{INT_MAX, false}, {-1, false}, {kMaxClock + 1, false}, {kMaxClock, true}}) {
+    grush_test::TurnFixture t;
+    t.Empty(kStrip);
+    SetCell(t.main, 0, 11, "1234");
+    OConfig store;
+    t.main.Save(store);
+    store.SetInt("gamefield.record_timer", saved);
+    EXPECT_EQ(t.main.Load(store), taken) << saved;
+    if (!taken) continue;
+    t.main.Tick(30);
+    EXPECT_EQ(t.main.clock, kMaxClock);
+  }
+  // A long reveal interval is computed without overflow.
+  grush_test::TurnFixture t;
+  t.family.rules.addTimeMin = 100;
+  t.family.rules.addTimeMax = 2'000'000'000;
+  t.Empty(kTime);
+  SetCell(t.main, 0, 11, "1234");
+  t.Ready(5);
+  EXPECT_EQ(t.main.addInterval, int(100 + (2'000'000'000LL - 100) * 5 / 11));
 }
 
 TEST(RTurnField, ASettleWithNoMoveLeftEndsTheGame) {

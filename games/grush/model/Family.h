@@ -9,6 +9,9 @@ namespace SpaceGRush {
 
 enum RKind { kStrip = 0, kShift = 1, kTime = 2 };
 
+// The largest score: what the 8-digit counter shows and a saved game may hold.
+inline constexpr int kMaxScore = 99'999'999;
+
 // Playback pacing of the speed option: lead time before a move's frame, idle allowance, minimum highlight.
 struct RPlaybackTiming {
   int lead = 450;

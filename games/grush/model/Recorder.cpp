@@ -126,6 +126,8 @@ void RRecorder::Save(OConfig& store, const char* stem) const {
   }
   store.SetInt(Key(stem, "game_kind").c_str(), gameKind);
   store.SetInt(Key(stem, "level").c_str(), level);
+  // Its dropped events are gone: a game continued from this save must not append to what is left.
+  if (overflowed_) store.SetInt(Key(stem, "overflowed").c_str(), 1);
 }
 
 bool RRecorder::Load(OConfig& store, const char* stem) {
@@ -159,7 +161,8 @@ bool RRecorder::Load(OConfig& store, const char* stem) {
     const int r = store.GetInt(Key(stem, "data", i, "r").c_str(), 0);
     const int clockwise = store.GetInt(Key(stem, "data", i, "clock").c_str(), 0);
     const int time = store.GetInt(Key(stem, "data", i, "time").c_str(), 0);
-    if ((type != kEventRotation && type != kEventTimeMark) || c < 0 || c >= kColumns || r < 0 || r >= kRows)
+    if ((type != kEventRotation && type != kEventTimeMark) || c < 0 || c >= kColumns || r < 0 || r >= kRows ||
+        !ValidClock(time))
       return false;
     loadedEvents.push_back({std::uint8_t(type), std::int8_t(c), std::int8_t(r), std::uint8_t(clockwise != 0), time});
   }
@@ -172,7 +175,8 @@ bool RRecorder::Load(OConfig& store, const char* stem) {
   events = std::move(loadedEvents);
   gameKind = kind;
   level = difficulty;
-  overflowed_ = false;
+  overflowed_ = store.GetInt(Key(stem, "overflowed").c_str(), 0) != 0;
+  if (overflowed_) events.clear();
   return true;
 }
 

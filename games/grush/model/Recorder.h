@@ -24,6 +24,10 @@ inline constexpr std::uint8_t kEventRotation = 0;
 inline constexpr std::uint8_t kEventTimeMark = 2;
 // A recording holds at most this many events; a game that makes more is not kept for replay.
 inline constexpr int kMaxRecordedEvents = 20000;
+// The game clock stops at a day of play (ms): no game writes a later time, and a saved clock or
+// event time beyond it (or below 0) is refused.
+inline constexpr int kMaxClock = 86'400'000;
+inline bool ValidClock(int ms) { return ms >= 0 && ms <= kMaxClock; }
 
 class RRecorder {
  public:
@@ -40,7 +44,8 @@ class RRecorder {
   void Save(OConfig& store, const char* stem) const;
   // False, with nothing changed, when the store has no such recording or holds one that cannot be
   // played: counts without their keys, more than 20,000 events, an event type other than 0 or 2, a
-  // cell outside the field, a colour code outside 1-5, a kind or level outside 0-2.
+  // cell outside the field, a time outside 0 to a day, a colour code outside 1-5, a kind or level
+  // outside 0-2. A recording saved after it overflowed comes back overflowed.
   bool Load(OConfig& store, const char* stem);
   int NextMoveTime() const;
   int NextMoveColumn() const;

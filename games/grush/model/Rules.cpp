@@ -23,6 +23,7 @@ RRuleValues LoadRuleValues(OConfig& store, int kind, int difficulty) {
   get("ColorDestroy", v.colorDestroy);
   get("ElemsToAdd", v.elemsToAdd);
   get("StartLineCount", v.startLineCount);
+  if (v.startLineCount > 12) v.startLineCount = 12;  // the field's rows
   get("AddTimeMin", v.addTimeMin);
   get("AddTimeMax", v.addTimeMax);
   return v;

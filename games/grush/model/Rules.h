@@ -25,7 +25,7 @@ struct RRuleValues {
 };
 
 // The values of a kind and difficulty from the rule store ("Game%d.%s.<value>"), each missing key
-// taking its default.
+// taking its default; a StartLineCount above the field's 12 rows is held at 12.
 RRuleValues LoadRuleValues(OConfig& store, int kind, int difficulty);
 // The rule key of one value name, e.g. "Game1.Expert.MaxNear".
 std::string RuleKey(int kind, int difficulty, const char* valueName);

@@ -2,7 +2,6 @@
 #include "games/grush/model/TurnField.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 namespace SpaceGRush {
@@ -38,7 +37,9 @@ double RTurnField::MoveStep(int ms) const {
 }
 
 int RTurnField::IntervalFor(int column) const {
-  return rules->addTimeMin + (rules->addTimeMax - rules->addTimeMin) * column / 11;
+  // In 64 bits: the product outgrows an int for intervals above about 195,000,000 ms.
+  const std::int64_t span = std::int64_t(rules->addTimeMax) - rules->addTimeMin;
+  return int(rules->addTimeMin + span * column / 11);
 }
 
 bool RTurnField::NewField() {
@@ -74,6 +75,9 @@ void RTurnField::Save(OConfig& store) {
   const std::string name = Name();
   store.SetInt((name + ".record_timer").c_str(), clock);
   store.SetInt((name + ".score").c_str(), score);
+  // A settle that asked for a row push keeps it: the game saved then goes on with the push (or
+  // ends, when row 0 is taken) instead of taking a turn first.
+  if (!isNextRow) store.SetInt((name + ".push_pending").c_str(), pushPending ? 1 : 0);
 }
 
 bool RTurnField::Load(OConfig& store) {
@@ -83,11 +87,13 @@ bool RTurnField::Load(OConfig& store) {
   const std::string name = Name();
   if (!isNextRow) {
     const int savedScore = store.GetInt((name + ".score").c_str(), 0);
-    if (savedScore < 0) return false;
+    const int savedClock = store.GetInt((name + ".record_timer").c_str(), 0);
+    if (savedScore < 0 || savedScore > kMaxScore || !ValidClock(savedClock)) return false;
     settledColourCount = ColourCount();
     FindMove();
-    clock = store.GetInt((name + ".record_timer").c_str(), 0);
+    clock = savedClock;
     score = savedScore;
+    pushPending = store.GetInt((name + ".push_pending").c_str(), 0) != 0;
     recording = true;
   } else {
     for (int i = 0; i < kRowText; ++i) revealed[i] = i < visibleElems;
@@ -128,7 +134,7 @@ bool RTurnField::RotateByPlayer(int column, int row, bool clockwise) {
 
 void RTurnField::Tick(int ms) {
   ms = std::clamp(ms, 0, 30);
-  clock += ms;
+  clock = std::min(clock + ms, kMaxClock);
   switch (state) {
     case kIdle: TickIdle(ms); break;
     case kDestroy: TickDestroy(ms); break;
@@ -172,10 +178,13 @@ void RTurnField::TickIdle(int ms) {
     }
   }
   if (pushPending) {
-    pushPending = false;
     if (TopRowOccupied()) {
       gameOver = true;
+      // The ending is kept with the push it could not make, so that a game saved now ends again.
+      if (!playback) KeepSettled();
+      pushPending = false;
     } else {
+      pushPending = false;
       PlaySound(2);
       HideFrames();
       offset = 0;
@@ -313,13 +322,13 @@ void RTurnField::AfterQuartersMoved(bool slideNext) {
 }
 
 void RTurnField::ScoreTurn(int colours) {
-  // Long games double the score many times: it stops at the largest value an int holds.
+  // Long games double the score many times: it stops at the largest value the counter shows.
   std::int64_t total = std::int64_t(score) + std::int64_t(turnDestroyed) * (turnDestroyed + 1);
   auto doubled = [&total, this] {
-    total = std::min<std::int64_t>(total * 2, INT_MAX);
+    total = std::min<std::int64_t>(total * 2, kMaxScore);
     PlaySound(3);
   };
-  total = std::min<std::int64_t>(total, INT_MAX);
+  total = std::min<std::int64_t>(total, kMaxScore);
   if (colours < settledColourCount) doubled();
   for (int c = settledLastColumn; c > lastColumn; --c) doubled();
   score = int(total);
@@ -343,14 +352,17 @@ void RTurnField::Settle() {
     if (!FindMove()) gameOver = true;
     if (!playback) FrameCellUnderCursor();
     if (playback && family != nullptr && !family->current.atEnd) SkipIdleTime();
-    if (!playback && family != nullptr) {
-      Save(family->settledStore);
-      if (nextRow != nullptr) nextRow->Save(family->settledStore);
-      family->current.CopyTo(family->settled);
-    }
+    if (!playback) KeepSettled();
   }
   OnSettle();
   settleFromTimeMark = false;
+}
+
+void RTurnField::KeepSettled() {
+  if (family == nullptr) return;
+  Save(family->settledStore);
+  if (nextRow != nullptr) nextRow->Save(family->settledStore);
+  family->current.CopyTo(family->settled);
 }
 
 void RTurnField::SkipIdleTime() {

@@ -115,6 +115,8 @@ class RTurnField : public RField {
   void TickRowOut(int ms);
   void TickRowIn(int ms);
   void Settle();
+  // The fields into the settled store and the current recording into the settled one.
+  void KeepSettled();
   void TickPlaybackHint();
   void TickPlaybackMove();
   void ScoreTurn(int colours);
