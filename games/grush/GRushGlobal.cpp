@@ -33,7 +33,8 @@ void RGRushGlobal::ResetFields() {
   nextRow->NewField();
   nextRow->UpdateSprites();
   mainField->StartRecording();
-  mainField->FindMove();
+  // A new field without a move (no start rows) has ended, unless rows come by themselves.
+  if (!mainField->FindMove() && family.kind != kTime) mainField->gameOver = true;
 }
 
 bool RGRushGlobal::LoadMainConfig() { return LoadRuleFile(kRuleFile, settingsStore); }
@@ -69,7 +70,8 @@ bool RGRushGlobal::LoadFields(OConfig& store) {
   nextRow->NewField();
   const bool rowRead = nextRow->Load(store);
   nextRow->UpdateSprites();
-  if (fieldRead && !mainField->FindMove()) mainField->gameOver = true;
+  // (A field saved with its push pending ends, or goes on, at the push.)
+  if (fieldRead && !mainField->pushPending && !mainField->FindMove()) mainField->gameOver = true;
   return fieldRead && rowRead;
 }
 

@@ -12,6 +12,7 @@
 #include "games/grush/GRushOptionsWnd.h"
 #include "platform/Host.h"
 #include "shell/MainWnd.h"
+#include "shell/SavedGameState.h"
 #include "shell/ShellGlobals.h"
 
 namespace SpaceGRush {
@@ -22,6 +23,7 @@ constexpr int kSoundCount = 4;
 constexpr const char* kCanReplayKey = "Game.Options.CanReplay";
 constexpr int kFirstRunPictures[kMaxColours] = {5, 2, 4, 0};
 constexpr int kStartPictures[kMaxColours] = {4, 2, 5, 0};
+static_assert(kMaxScore == tilebox::kScoreMax, "the field's score stops where a saved score must");
 
 // Moves a shell side label by (dx, dy) at depth -500, without animation.
 void ShiftLabel(AClipString* label, int x, int dy) {

@@ -214,7 +214,9 @@ void AMyGame::SaveState() {
 void AMyGame::LoadState(bool optionsOnly) {
   AGRushWnd::LoadState(optionsOnly);
   RGRushGlobal& g = grushGlobal();
-  g.family.lastGame.Load(stateStore, kReplayStem);
+  // The replay is offered only with a recording to play: a damaged or overflowed one is not (the
+  // recording of another window's game may still be in the family's store).
+  if (!g.family.lastGame.Load(stateStore, kReplayStem) || g.family.lastGame.Overflowed()) canReplay = false;
   g.family.SetSpeed(speed);
   TakePictureChoices();
   if (!autosave || newGameRequested) return;

@@ -340,6 +340,94 @@ TEST_F(GRushWindowTest, AReplayPlaysTheLastGameAndEndsInNoGameOver) {
   EXPECT_FALSE(Field().playback);
 }
 
+TEST_F(GRushWindowTest, TheReplayIsOfferedOnlyWithARecordingToPlay) {
+  // A finished game's save whose "ReplayData" is damaged: no replay after the next start.
+  AMyGame* game = Start(kStrip);
+  ASSERT_NE(game, nullptr);
+  RunToIdle();
+  LeaveLastCell();
+  shell->OnLButtonDown(CellX(0), CellY(kRows - 1));
+  PlayToTop10(*game, "Damaged");
+  ASSERT_TRUE(game->canReplay);
+  DeleteShell();
+  OConfig saved;
+  ASSERT_TRUE(tilebox::LoadSaveFile("save/GRush_0.sav", saved));
+  ASSERT_EQ(saved.GetInt("Game.Options.CanReplay", 0), 1);
+  saved.SetInt("ReplayData.data_count", 5000);
+  tilebox::SaveSaveFile("save/GRush_0.sav", saved);
+  game = Start(kStrip);
+  ASSERT_NE(game, nullptr);
+  EXPECT_FALSE(game->canReplay) << "a recording that failed to load is offered";
+
+  // A game too long to record, saved and continued after a restart, is not offered when it ends.
+  RunToIdle();
+  RRecorder& current = grushGlobal().family.current;
+  for (int i = 0; i <= kMaxRecordedEvents; ++i) current.AddMove(0, 0, true, 0);
+  ASSERT_TRUE(current.Overflowed());
+  current.CopyTo(grushGlobal().family.settled);
+  DeleteShell();
+  grushGlobal().family = RFamily();
+  game = Start(kStrip);
+  ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(grushGlobal().family.current.Overflowed());
+  RunToIdle();
+  LeaveLastCell();
+  shell->OnLButtonDown(CellX(0), CellY(kRows - 1));
+  PlayToTop10(*game, "Overflow");
+  EXPECT_FALSE(game->canReplay);
+}
+
+TEST_F(GRushWindowTest, TheEndOfADemoOrReplayPutsTheWindowsRulesBack) {
+  AMyGame* game = Start(kShift);
+  ASSERT_NE(game, nullptr);
+  RunToIdle();
+  const RRuleValues novice = grushGlobal().family.rules;
+  game->StartDemo(true);
+  ASSERT_TRUE(game->demoMode);
+  ASSERT_EQ(grushGlobal().family.difficulty, 2) << "the shipped Shift demo is played at Master";
+  ASSERT_NE(grushGlobal().family.rules.colorCount, novice.colorCount);
+  game->StopDemo(true);
+  EXPECT_EQ(grushGlobal().family.difficulty, 0);
+  EXPECT_EQ(grushGlobal().family.rules.colorCount, novice.colorCount);
+  EXPECT_EQ(grushGlobal().family.rules.startLineCount, novice.startLineCount);
+  EXPECT_EQ(Field().colourCount, novice.colorCount);
+  EXPECT_EQ(Field().maxNear, novice.maxNear);
+  // A replay of a game played at Master.
+  grushGlobal().family.lastGame = grushGlobal().family.current;
+  grushGlobal().family.lastGame.level = 2;
+  game->StartReplay(true);
+  ASSERT_TRUE(game->replaying);
+  ASSERT_EQ(grushGlobal().family.difficulty, 2);
+  game->StopReplay(true);
+  EXPECT_EQ(grushGlobal().family.difficulty, 0);
+  EXPECT_EQ(grushGlobal().family.rules.colorCount, novice.colorCount);
+}
+
+TEST_F(GRushWindowTest, ASaveWithANewGamePendingKeepsOnlyTheReplayAndTheOptions) {
+  AMyGame* game = Start(kShift);
+  ASSERT_NE(game, nullptr);
+  RunToIdle();
+  newGameRequested = true;
+  game->SaveState();
+  OConfig saved;
+  ASSERT_TRUE(tilebox::LoadSaveFile("save/GRush_1.sav", saved));
+  EXPECT_TRUE(saved.HasSection("ReplayData"));
+  for (const char* stem : {"gamefield", "gamerow", "replay_data"}) EXPECT_FALSE(saved.HasSection(stem)) << stem;
+  EXPECT_EQ(saved.GetInt("Game.Options.NewGameNeeded", -1), 1);
+}
+
+TEST_F(GRushWindowTest, AStripFieldWithoutStartRowsEndsAtOnce) {
+  std::string rules;
+  std::istringstream in(*rules_);
+  for (std::string line; std::getline(in, line);)
+    rules += (line.find("StartLineCount") != std::string::npos ? line.substr(0, line.find('=')) + "= 0" : line) + "\n";
+  WriteSealed(kRuleFile, rules);
+  AMyGame* game = Start(kStrip);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(Field().TopmostRow(), -1);
+  EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 100), 0);
+}
+
 TEST_F(GRushWindowTest, TheOptionsKeepLimitsAndTakeTheirValuesOnlyOnOk) {
   // A saved speed 5 is not one of the bar's; picture sets 6 and 7 are the quarter clips' own.
   {
