@@ -138,7 +138,11 @@ void AMyGame::ShowSprites(bool shown) {
   RGRushGlobal& g = grushGlobal();
   if (g.mainField != nullptr) g.mainField->SetSpritesHidden(!shown);
   if (g.nextRow != nullptr) g.nextRow->SetSpritesHidden(!shown);
-  if (shell != nullptr) shell->SortByDepth();
+  if (shell == nullptr) return;
+  shell->SortByDepth();
+  // A sprite that only changes depth is no dirty rectangle: the whole screen shows the change, or
+  // the field would stay in sight under the pause and come back only where something moved.
+  shell->RedrawAll();
 }
 
 void AMyGame::Pause() {

@@ -77,6 +77,8 @@ class GRushWindowTest : public tilebox::test::ShellTest {
     for (int i = 7; i <= 10; ++i)
       ok = tilebox::test::WriteLooks("clp/GRush/bg" + std::to_string(i) + ".clp", 8, 1, 22, 22) && ok;
     ok = tilebox::test::WriteLooks("clp/GRush/cursor.clp", 0, 1, 52, 52) && ok;
+    // The family's background covers the window, as the real one does.
+    ok = tilebox::test::WriteLooks("clp/grush/bgnet.clp", 1, 1, 800, 600) && ok;
     WriteSealed(kRuleFile, *rules_);
     ScratchFolder::Write(kDemoFile, std::string(demos_->begin(), demos_->end()));
     return ok;
@@ -249,6 +251,33 @@ TEST_F(GRushWindowTest, PauseIsIgnoredInStripAndShiftAndHidesTheTimeField) {
   EXPECT_FALSE(game->paused);
   EXPECT_TRUE(game->replaying);
   EXPECT_LT(Field().QuarterSprite(0, kRows - 1, 0)->z, 0);
+}
+
+TEST_F(GRushWindowTest, APauseHidesTheFieldAndTheResumeShowsItAsItWas) {
+  AMyGame* game = Start(kTime);
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(shell->redrawMode, kRedrawDirty);
+  // Picture sets other than 0, whose colour is the background's.
+  grushGlobal().pictures.pictureChoices = {5, 2, 4, 1};
+  Field().UpdateSprites();
+  for (int i = 0; i < 100; ++i) WindowTick();  // the side labels land
+  auto board = [this] {
+    std::vector<int> pixels;
+    for (int y = 19; y < 19 + kRows * kCellPixels; y += 3)
+      for (int x = 19; x < 19 + kColumns * kCellPixels; x += 3) pixels.push_back(shell->backBuffer->GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<int> before = board();
+  game->Pause();
+  ASSERT_TRUE(game->paused);
+  for (int i = 0; i < 60; ++i) WindowTick();  // the pause picture bounces over the field
+  int quarters = 0;
+  for (const int pixel : board())
+    for (const int s : grushGlobal().pictures.pictureChoices) quarters += pixel == 0x204080 + s * 0x030201;
+  EXPECT_EQ(quarters, 0) << "the field shows under the pause";
+  game->Resume();
+  for (int i = 0; i < 100; ++i) WindowTick();  // the pause's words fly off (no row comes in yet)
+  EXPECT_EQ(board(), before);
 }
 
 TEST_F(GRushWindowTest, AGameResumesMidTurnFromItsLastSettleWithScoreAndClock) {
