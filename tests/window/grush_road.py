@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # The rotating-rows kinds in the real program, played as a new player would: Strip and Shift picked and
-# played by clicking cells read from screenshots, Time set to Master in the options and left to run until
-# no row fits, the name entered and seen in the top 10, then the menu's "Replay" of that game and "Demo";
+# played by clicking cells read from screenshots, Time paused and resumed, then set to Master in the
+# options and left to run until no row fits, the name entered and seen in the top 10, then the menu's
+# "Replay" of that game and "Demo" (their side panel's lines apart);
 # last a start without the rule file, which must end at once with code 1 and write no player file.
 # Screens are checked by regions and kept as PNGs for a person to look at.
 # Usage: grush_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
@@ -160,6 +161,19 @@ def set_master(program):
         raise RuntimeError("no new game after the restart")
 
 
+def panel_lines(shot):
+    """The bands of rows that the side panel's light words fill (a demo's or a replay's three lines),
+    as (first row, last row) pairs; the gold labels are not light."""
+    bands = []
+    for y in range(125, 245):
+        if any(min(shot.at(x, y)) > 170 for x in range(560, 790, 2)):
+            if bands and bands[-1][1] == y - 1:
+                bands[-1][1] = y
+            else:
+                bands.append([y, y])
+    return bands
+
+
 def field_moves(program, seconds, what):
     """The field changes while it plays by itself."""
     first = program.shot()
@@ -168,6 +182,24 @@ def field_moves(program, seconds, what):
     if last.difference(first, (19, 19, 523, 523)) < 1:
         road.fail("%s: the field did not change in %.0f s" % (what, seconds))
     return last
+
+
+def pause_and_resume(program):
+    """The pause key hides the Time field, a click on it brings it back as it stood (a Novice field at
+    its start: no row comes in meanwhile). The three screens are kept for a person to look at."""
+    program.move(*road.REST)
+    time.sleep(0.5)
+    before = program.shot("before the pause")
+    road.run("xdotool", "key", "Pause")
+    time.sleep(2.5)  # the pause picture bounces over the field
+    program.shot("paused")
+    program.click(300, 300)
+    program.move(*road.REST)
+    time.sleep(2.0)  # the pause's words fly off
+    after = program.shot("after the resume")
+    if after.difference(before, FIELD) > 1.0:
+        road.fail("after the resume the field is not as it stood before the pause (difference %.1f)"
+                  % after.difference(before, FIELD))
 
 
 def run_road(work):
@@ -180,6 +212,7 @@ def run_road(work):
 
     print("== time at master, left to run to its end", flush=True)
     pick(program, "time")
+    pause_and_resume(program)
     set_master(program)
     started = time.time()
     play_a_little(program, "time", program.shot())  # a score for the top 10
@@ -199,6 +232,10 @@ def run_road(work):
             shot = field_moves(program, 4.0, what)
             if shot.letters(PANEL_LABELS) >= road.LETTERS / 2:
                 road.fail("%s: the hint label still shows" % what)
+            # Three lines that stand clear of each other (the letters tremble by a pixel or two).
+            lines = panel_lines(shot)
+            if len(lines) != 3 or any(b[0] - a[1] < 6 for a, b in zip(lines, lines[1:])):
+                road.fail("%s: the side panel's lines run into each other: rows %s" % (what, lines))
             program.click(300, 300)  # the player takes over
             time.sleep(1.5)
 
