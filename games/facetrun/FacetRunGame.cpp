@@ -1,10 +1,9 @@
 // SpaceFacetRun::AFacetRunGame: the sliding-gem game: the field on the shell, launchers, the move cycle, undo, demo, replay, saves.
 #include "games/facetrun/FacetRunGame.h"
 
-#include <cstdlib>
-
 #include "engine/ClipNum.h"
 #include "engine/ClipString.h"
+#include "engine/Config.h"
 #include "engine/Controls.h"
 #include "engine/Sound.h"
 #include "engine/Window.h"
@@ -324,7 +323,7 @@ std::vector<int> AFacetRunGame::ParseRecord(const std::string& text) {
   std::vector<int> record;
   std::size_t start = 0;
   for (std::size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', start)) {
-    record.push_back(std::atoi(text.substr(start, blank - start).c_str()));
+    record.push_back(tilebox::ReadDecimal(text.substr(start, blank - start)));
     start = blank + 1;
   }
   return record;

@@ -89,6 +89,25 @@ class FacetRunWindowTest : public tilebox::test::ShellTest {
   }
 };
 
+// The record's text read back: one number before each blank, the numbers past the int range at its ends.
+TEST(FacetRunRecordTextTest, NumbersAreReadUpToEachBlankAndStopAtTheIntRange) {
+  struct Case {
+    const char* text;
+    std::vector<int> record;
+  };
+  const Case cases[] = {
+      {"3 5 13 ", {3, 5, 13}},
+      {"3 5 13", {3, 5}},
+      {"99999999999 -99999999999 2147483648 ", {2147483647, -2147483647 - 1, 2147483647}},
+      {"+7 8x -0 ", {7, 8, 0}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(AFacetRunGame::ParseRecord(c.text), c.record);
+  }
+}
+
 TEST_F(FacetRunWindowTest, ALauncherClickPlaysAWholeMoveAndRecordsIt) {
   AFacetRunGame* game = Start(1);
   ASSERT_NE(game, nullptr);
