@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -390,6 +391,31 @@ TEST_F(FacetRunWindowTest, ThePreviewsStepThroughThePictureSetsAndOkRebuildsTheC
   game->OnChildClosed(options, 0);
   EXPECT_EQ(game->skinSlots[2], 1);
   EXPECT_EQ(Board(*game), board) << "the same board with the new pictures";
+  EXPECT_TRUE(game->launchersBuilt);
+}
+
+// A picture set whose file is missing keeps its frame, so that every frame still names its set; the
+// preview steps over it, and the sets chosen load.
+TEST_F(FacetRunWindowTest, APreviewKeepsEachFrameOnItsPictureSetWhenAFileIsMissing) {
+  ASSERT_TRUE(std::filesystem::remove("clp/tumbletile/21.clp"));
+  AFacetRunGame* game = Start(0);
+  ASSERT_NE(game, nullptr);
+  auto* options = game->optionsScreen;
+  OClip* preview = options->previews[0];
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->frameCount, 6);
+  const int x = int(preview->x) + options->originX + 5;
+  const int y = int(preview->y) + options->originY + 5;
+  std::vector<int> frames;
+  for (int click = 0; click < 5; ++click) {
+    options->OnLButtonUp(x, y);
+    frames.push_back(preview->currentFrame);
+  }
+  EXPECT_EQ(frames, (std::vector<int>{1, 3, 4, 5, 0}));
+  for (int click = 0; click < 3; ++click) options->OnLButtonUp(x, y);
+  ASSERT_EQ(preview->currentFrame, 4);
+  game->OnChildClosed(options, 0);
+  EXPECT_EQ(game->skinSlots[0], 4);
   EXPECT_TRUE(game->launchersBuilt);
 }
 
