@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,12 +20,14 @@
 #include "games/facetrun/GameField.h"
 #include "games/facetrun/Global.h"
 #include "games/facetrun/MyButton.h"
+#include "games/facetrun/ReplayRecord.h"
 #include "shell/ShellFixture.h"
 
 namespace {
 
 using SpaceFacetRun::AFacetRunGame;
 using SpaceFacetRun::AMyButton;
+using SpaceFacetRun::BoardRules;
 
 // The family's pictures, small: two flat frames per cube file, one look per launcher file.
 bool WriteFamilyData() {
@@ -44,6 +48,97 @@ std::vector<int> Board(const AFacetRunGame& game) {
   if (game.field == nullptr) return {};
   return {game.field->rules.cells.begin(), game.field->rules.cells.end()};
 }
+
+
+// The counters, colours and score of a board, and whether new cubes are due.
+std::vector<int> Counters(const BoardRules& r) {
+  return {r.Count, r.maxcount, r.maxcountforlevel, r.FinalCount, r.Score, r.NewCubes, r.newCubesDue ? 1 : 0};
+}
+std::vector<int> Colours(const BoardRules& r) {
+  return {r.currentColorUp, r.currentColorDown, r.currentColorLeft, r.currentColorRigth,
+          r.nextColorUp,    r.nextColorDown,    r.nextColorLeft,    r.nextColorRigth};
+}
+
+// The player's game as a test compares it before and after an interruption.
+struct KeptGame {
+  std::vector<int> board, counters, colours, record;
+};
+KeptGame Keep(const AFacetRunGame& game) {
+  return {Board(game), Counters(game.field->rules), Colours(game.field->rules), game.moveRecord};
+}
+void ExpectSameGame(const AFacetRunGame& game, const KeptGame& kept) {
+  ASSERT_NE(game.field, nullptr);
+  EXPECT_EQ(Board(game), kept.board);
+  EXPECT_EQ(Counters(game.field->rules), kept.counters) << "Count, maxcount, for level, FinalCount, Score, NewCubes, due";
+  EXPECT_EQ(Colours(game.field->rules), kept.colours);
+  EXPECT_EQ(game.moveRecord, kept.record);
+}
+
+// The board a record leads to, its moves played on the rules alone: the colours each move names, the
+// recorded new cubes put where the record says. None when the record cannot be followed, or a move's
+// new-cubes flag is not what the move made.
+std::optional<BoardRules> Replayed(const std::vector<int>& record, int kind) {
+  std::istringstream in(AFacetRunGame::RecordText(record));
+  BoardRules b(kind, 0);
+  if (!b.ReadSnapshot(in)) return std::nullopt;
+  for (;;) {
+    in >> std::ws;
+    if (in.eof()) return b;
+    const std::optional<SpaceFacetRun::ReplayMove> move = SpaceFacetRun::ReadReplayMove(in);
+    if (!move) return std::nullopt;
+    move->ApplyColours(b);
+    if (!b.Play(move->side, move->row, move->col) || b.newCubesDue != move->newCubesDue) return std::nullopt;
+    if (!b.newCubesDue || b.IsOver()) continue;
+    const auto cubes = SpaceFacetRun::ReadReplayCubes(in, b);
+    if (!cubes) return std::nullopt;
+    for (const auto& [cell, colour] : *cubes) {
+      b.cells[std::size_t(cell)] = colour;
+      b.colourEnabled[std::size_t(colour - 1)] = true;
+    }
+    b.newCubesDue = false;
+  }
+}
+
+// The record of the game on screen replays to its board, score and miss counters.
+void ExpectRecordLeadsToBoard(const AFacetRunGame& game) {
+  const std::optional<BoardRules> replayed = Replayed(game.moveRecord, game.kind);
+  ASSERT_TRUE(replayed.has_value()) << "the record cannot be followed";
+  EXPECT_EQ(std::vector<int>(replayed->cells.begin(), replayed->cells.end()), Board(game));
+  const BoardRules& r = game.field->rules;
+  EXPECT_EQ((std::vector<int>{replayed->Score, replayed->Count, replayed->maxcount, replayed->FinalCount}),
+            (std::vector<int>{r.Score, r.Count, r.maxcount, r.FinalCount}));
+}
+
+int SideOfTable(int table) {
+  switch (table) {
+    case SpaceFacetRun::kTopTable: return SpaceFacetRun::kTop;
+    case SpaceFacetRun::kBottomTable: return SpaceFacetRun::kBottom;
+    case SpaceFacetRun::kRightTable: return SpaceFacetRun::kRight;
+    default: return SpaceFacetRun::kLeft;
+  }
+}
+
+// A launcher on screen whose launch removes a group, or one whose launch removes none (tried on a copy
+// of the board, the random generator and the colour repeats left as they were); null when none does.
+AMyButton* LauncherThat(const AFacetRunGame& game, bool removesAGroup) {
+  for (int table = 0; table < 4; ++table) {
+    for (int p = 1; p <= 11; ++p) {
+      AMyButton* launcher = game.launchers[std::size_t(table)][std::size_t(p - 1)];
+      if (launcher == nullptr) continue;
+      BoardRules copy = game.field->rules;
+      copy.events = nullptr;
+      const std::uint32_t state = tilebox::RandState();
+      const int repeats = SpaceFacetRun::colourRepeatCount;
+      const SpaceFacetRun::CellPos launch = SpaceFacetRun::LaunchCell(SideOfTable(table), p);
+      const bool played = copy.Play(SideOfTable(table), launch.row, launch.col);
+      tilebox::SetRandState(state);
+      SpaceFacetRun::colourRepeatCount = repeats;
+      if (played && copy.scoreChanged == removesAGroup) return launcher;
+    }
+  }
+  return nullptr;
+}
+AMyButton* RemovingLauncher(const AFacetRunGame& game) { return LauncherThat(game, true); }
 
 class FacetRunWindowTest : public tilebox::test::ShellTest {
  protected:
@@ -87,6 +182,33 @@ class FacetRunWindowTest : public tilebox::test::ShellTest {
     shell->OnClick(launcher);
     if (!game.moving) return false;
     return TicksUntil([&] { return !game.moving || shell->shellState == kShellGameOverLabel; }, 600) > 0;
+  }
+  static void ClickUndo(AFacetRunGame& game) {
+    game.OnLButtonUp(int(game.undoLabel->boxX) + 5, int(game.undoLabel->boxY) + 5);
+  }
+  // A launch that removes a group, as a player who looks for one plays: the first launcher otherwise.
+  AMyButton* GoodLauncher(const AFacetRunGame& game) {
+    AMyButton* removing = RemovingLauncher(game);
+    return removing != nullptr ? removing : AnyLauncher(game);
+  }
+  // Plays (from the first launcher) until some launch would remove a group; that launcher.
+  AMyButton* PlayUntilAGroupCanGo(AFacetRunGame& game) {
+    for (int moves = 0; moves < 100; ++moves) {
+      if (AMyButton* removing = RemovingLauncher(game)) return removing;
+      if (!Launch(game, AnyLauncher(game)) || shell->shellState == kShellGameOverLabel) return nullptr;
+    }
+    return nullptr;
+  }
+  // Clicks the launcher and lets the move run to where a test interrupts it: in flight, or landed with
+  // its removed cubes still fading out.
+  void ClickAndFreeze(AFacetRunGame& game, AMyButton* launcher, bool landed) {
+    shell->OnClick(launcher);
+    ASSERT_TRUE(game.moving);
+    ASSERT_TRUE(game.field->moveInProgress) << "in flight";
+    if (!landed) return;
+    ASSERT_GT(TicksUntil([&] { return !game.field->moveInProgress; }, 100), 0);
+    ASSERT_TRUE(game.moving);
+    ASSERT_FALSE(SpaceFacetRun::boardSettled) << "the removed cubes still fade out";
   }
 };
 
@@ -205,9 +327,7 @@ TEST_F(FacetRunWindowTest, UndoRestoresTheBoardTheCountersTheColoursAndTheRecord
   ASSERT_TRUE(Launch(*game, AnyLauncher(*game)));
   ASSERT_NE(Board(*game), board);
   ASSERT_TRUE(game->snapshotTaken);
-  const int x = int(game->undoLabel->boxX) + 5;
-  const int y = int(game->undoLabel->boxY) + 5;
-  game->OnLButtonUp(x, y);
+  ClickUndo(*game);
   EXPECT_FALSE(game->snapshotTaken);
   EXPECT_EQ(Board(*game), board);
   const SpaceFacetRun::BoardRules& after = game->field->rules;
@@ -394,6 +514,52 @@ TEST_F(FacetRunWindowTest, ThePreviewsStepThroughThePictureSetsAndOkRebuildsTheC
   EXPECT_TRUE(game->launchersBuilt);
 }
 
+
+// The menu's Demo or Replay freezes a move wherever it is; when it ends, the player's game is the one
+// of before the click, and its record still replays to the board, also after the next moves.
+TEST_F(FacetRunWindowTest, ADemoOrAReplayStartedDuringAMoveGivesBackTheGameOfBeforeTheClick) {
+  struct Case {
+    const char* what;
+    bool replay;
+    bool landed;
+  };
+  const Case cases[] = {{"demo, shot in flight", false, false},
+                        {"demo, removed cubes fading", false, true},
+                        {"replay, shot in flight", true, false},
+                        {"replay, removed cubes fading", true, true}};
+  for (int kind = 0; kind < 4; ++kind) {
+    const Case& c = cases[kind];
+    SCOPED_TRACE(testing::Message() << c.what << ", kind " << kind);
+    AFacetRunGame* game = Start(kind);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(Launch(*game, AnyLauncher(*game)));
+    AMyButton* removing = PlayUntilAGroupCanGo(*game);
+    ASSERT_NE(removing, nullptr);
+    game->lastGame = AFacetRunGame::RecordText(game->moveRecord);  // a game to replay
+    const KeptGame before = Keep(*game);
+    ClickAndFreeze(*game, removing, c.landed);
+    if (c.replay) {
+      game->StartReplay(true);
+      ASSERT_TRUE(game->replaying);
+    } else {
+      game->StartDemo(true);
+      ASSERT_TRUE(game->demoMode);
+    }
+    // The demo's or the replay's first move, to its settle.
+    bool wasMoving = false;
+    EXPECT_GT(TicksUntil([&] { return std::exchange(wasMoving, game->moving) && !game->moving; }, 3000), 0);
+    if (game->demoMode) game->StopDemo(true);
+    if (game->replaying) game->StopReplay(true);
+    ExpectSameGame(*game, before);
+    ExpectRecordLeadsToBoard(*game);
+    for (int move = 0; move < 3 && shell->shellState != kShellGameOverLabel; ++move) {
+      ASSERT_TRUE(Launch(*game, GoodLauncher(*game)));
+      ExpectRecordLeadsToBoard(*game);
+    }
+    shell->shellState = kShellRunning;
+  }
+}
+
 // A picture set whose file is missing keeps its frame, so that every frame still names its set; the
 // preview steps over it, and the sets chosen load.
 TEST_F(FacetRunWindowTest, APreviewKeepsEachFrameOnItsPictureSetWhenAFileIsMissing) {
@@ -417,6 +583,49 @@ TEST_F(FacetRunWindowTest, APreviewKeepsEachFrameOnItsPictureSetWhenAFileIsMissi
   game->OnChildClosed(options, 0);
   EXPECT_EQ(game->skinSlots[0], 4);
   EXPECT_TRUE(game->launchersBuilt);
+}
+
+// After a cleared game there is no board to keep: a demo started then ends in a new game.
+TEST_F(FacetRunWindowTest, ADemoAfterAClearedGameEndsInANewGame) {
+  AFacetRunGame* game = Start(0);
+  ASSERT_NE(game, nullptr);
+  BoardRules board = game->field->rules;
+  facetrun_test::SetInterior(board, {"111"});
+  board.currentColorRigth = board.currentColorLeft = board.currentColorUp = board.currentColorDown = 1;
+  game->RemoveLaunchers();
+  game->field->TakeBoard(board);
+  game->BuildLaunchers();
+  ASSERT_TRUE(Launch(*game, game->launchers[SpaceFacetRun::kRightTable][0]));
+  ASSERT_EQ(shell->shellState, kShellGameOverLabel);
+  ASSERT_EQ(game->field, nullptr) << "a cleared game has no board";
+  game->StartDemo(true);
+  ASSERT_NE(game->field, nullptr);
+  for (int n = 0; n < 100; ++n) WindowTick();
+  game->StopDemo(true);
+  shell->shellState = kShellRunning;
+  EXPECT_GT(TicksUntil([&] { return game->field != nullptr && game->field->rules.CubeCount() == 61; }), 0);
+  EXPECT_EQ(game->moveRecord.size(), 188u) << "a new game";
+}
+
+// "UNDO" and the end of a demo put the player's score on the counter at once, not the score of the
+// position they leave for a frame.
+TEST_F(FacetRunWindowTest, UndoAndTheEndOfADemoShowThePlayersScoreAtOnce) {
+  AFacetRunGame* game = Start(2);
+  ASSERT_NE(game, nullptr);
+  AMyButton* removing = PlayUntilAGroupCanGo(*game);
+  ASSERT_NE(removing, nullptr);
+  const int score = game->field->rules.Score;
+  ASSERT_TRUE(Launch(*game, removing));
+  ASSERT_GT(game->scoreInProgress, score);
+  ClickUndo(*game);
+  EXPECT_EQ(game->scoreInProgress, score);
+  game->StartDemo(true);
+  WindowTick();
+  game->field->rules.Score = score + 770;
+  WindowTick();
+  ASSERT_EQ(game->scoreInProgress, score + 770);
+  game->StopDemo(true);
+  EXPECT_EQ(game->scoreInProgress, score);
 }
 
 }  // namespace
