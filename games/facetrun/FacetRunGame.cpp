@@ -410,11 +410,12 @@ void AFacetRunGame::ApplyOptions() {
   LoadLauncherClips();
   const BoardRules board = field->rules;
   ReplaceField(board.GameMode);
-  field->TakeBoard(board);
-  if (moving && snapshotTaken) {
-    // A launch whose cube was in flight is not made: the record goes back to the undo point.
-    CutToUndoPoint(moveRecord);
-    recordOpen = false;
+  if (MoveUnderWay() && LoadUndoPoint()) {
+    // A launch that has not settled is not made, landed or not: the game of before its click.
+    ShowCounters(false);
+    scoreInProgress = field->rules.Score;
+  } else {
+    field->TakeBoard(board);
   }
   moving = false;
   BuildLaunchers();

@@ -607,6 +607,30 @@ TEST_F(FacetRunWindowTest, ADemoAfterAClearedGameEndsInANewGame) {
   EXPECT_EQ(game->moveRecord.size(), 188u) << "a new game";
 }
 
+// A picture set changed in the options while a move runs: the move is not made, for the board, its
+// counters, colours and record alike.
+TEST_F(FacetRunWindowTest, ThePictureRebuildDuringAMoveGoesBackToTheGameOfBeforeTheClick) {
+  for (const bool landed : {false, true}) {
+    SCOPED_TRACE(landed ? "removed cubes fading" : "shot in flight");
+    AFacetRunGame* game = Start(landed ? 3 : 1);
+    ASSERT_NE(game, nullptr);
+    AMyButton* removing = PlayUntilAGroupCanGo(*game);
+    ASSERT_NE(removing, nullptr);
+    const KeptGame before = Keep(*game);
+    ClickAndFreeze(*game, removing, landed);
+    auto* options = game->optionsScreen;
+    options->previews[0]->SetFrame((game->skinSlots[0] + 1) % 6, -1);
+    game->OnChildClosed(options, 0);
+    EXPECT_FALSE(game->moving);
+    EXPECT_EQ(TicksUntil([&] { return game->moving; }, 60), -1) << "the move does not settle later";
+    ExpectSameGame(*game, before);
+    EXPECT_TRUE(game->launchersBuilt);
+    ExpectRecordLeadsToBoard(*game);
+    ASSERT_TRUE(Launch(*game, GoodLauncher(*game)));
+    ExpectRecordLeadsToBoard(*game);
+  }
+}
+
 // "UNDO" and the end of a demo put the player's score on the counter at once, not the score of the
 // position they leave for a frame.
 TEST_F(FacetRunWindowTest, UndoAndTheEndOfADemoShowThePlayersScoreAtOnce) {
