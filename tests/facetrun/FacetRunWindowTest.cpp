@@ -459,13 +459,14 @@ TEST_F(FacetRunWindowTest, AReplayRebuildsTheRecordedGameMoveByMove) {
   SCOPED_TRACE(testing::Message() << "kind " << kind);
   AFacetRunGame* game = Start(kind);
   ASSERT_NE(game, nullptr);
+  // Played as a player who takes a group whenever one can go: colours clear, scores double, cubes come.
   std::vector<std::vector<int>> boards{Board(*game)};
-  std::vector<int> scores{0};
+  std::vector<std::vector<int>> counters{Counters(game->field->rules)};
   while (shell->shellState != kShellGameOverLabel && boards.size() < 400) {
-    ASSERT_TRUE(Launch(*game, AnyLauncher(*game)));
+    ASSERT_TRUE(Launch(*game, GoodLauncher(*game)));
     if (shell->shellState == kShellGameOverLabel) break;
     boards.push_back(Board(*game));
-    scores.push_back(game->field->rules.Score);
+    counters.push_back(Counters(game->field->rules));
   }
   ASSERT_EQ(shell->shellState, kShellGameOverLabel);
   shell->shellState = kShellRunning;
@@ -479,7 +480,7 @@ TEST_F(FacetRunWindowTest, AReplayRebuildsTheRecordedGameMoveByMove) {
     if (wasMoving && !game->moving && game->replaying) {
       ++move;
       ASSERT_EQ(Board(*game), boards[move]) << "after move " << move;
-      EXPECT_EQ(game->field->rules.Score, scores[move]);
+      EXPECT_EQ(Counters(game->field->rules), counters[move]) << "after move " << move;
     }
     wasMoving = game->moving;
   }
@@ -585,6 +586,40 @@ TEST_F(FacetRunWindowTest, APreviewKeepsEachFrameOnItsPictureSetWhenAFileIsMissi
   EXPECT_TRUE(game->launchersBuilt);
 }
 
+// A replay whose header, move or new cubes cannot be followed ends, and the player's game comes back.
+TEST_F(FacetRunWindowTest, AReplayThatCannotBeFollowedEndsAndGivesThePlayersGameBack) {
+  AFacetRunGame* game = Start(1);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(Launch(*game, AnyLauncher(*game)));
+  const std::vector<int> header(game->moveRecord.begin(), game->moveRecord.begin() + 188);
+  const std::vector<int> move(game->moveRecord.begin() + 188, game->moveRecord.begin() + 199);  // without its flag
+  auto joined = [](std::vector<int> a, const std::vector<int>& b, std::vector<int> c) {
+    a.insert(a.end(), b.begin(), b.end());
+    a.insert(a.end(), c.begin(), c.end());
+    return AFacetRunGame::RecordText(a);
+  };
+  std::vector<int> narrow = header;
+  narrow[17] = 12;  // the board's width
+  std::vector<int> blocked = header;
+  blocked[std::size_t(19 + SpaceFacetRun::CellIndex(1, 1))] = blocked[std::size_t(19 + SpaceFacetRun::CellIndex(2, 1))] = 1;
+  const std::pair<const char*, std::string> cases[] = {
+      {"a header that is refused", AFacetRunGame::RecordText(narrow)},
+      {"a move from no side", joined(header, {}, {7, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0})},
+      {"a move from a place without a launcher", joined(blocked, {}, {2, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0})},
+      {"new cubes outside the interior", joined(header, move, {1, 1, 0, 5, 3})},
+      {"new cubes that are not there", joined(header, move, {1, 2})},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    const KeptGame before = Keep(*game);
+    game->lastGame = text;
+    game->StartReplay(true);
+    EXPECT_GT(TicksUntil([&] { return !game->replaying; }, 600), 0);
+    ExpectSameGame(*game, before);
+    EXPECT_TRUE(game->launchersBuilt);
+  }
+}
+
 // After a cleared game there is no board to keep: a demo started then ends in a new game.
 TEST_F(FacetRunWindowTest, ADemoAfterAClearedGameEndsInANewGame) {
   AFacetRunGame* game = Start(0);
@@ -605,6 +640,47 @@ TEST_F(FacetRunWindowTest, ADemoAfterAClearedGameEndsInANewGame) {
   shell->shellState = kShellRunning;
   EXPECT_GT(TicksUntil([&] { return game->field != nullptr && game->field->rules.CubeCount() == 61; }), 0);
   EXPECT_EQ(game->moveRecord.size(), 188u) << "a new game";
+}
+
+TEST_F(FacetRunWindowTest, LauncherClicksAreIgnoredWhileCubesFadeInAndWhileAMoveRuns) {
+  AFacetRunGame* game = Start(3);
+  ASSERT_NE(game, nullptr);
+  const std::vector<int> record = game->moveRecord;
+  SpaceFacetRun::cubesFading = true;
+  shell->OnClick(AnyLauncher(*game));
+  EXPECT_FALSE(game->moving);
+  EXPECT_FALSE(game->snapshotTaken);
+  EXPECT_EQ(game->moveRecord, record);
+  SpaceFacetRun::cubesFading = false;
+  shell->OnClick(AnyLauncher(*game));
+  ASSERT_TRUE(game->moving);
+  const std::vector<int> clicked = game->moveRecord;
+  ASSERT_EQ(clicked.size(), record.size() + 11);
+  shell->OnClick(AnyLauncher(*game));
+  WindowTick();
+  shell->OnClick(AnyLauncher(*game));
+  EXPECT_EQ(game->moveRecord, clicked);
+  EXPECT_EQ(game->undoStore.GetInt("ReplayBufferSize", -1), int(record.size()));
+  ASSERT_GT(TicksUntil([&] { return !game->moving; }), 0);
+  EXPECT_EQ(game->moveRecord.size(), record.size() + 12) << "one move";
+}
+
+// The miss that ends a cycle brings new cubes and, in "quadcolor", four new side colours; "UNDO" takes
+// all of it back.
+TEST_F(FacetRunWindowTest, UndoAfterAMissThatBroughtNewCubesAndColoursTakesThemBack) {
+  AFacetRunGame* game = Start(1);
+  ASSERT_NE(game, nullptr);
+  while (game->field->rules.Count > 0) ASSERT_TRUE(Launch(*game, LauncherThat(*game, false)));
+  const KeptGame before = Keep(*game);
+  const int cubes = game->field->rules.CubeCount();
+  ASSERT_TRUE(Launch(*game, LauncherThat(*game, false)));
+  EXPECT_EQ(game->undoStore.GetInt("NewCubesNeeded", -1), 0);
+  EXPECT_EQ(game->moveRecord[before.record.size() + 11], 1) << "new cubes were due";
+  EXPECT_EQ(game->field->rules.CubeCount(), cubes + 1 + 4);
+  EXPECT_NE(Colours(game->field->rules), before.colours);
+  ClickUndo(*game);
+  ExpectSameGame(*game, before);
+  EXPECT_TRUE(game->launchersBuilt);
 }
 
 // A picture set changed in the options while a move runs: the move is not made, for the board, its
