@@ -118,14 +118,17 @@ int SideOfTable(int table) {
   }
 }
 
-// A launcher on screen whose launch removes a group, or one whose launch removes none (tried on a copy
-// of the board, the random generator and the colour repeats left as they were); null when none does.
-AMyButton* LauncherThat(const AFacetRunGame& game, bool removesAGroup) {
-  for (int table = 0; table < 4; ++table) {
+// Every launcher on screen with the board its launch would leave, tried on a copy of the board (a
+// simulation copy scores as the demo's copies do), the random generator and the colour repeats left
+// as they were; in the demo's order: top, bottom, right, left. Stops when the visit returns true.
+template <typename Visit>
+void TryEveryLaunch(const AFacetRunGame& game, bool simulation, Visit visit) {
+  for (const int table : {SpaceFacetRun::kTopTable, SpaceFacetRun::kBottomTable, SpaceFacetRun::kRightTable,
+                          SpaceFacetRun::kLeftTable}) {
     for (int p = 1; p <= 11; ++p) {
       AMyButton* launcher = game.launchers[std::size_t(table)][std::size_t(p - 1)];
       if (launcher == nullptr) continue;
-      BoardRules copy = game.field->rules;
+      BoardRules copy = simulation ? game.field->rules.SimulationCopy() : game.field->rules;
       copy.events = nullptr;
       const std::uint32_t state = tilebox::RandState();
       const int repeats = SpaceFacetRun::colourRepeatCount;
@@ -133,12 +136,37 @@ AMyButton* LauncherThat(const AFacetRunGame& game, bool removesAGroup) {
       const bool played = copy.Play(SideOfTable(table), launch.row, launch.col);
       tilebox::SetRandState(state);
       SpaceFacetRun::colourRepeatCount = repeats;
-      if (played && copy.scoreChanged == removesAGroup) return launcher;
+      if (played && visit(launcher, copy)) return;
     }
   }
-  return nullptr;
+}
+
+// A launcher whose launch removes a group, or one whose launch removes none; null when there is none.
+AMyButton* LauncherThat(const AFacetRunGame& game, bool removesAGroup) {
+  AMyButton* found = nullptr;
+  TryEveryLaunch(game, false, [&](AMyButton* launcher, const BoardRules& after) {
+    if (after.scoreChanged != removesAGroup) return false;
+    found = launcher;
+    return true;
+  });
+  return found;
 }
 AMyButton* RemovingLauncher(const AFacetRunGame& game) { return LauncherThat(game, true); }
+
+// The launch the demo would choose: the best score less groups, the later of equal ones.
+AMyButton* DemoLauncher(const AFacetRunGame& game) {
+  AMyButton* best = nullptr;
+  int bestValue = 0;
+  TryEveryLaunch(game, true, [&](AMyButton* launcher, BoardRules& after) {
+    const int value = after.Score - after.GroupCount();
+    if (best == nullptr || value >= bestValue) {
+      best = launcher;
+      bestValue = value;
+    }
+    return false;
+  });
+  return best;
+}
 
 class FacetRunWindowTest : public tilebox::test::ShellTest {
  protected:
@@ -185,11 +213,6 @@ class FacetRunWindowTest : public tilebox::test::ShellTest {
   }
   static void ClickUndo(AFacetRunGame& game) {
     game.OnLButtonUp(int(game.undoLabel->boxX) + 5, int(game.undoLabel->boxY) + 5);
-  }
-  // A launch that removes a group, as a player who looks for one plays: the first launcher otherwise.
-  AMyButton* GoodLauncher(const AFacetRunGame& game) {
-    AMyButton* removing = RemovingLauncher(game);
-    return removing != nullptr ? removing : AnyLauncher(game);
   }
   // Plays (from the first launcher) until some launch would remove a group; that launcher.
   AMyButton* PlayUntilAGroupCanGo(AFacetRunGame& game) {
@@ -459,16 +482,17 @@ TEST_F(FacetRunWindowTest, AReplayRebuildsTheRecordedGameMoveByMove) {
   SCOPED_TRACE(testing::Message() << "kind " << kind);
   AFacetRunGame* game = Start(kind);
   ASSERT_NE(game, nullptr);
-  // Played as a player who takes a group whenever one can go: colours clear, scores double, cubes come.
+  // Played by the demo's choice of launch: groups go, colours clear, scores double, new cubes come.
   std::vector<std::vector<int>> boards{Board(*game)};
   std::vector<std::vector<int>> counters{Counters(game->field->rules)};
   while (shell->shellState != kShellGameOverLabel && boards.size() < 400) {
-    ASSERT_TRUE(Launch(*game, GoodLauncher(*game)));
+    ASSERT_TRUE(Launch(*game, DemoLauncher(*game)));
     if (shell->shellState == kShellGameOverLabel) break;
     boards.push_back(Board(*game));
     counters.push_back(Counters(game->field->rules));
   }
   ASSERT_EQ(shell->shellState, kShellGameOverLabel);
+  EXPECT_GT(counters.back()[5], counters.front()[5]) << "a colour was cleared (more new cubes)";
   shell->shellState = kShellRunning;
   game->StartReplay(true);
   ASSERT_TRUE(game->replaying);
@@ -554,7 +578,7 @@ TEST_F(FacetRunWindowTest, ADemoOrAReplayStartedDuringAMoveGivesBackTheGameOfBef
     ExpectSameGame(*game, before);
     ExpectRecordLeadsToBoard(*game);
     for (int move = 0; move < 3 && shell->shellState != kShellGameOverLabel; ++move) {
-      ASSERT_TRUE(Launch(*game, GoodLauncher(*game)));
+      ASSERT_TRUE(Launch(*game, DemoLauncher(*game)));
       ExpectRecordLeadsToBoard(*game);
     }
     shell->shellState = kShellRunning;
@@ -702,7 +726,7 @@ TEST_F(FacetRunWindowTest, ThePictureRebuildDuringAMoveGoesBackToTheGameOfBefore
     ExpectSameGame(*game, before);
     EXPECT_TRUE(game->launchersBuilt);
     ExpectRecordLeadsToBoard(*game);
-    ASSERT_TRUE(Launch(*game, GoodLauncher(*game)));
+    ASSERT_TRUE(Launch(*game, DemoLauncher(*game)));
     ExpectRecordLeadsToBoard(*game);
   }
 }
