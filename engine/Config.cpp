@@ -119,6 +119,8 @@ std::string Unescape(const std::string& s) {
 
 }  // namespace
 
+int tilebox::ReadDecimal(const std::string& text) { return ::ReadDecimal(text); }
+
 // ---- Parsing --------------------------------------------------------------------------------------
 
 int OConfig::LoadFromText(const char* text) {

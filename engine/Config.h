@@ -56,3 +56,11 @@ class OConfig {
   std::map<std::string, std::string> values_;
   std::string source_;
 };
+
+namespace tilebox {
+
+// The integer at the start of the text: leading blanks, an optional sign, decimal digits up to the
+// first other byte; past the int range it stays at the range's end; without digits it is 0.
+int ReadDecimal(const std::string& text);
+
+}  // namespace tilebox

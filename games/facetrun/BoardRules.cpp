@@ -8,6 +8,7 @@
 #include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/facetrun/Global.h"
+#include "shell/SavedGameState.h"
 
 namespace SpaceFacetRun {
 
@@ -18,8 +19,6 @@ constexpr int kCounterStart[] = {12, 8, 4};
 constexpr int kNewCubesStart = 4;
 constexpr int kNewCubesStep[] = {2, 4, 6};
 constexpr int kMaxCountForLevel = 12;
-// The stored score: five clearings can double a game's score past seven digits.
-constexpr int kMaxStoredScore = 99'999'999;
 constexpr int kLowestSpeed = 1;
 constexpr int kHighestSpeed = 36;
 constexpr int kMostNewCubes = 128;
@@ -62,6 +61,9 @@ int Index(CellPos p) { return CellIndex(p.row, p.col); }
 bool InGrid(int row, int col) { return row >= 0 && row < kBoardHeight && col >= 0 && col < kBoardWidth; }
 
 std::string CellKey(int cell) { return "Game.GameField.Cube_" + std::to_string(cell); }
+
+// A score stops at the largest there is (clearings double it), so that a stored game loads back.
+int CappedScore(long long score) { return int(std::min<long long>(score, tilebox::kScoreMax)); }
 
 }  // namespace
 
@@ -219,12 +221,12 @@ bool BoardRules::ResolveAt(int cell) {
   const int n = groupSize;
   groupSize = 0;
   ClearMarks();
-  if (simulation) Score += n;
+  if (simulation) Score = CappedScore(static_cast<long long>(Score) + n);
   if (n < 4) return false;
   Sound(kGroupSound);
   RemoveGroup(p.row, p.col, colour);
   CheckClearedColours(shotSide);
-  Score += 10 * n * (n + 1) / 2;
+  Score = CappedScore(Score + 10LL * n * (n + 1) / 2);
   scoreChanged = true;
   return true;
 }
@@ -406,7 +408,7 @@ void BoardRules::CheckClearedColours(int side) {
       AdvanceColours(kAllSides);
       PickNextColours(kAllSides);
     }
-    Score *= 2;
+    Score = CappedScore(2LL * Score);
     maxcountforlevel = std::max(0, maxcountforlevel - 1);
     NewCubes += kNewCubesStep[std::clamp(GameMode, 0, 2)];
     Sound(kColourClearedSound);
@@ -550,7 +552,7 @@ bool BoardRules::Acceptable(const BoardRules& b) const {
     if (!colour(c)) return false;
   }
   // A stored game of another kind cannot continue under this window's rules.
-  if (b.Rules != Rules || b.GameMode < 0 || b.GameMode > 2 || b.Score < 0 || b.Score > kMaxStoredScore ||
+  if (b.Rules != Rules || b.GameMode < 0 || b.GameMode > 2 || b.Score < 0 || b.Score > tilebox::kScoreMax ||
       b.VV < kLowestSpeed || b.VV > kHighestSpeed || b.NewCubes < kNewCubesStart || b.NewCubes > kMostNewCubes) {
     return false;
   }

@@ -1,6 +1,7 @@
 // SpaceFacetRun::AFROptionsWnd: the sliding-gem options: difficulty, a picture-set preview per colour, speed.
 #include "games/facetrun/FROptionsWnd.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/ClipString.h"
@@ -34,17 +35,24 @@ AFROptionsWnd::~AFROptionsWnd() {
 
 bool AFROptionsWnd::Init() {
   AOptionsWnd::Init();
+  previewSets.clear();
   for (int colour = 1; colour <= kColourCount; ++colour) {
     auto* preview = new OClip();
+    std::vector<int> sets;
     for (int set = 0; set < kPictureSets; ++set) {
       char path[64];
       std::snprintf(path, sizeof path, "clp/tumbletile/%d%d.clp", set, colour);
       OClip picture;
-      if (!picture.Load(path)) continue;
-      std::unique_ptr<OClip> scaled(picture.MakeScaled(kCubeSize - 2, kCubeSize - 2, 1));
-      if (scaled->frames.empty()) continue;
+      std::unique_ptr<OClip> scaled(picture.Load(path) ? picture.MakeScaled(kCubeSize - 2, kCubeSize - 2, 1) : nullptr);
+      if (scaled == nullptr || scaled->frames.empty()) {
+        // Frame s stays picture set s: a set without its picture gets a blank frame and is never chosen.
+        preview->AddFrame(new OBitmap(kCubeSize - 2, kCubeSize - 2));
+        continue;
+      }
       preview->AddFrame(new OBitmap(*scaled->frames[0]));
+      sets.push_back(set);
     }
+    previewSets.push_back(sets);
     preview->x = 300 + (colour - 1) * (kCubeSize + 10);
     preview->y = 190;
     preview->z = -10;
@@ -100,10 +108,14 @@ OClipControl* AFROptionsWnd::OnLButtonUp(int x, int y) {
   speedBar->OnClick(box);
   const int px = x - originX;
   const int py = y - originY;
-  for (OClip* preview : previews) {
-    if (preview == nullptr) continue;
+  for (std::size_t c = 0; c < previews.size(); ++c) {
+    OClip* preview = previews[c];
+    if (preview == nullptr || c >= previewSets.size() || previewSets[c].empty()) continue;
     if (px >= preview->x && px <= preview->x + preview->width && py >= preview->y && py <= preview->y + preview->height) {
-      preview->SetFrame(preview->currentFrame + 1 < preview->frameCount ? preview->currentFrame + 1 : 0, -1);
+      // The next set that has its picture, after the last the first.
+      const std::vector<int>& sets = previewSets[c];
+      const auto next = std::upper_bound(sets.begin(), sets.end(), preview->currentFrame);
+      preview->SetFrame(next != sets.end() ? *next : sets.front(), -1);
     }
   }
   if (difficultyGroup->OnClick(box)) chosenDifficulty = difficultyGroup->selected;

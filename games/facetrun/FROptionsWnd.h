@@ -32,6 +32,8 @@ class AFROptionsWnd : public AOptionsWnd {
   std::unique_ptr<AProgressBar> speedBar;
   // One preview per colour; frame s shows picture set s.
   std::vector<OClip*> previews;
+  // For each preview, the picture sets whose picture it has, in increasing order.
+  std::vector<std::vector<int>> previewSets;
   int chosenDifficulty = 0;
 };
 

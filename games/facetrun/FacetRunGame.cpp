@@ -1,10 +1,9 @@
 // SpaceFacetRun::AFacetRunGame: the sliding-gem game: the field on the shell, launchers, the move cycle, undo, demo, replay, saves.
 #include "games/facetrun/FacetRunGame.h"
 
-#include <cstdlib>
-
 #include "engine/ClipNum.h"
 #include "engine/ClipString.h"
+#include "engine/Config.h"
 #include "engine/Controls.h"
 #include "engine/Sound.h"
 #include "engine/Window.h"
@@ -273,8 +272,22 @@ void AFacetRunGame::ShowGameOver() {
 
 // --- undo ---------------------------------------------------------------------------------
 
+bool AFacetRunGame::MoveUnderWay() const { return moving && snapshotTaken && !demoMode && !replaying; }
+
 void AFacetRunGame::SaveSnapshot() {
-  if (demoMode || field == nullptr) return;
+  if (demoMode) return;
+  if (field == nullptr) {
+    // A cleared game leaves nothing to keep: a restore starts a new game.
+    snapshotTaken = false;
+    return;
+  }
+  if (MoveUnderWay()) {
+    // The move under way is kept as not yet made, as the exit save keeps it: the undo point already
+    // holds the game of before the click, and the record goes back to it.
+    CutToUndoPoint(moveRecord);
+    recordOpen = false;
+    return;
+  }
   undoStore = OConfig();
   snapshotTaken = true;
   field->Save(undoStore);
@@ -287,6 +300,14 @@ void AFacetRunGame::CutToUndoPoint(std::vector<int>& record) {
   if (kept >= 0 && std::size_t(kept) < record.size()) record.resize(std::size_t(kept));
 }
 
+bool AFacetRunGame::LoadUndoPoint() {
+  if (!field->Load(undoStore)) return false;
+  field->rules.newCubesDue = undoStore.GetInt("NewCubesNeeded", 0) != 0;
+  CutToUndoPoint(moveRecord);
+  recordOpen = false;
+  return true;
+}
+
 void AFacetRunGame::RestoreSnapshot() {
   if (!snapshotTaken || newGameRequested) {
     newGameRequested = true;
@@ -295,16 +316,14 @@ void AFacetRunGame::RestoreSnapshot() {
   ReplaceField(level);
   ApplyOptions();
   RemoveLaunchers();
-  if (!field->Load(undoStore)) {
+  if (!LoadUndoPoint()) {
     newGameRequested = true;
     return;
   }
   BuildLaunchers();
   ShowCounters(false);
-  field->rules.newCubesDue = undoStore.GetInt("NewCubesNeeded", 0) != 0;
-  CutToUndoPoint(moveRecord);
-  recordOpen = false;
   moving = false;
+  scoreInProgress = field->rules.Score;
   Tick(10000);
   ShowAttempts();
 }
@@ -324,7 +343,7 @@ std::vector<int> AFacetRunGame::ParseRecord(const std::string& text) {
   std::vector<int> record;
   std::size_t start = 0;
   for (std::size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', start)) {
-    record.push_back(std::atoi(text.substr(start, blank - start).c_str()));
+    record.push_back(tilebox::ReadDecimal(text.substr(start, blank - start)));
     start = blank + 1;
   }
   return record;
@@ -332,7 +351,7 @@ std::vector<int> AFacetRunGame::ParseRecord(const std::string& text) {
 
 void AFacetRunGame::SaveBoard(OConfig& store) {
   if (field == nullptr) return;
-  if (moving && snapshotTaken) {
+  if (MoveUnderWay()) {
     // The move in flight is stored as not yet made: the board of the undo point, the record cut back.
     for (const auto& [key, value] : undoStore.Values()) {
       if (key.rfind("Game.GameField.", 0) == 0) store.SetInt(key.c_str(), undoStore.GetInt(key.c_str(), 0));
@@ -348,7 +367,7 @@ void AFacetRunGame::SaveState() {
   if (replaying) StopReplay(true);
   stateStore = OConfig();
   std::vector<int> record = moveRecord;
-  if (moving && snapshotTaken) CutToUndoPoint(record);
+  if (MoveUnderWay()) CutToUndoPoint(record);
   stateStore.SetString("Game.CurrentGameReplay", RecordText(record));
   stateStore.SetString("Game.OldGame", lastGame);
   SaveBoard(stateStore);
@@ -391,11 +410,12 @@ void AFacetRunGame::ApplyOptions() {
   LoadLauncherClips();
   const BoardRules board = field->rules;
   ReplaceField(board.GameMode);
-  field->TakeBoard(board);
-  if (moving && snapshotTaken) {
-    // A launch whose cube was in flight is not made: the record goes back to the undo point.
-    CutToUndoPoint(moveRecord);
-    recordOpen = false;
+  if (MoveUnderWay() && LoadUndoPoint()) {
+    // A launch that has not settled is not made, landed or not: the game of before its click.
+    ShowCounters(false);
+    scoreInProgress = field->rules.Score;
+  } else {
+    field->TakeBoard(board);
   }
   moving = false;
   BuildLaunchers();
@@ -407,8 +427,9 @@ void AFacetRunGame::ApplyOptions() {
 // --- demo ---------------------------------------------------------------------------------
 
 void AFacetRunGame::StartDemo(bool withSnapshot) {
-  moving = false;
+  // The snapshot sees the move under way before the move is dropped.
   AFacetRunWnd::StartDemo(withSnapshot);
+  moving = false;
   HideAttempts();
   RemoveLaunchers();
   ReplaceField(kDemoDifficulty);
@@ -471,8 +492,9 @@ void AFacetRunGame::StopDemo(bool restore) {
 // --- replay -------------------------------------------------------------------------------
 
 void AFacetRunGame::StartReplay(bool withSnapshot) {
-  moving = false;
+  // The snapshot sees the move under way before the move is dropped.
   AFacetRunWnd::StartReplay(withSnapshot);
+  moving = false;
   HideAttempts();
   RemoveLaunchers();
   ReplaceField(level);

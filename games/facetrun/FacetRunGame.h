@@ -94,6 +94,11 @@ class AFacetRunGame : public AFacetRunWnd {
   void SortAndRedraw(bool full);
   // The replay's new cubes after a settled move; false when the record cannot give them.
   bool ReadReplayCubes();
+  // A launch of the player has not yet settled (its undo point holds the game of before the click).
+  bool MoveUnderWay() const;
+  // The field becomes the undo point's board, its new cubes due as then, the record cut back to it;
+  // false (the field unchanged) when the undo store holds no board.
+  bool LoadUndoPoint();
   // The record as long as it was at the undo point.
   void CutToUndoPoint(std::vector<int>& record);
   // The field's stored keys of the undo point (a flight is never stored half done).

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "BoardFixture.h"
+#include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/facetrun/Global.h"
 
@@ -196,6 +197,34 @@ TEST_F(ColourRulesTest, ClearingAColourDoublesTheScoreAndTakesTheColourOutOfPlay
       EXPECT_EQ(b.FinalCount, -10) << "five colours are left";
       EXPECT_EQ(events.sounds, (std::vector<int>{7, 8, 6}));
     }
+  }
+}
+
+// A doubled score stops at the largest score there is, the group's points too, so that the stored
+// game is taken back by the next start.
+TEST_F(ColourRulesTest, AClearedColourDoublesTheScoreNoFurtherThanTheLargestScore) {
+  struct Case {
+    int score, after;
+    bool simulation;
+  };
+  const Case cases[] = {{40'000'000, 80'000'100, false},
+                        {60'000'000, 99'999'999, false},
+                        {99'999'950, 99'999'999, false},
+                        {99'999'999, 99'999'999, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "score " << c.score);
+    BoardRules b = BoardRules(kQuadcolor, 1);
+    if (c.simulation) b = b.SimulationCopy();
+    SetInterior(b, {"........111", "", "2.3.4.5.6"});
+    SetColours(b, {2, 1, 1, 3}, {1, 1, 4, 1});
+    b.Score = c.score;
+    ASSERT_TRUE(Play(b, kLeft, 1));
+    EXPECT_FALSE(b.IsEnabled(1));
+    EXPECT_EQ(b.Score, c.after);
+    OConfig store;
+    b.Save(store);
+    BoardRules loaded(kQuadcolor, 1);
+    EXPECT_TRUE(loaded.Load(store)) << "the stored game is refused";
   }
 }
 
