@@ -417,30 +417,42 @@ TEST_F(DataFolder, RebuildGivesTheSameBytesAndKeepsThePlayersFiles) {
   fs::remove_all("save");
 }
 
-// A broken source or a missing font fails the build with the file's name and writes nothing.
+// A broken or missing source, or a missing font, fails the build with the file's name and writes nothing.
 TEST(DataFolderBuild, BrokenInputNamesTheFileAndWritesNothing) {
   const fs::path sources = FreshFolder("tilebox-broken-sources");
-  fs::create_directories(sources / "help");
-  fs::create_directories(sources / "cfg");
-  fs::copy_file(fs::path(DefaultSourceFolder()) / "help/help0.txt", sources / "help/help0.txt");
+  for (const SealedSource& source : SealedSources()) {
+    fs::create_directories((sources / source.source).parent_path());
+    fs::copy_file(fs::path(DefaultSourceFolder()) / source.source, sources / source.source);
+  }
+  enum class Break { Text, Remove, Fonts };
   const struct {
+    Break how;
     const char* file;
-    const char* text;  // null: the font folder is missing instead
+    const char* text;
     const char* named;
   } cases[] = {
-      {"help/help1.txt", "Rules<br><blink>here</blink>", "help/help1.txt"},
-      {"help/help2.txt", "<b not closed", "help/help2.txt"},
-      {"help/help3.txt", "<add_jpeg_shot_pictures/missing.jpg><pic_up_shot>", "help/help3.txt"},
-      {"cfg/Grush.txt", "Game0 = {\n  Novice = 2\n", "cfg/Grush.txt"},
-      {"cfg/tumbletile.txt", "kvmin = 2\n= 5\nkvmax = 9\n", "cfg/tumbletile.txt"},
-      {nullptr, nullptr, "LiberationSans"},
+      {Break::Text, "help/help1.txt", "Rules<br><blink>here</blink>", "help/help1.txt"},
+      {Break::Text, "help/help2.txt", "<b not closed", "help/help2.txt"},
+      {Break::Text, "help/help3.txt", "<add_jpeg_shot_pictures/missing.jpg><pic_up_shot>", "help/help3.txt"},
+      {Break::Text, "cfg/Grush.txt", "Game0 = {\n  Novice = 2\n", "cfg/Grush.txt"},
+      {Break::Text, "cfg/tumbletile.txt", "kvmin = 2\n= 5\nkvmax = 9\n", "cfg/tumbletile.txt"},
+      // Every source is read by the program: none may be left out.
+      {Break::Remove, "help/help0.txt", nullptr, "help/help0.txt"},
+      {Break::Remove, "help/help1.txt", nullptr, "help/help1.txt"},
+      {Break::Remove, "help/help2.txt", nullptr, "help/help2.txt"},
+      {Break::Remove, "help/help3.txt", nullptr, "help/help3.txt"},
+      {Break::Remove, "cfg/tumbletile.txt", nullptr, "cfg/tumbletile.txt"},
+      {Break::Remove, "cfg/Grush.txt", nullptr, "cfg/Grush.txt"},
+      {Break::Fonts, nullptr, nullptr, "LiberationSans"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
     const fs::path out = FreshFolder("tilebox-broken-out");
     const std::string savedFonts = FontFolder();
-    if (c.text != nullptr) {
+    if (c.how == Break::Text) {
       std::ofstream(sources / c.file) << c.text;
+    } else if (c.how == Break::Remove) {
+      fs::remove(sources / c.file);
     } else {
       SetFontFolder("/nonexistent/fonts");
     }
@@ -451,7 +463,8 @@ TEST(DataFolderBuild, BrokenInputNamesTheFileAndWritesNothing) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
     }
     SetFontFolder(savedFonts);
-    if (c.text != nullptr) fs::remove(sources / c.file);
+    if (c.file != nullptr) fs::copy_file(fs::path(DefaultSourceFolder()) / c.file, sources / c.file,
+                                         fs::copy_options::overwrite_existing);
     EXPECT_FALSE(fs::exists(out) && !fs::is_empty(out));
     fs::remove_all(out);
   }
