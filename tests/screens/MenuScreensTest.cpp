@@ -19,6 +19,7 @@
 #include "screens/ScrollText.h"
 #include "screens/Top10Wnd.h"
 #include "shell/GameRegistry.h"
+#include "shell/MainWindow.h"
 #include "tilebox/BuildConfig.h"
 
 namespace tilebox::test {
@@ -460,6 +461,43 @@ TEST_F(IntroTest, KeyAndLeftReleaseCloseARightClickDoesNot) {
     EXPECT_EQ(intro.versionText->x, 13);
     EXPECT_EQ(intro.versionText->y, 364);
     currentScreen = nullptr;
+  }
+}
+
+// Alt+F4 is the window's close over the intro too: Alt does not hand over to the shell (a new window
+// size between the two keys, after which the keyboard's state is read anew and F4 came alone), so
+// the window closes from the intro. Alt pressed and released alone closes the intro like any key.
+TEST_F(IntroTest, AltF4OverTheIntroClosesTheWindowAndAltAloneClosesTheIntro) {
+  struct AltWindow : OMainWindow {
+    AltWindow(platform::HeadlessHost& h, bool f4) : host(h), withF4(f4) {}
+    bool OnCreate() override {
+      const bool made = OMainWindow::OnCreate();
+      host.input().KeyDown(platform::vk::Menu, platform::kAlt);
+      if (withF4) host.input().KeyDown(platform::vk::F4, platform::kAlt);
+      host.input().KeyUp(platform::vk::Menu, 0);
+      host.Schedule(host.Milliseconds() + 300, [](platform::HeadlessHost& h) { h.RequestClose(); });
+      return made;
+    }
+    void OnKeyDown(int key, int modifiers) override {
+      OMainWindow::OnKeyDown(key, modifiers);
+      if (key == platform::vk::Menu) introAfterAlt = currentScreen != nullptr && currentScreen == introScreen;
+    }
+    void OnTick(int elapsedMs) override {
+      shellShown = shellShown || (shellScreen != nullptr && currentScreen == shellScreen);
+      OMainWindow::OnTick(elapsedMs);
+    }
+    platform::HeadlessHost& host;
+    bool withF4;
+    bool introAfterAlt = false;
+    bool shellShown = false;
+  };
+  for (bool withF4 : {true, false}) {
+    SCOPED_TRACE(withF4 ? "Alt+F4" : "Alt alone");
+    AltWindow app(*host, withF4);
+    EXPECT_EQ(RunApplication(app), 0);
+    EXPECT_TRUE(app.introAfterAlt) << "Alt handed over to the shell";
+    EXPECT_EQ(app.shellShown, !withF4);
+    EXPECT_TRUE(host->MessageBoxes().empty());
   }
 }
 
