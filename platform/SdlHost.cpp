@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/ComposeTable.h"
+#include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/MessageTranslator.h"
 
@@ -216,6 +217,7 @@ class SdlHost final : public Host {
     // software OpenGL, which costs far more than the plain shared-memory surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     InstallSignalHandlers();
+    IgnoreFileSizeSignal();  // before anything is written
   }
 
   ~SdlHost() override {
