@@ -398,6 +398,24 @@ TEST_F(DataFolder, GamePicturesHaveTheirStructure) {
   EXPECT_EQ(Load("clp/GRush/cursor.clp")->frameCount + Load("clp/GRush/cursor.clp")->sequenceCount, 1);
 }
 
+// The window's icons: a large one sharp in a task bar and a small one, round-cornered on transparency.
+TEST_F(DataFolder, TheWindowIconsAreLargeAndSmallWithTransparentCorners) {
+  auto clip = Load("clp/icon.clp");
+  ASSERT_EQ(clip->frames.size(), 2u);
+  const int sizes[2] = {128, 32};
+  for (int i = 0; i < 2; ++i) {
+    const OBitmap& icon = *clip->frames[static_cast<std::size_t>(i)];
+    const int n = sizes[i];
+    ASSERT_EQ(icon.Width(), n);
+    ASSERT_EQ(icon.Height(), n);
+    ASSERT_NE(icon.data->mask, nullptr);
+    EXPECT_EQ(*icon.MaskAt(0, 0), 255) << n;
+    EXPECT_EQ(*icon.MaskAt(n - 1, n - 1), 255) << n;
+    EXPECT_EQ(*icon.MaskAt(n / 2, n / 2), 0) << n;
+    EXPECT_EQ(*icon.MaskAt(n / 2, 1), 0) << n;  // the rim reaches the edge
+  }
+}
+
 TEST_F(DataFolder, RebuildGivesTheSameBytesAndKeepsThePlayersFiles) {
   const auto before = Snapshot(folder_);
   {

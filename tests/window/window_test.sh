@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real program under an X server: intro, shell, the title-bar exit, the settings file, every way of closing, a lost X server.
+# The real program under an X server: intro, shell, the window's icons, the title-bar exit, the settings file, every way
+# of closing (Alt+F4 over the intro too), a start under a file-size limit, a lost X server.
 # Usage: window_test.sh PROGRAM DATATOOL DATADIR (run inside xvfb-run; the no-display case unsets DISPLAY itself).
 set -uo pipefail
 program=$1
@@ -58,6 +59,9 @@ expect_exit() {
 echo "== intro, shell, exit button and the settings file"
 if start; then
   [ "$(xdotool getwindowname "$wid")" = "Tumbletile Grand Collection" ] || fail "title"
+  # The window manager finds the class's two icons, the large and the small.
+  icons=$(xprop -id "$wid" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+  [ "$icons" = "Icon (128 x 128) Icon (32 x 32) " ] || fail "window icons: '$icons'"
   size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
   [ "$(size)" = 400x400 ] || fail "intro window $(size)"
   sleep 0.5
