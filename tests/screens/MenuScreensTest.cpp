@@ -300,6 +300,44 @@ TEST_F(Top10Test, RowsClearingAndPublishing) {
   EXPECT_EQ(top->state, kFramedClosing);
 }
 
+// The family, the kind and the difficulty above the rows stand apart, the longest kind included,
+// in a font as wide as the pack's, and stay inside the frame.
+TEST_F(Top10Test, TheCaptionsStandApartForEveryKind) {
+  ASSERT_TRUE(WriteLooks("clp/alph4.clp", 39, 1, 26, 29));  // the pack's cell
+  MakeShell();
+  StartRunningGame();
+  const struct {
+    int family;
+    int modes;
+  } families[] = {{0, 4}, {1, 5}};
+  for (const auto& f : families) {
+    for (int mode = 0; mode < f.modes; ++mode) {
+      for (int level = 0; level < 3; ++level) {
+        shell->gameIndex = static_cast<std::uint8_t>(f.family);
+        Game()->kind = mode;
+        Game()->level = level;
+        Open(ShowTop10Dialog, top10Dialog);
+        auto* top = static_cast<ATop10Wnd*>(top10Dialog);
+        std::vector<const AClipString*> captions;
+        for (const AClipString* item : top->items) {
+          if (item->boxY == 90) captions.push_back(item);
+        }
+        ASSERT_EQ(captions.size(), 3u);
+        std::sort(captions.begin(), captions.end(),
+                  [](const AClipString* a, const AClipString* b) { return a->boxX < b->boxX; });
+        std::string header;
+        for (const AClipString* c : captions) header += c->text + " " + std::to_string(c->boxX) + "+" + std::to_string(c->boxWidth) + " | ";
+        for (std::size_t i = 0; i + 1 < captions.size(); ++i) {
+          EXPECT_GE(captions[i + 1]->boxX - (captions[i]->boxX + captions[i]->boxWidth), 12) << header;
+        }
+        EXPECT_LE(captions[2]->boxX + captions[2]->boxWidth, top->width - 10) << header;
+        top->OnKeyDown(27, 0);
+        TicksUntil([&] { return currentScreen == shell; });
+      }
+    }
+  }
+}
+
 TEST_F(Top10Test, ClearConfirmation) {
   MakeShell();
   StartRunningGame();
