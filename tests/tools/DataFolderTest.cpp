@@ -143,7 +143,7 @@ TEST_F(DataFolder, OpaquePicturesHaveTheirSizeAndNoTransparency) {
     const char* path;
     int width, height;
   } pictures[] = {{"clp/jp8.clp", 800, 600}, {"clp/grush/bgnet.clp", 800, 600}, {"clp/facetrun/bg.clp", 800, 600},
-                  {"clp/jp9.clp", 200, 600}, {"clp/bck.clp", 780, 580},        {"clp/i1.clp", 400, 400}};
+                  {"clp/jp9.clp", 200, 600}, {"clp/bck.clp", 780, 592},        {"clp/i1.clp", 400, 400}};
   for (const auto& p : pictures) {
     auto clip = Load(p.path);
     ASSERT_EQ(clip->frameCount, 1) << p.path;
@@ -208,6 +208,12 @@ TEST_F(DataFolder, ButtonsHaveTheirLooksAndFitTheLayout) {
   auto back = Load("clp/bc.clp");
   EXPECT_LE(back->width, 50);
   EXPECT_LE(back->height, 16);
+  // The lower cards hold their buttons (at y 564, Back at 563) with their frames below them, inside
+  // the picture: below the buttons there is room for the card's rim and the picture's margin; Back
+  // ends inside the right card's rim (at x 772).
+  const int lowest = 564 + std::max(Load("clp/bd.clp")->height, Load("clp/ba.clp")->height - 1);
+  EXPECT_GE(Load("clp/bck.clp")->height - std::max(lowest, 563 + back->height), 10);
+  EXPECT_LE(730 + back->width, 772 - 2);
   auto logo = Load("clp/clp0.clp");
   EXPECT_LT(logo->width, 495);
   EXPECT_LT(logo->height, 540);
