@@ -21,7 +21,9 @@ const char* const kKindCaptions[12] = {"Unicolor", "quadcolor",      "smart mix"
 const char* const kLevelCaptions[3] = {"Novice", "expert", "master"};
 const char* const kFamilyCodes[3] = {"pgm", "clp", "gyr"};
 constexpr int kCaptionGap = 20;   // the least room between the kind and the difficulty above the rows
-constexpr int kFrameMargin = 12;  // from the right end of the difficulty to the frame's
+// From the right end of the difficulty to the frame's: a label's letters are spaced anew (at random)
+// each time it is built, so a moved one may come out up to a few pixels longer than it was.
+constexpr int kFrameMargin = 24;
 
 int Family() { return shellScreen != nullptr ? shellScreen->gameIndex : 255; }
 

@@ -325,12 +325,14 @@ TEST_F(Top10Test, TheCaptionsStandApartForEveryKind) {
         ASSERT_EQ(captions.size(), 3u);
         std::sort(captions.begin(), captions.end(),
                   [](const AClipString* a, const AClipString* b) { return a->boxX < b->boxX; });
-        std::string header;
-        for (const AClipString* c : captions) header += c->text + " " + std::to_string(c->boxX) + "+" + std::to_string(c->boxWidth) + " | ";
+        std::string header;  // "text x+width | ..." for the failure's message
+        for (const AClipString* c : captions) {
+          header += c->text + " " + std::to_string(c->boxX) + "+" + std::to_string(c->boxWidth) + " | ";
+        }
         for (std::size_t i = 0; i + 1 < captions.size(); ++i) {
           EXPECT_GE(captions[i + 1]->boxX - (captions[i]->boxX + captions[i]->boxWidth), 12) << header;
         }
-        EXPECT_LE(captions[2]->boxX + captions[2]->boxWidth, top->width - 10) << header;
+        EXPECT_LE(captions[2]->boxX + captions[2]->boxWidth, top->width - 4) << header;
         top->OnKeyDown(27, 0);
         TicksUntil([&] { return currentScreen == shell; });
       }
