@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/Clip.h"
 
 namespace {
 
@@ -23,6 +27,29 @@ void ReportError(const char* caption, const char* text) {
 }
 
 bool IsMinimiseCommand(int show) { return show == 2 || show == 6 || show == 7; }
+
+// The icons of a clip file, one for each of its first two frames (the large, then the small),
+// with their transparency; none when the file does not load.
+std::vector<platform::WindowIcon> LoadIcons(const std::string& path) {
+  std::vector<platform::WindowIcon> icons;
+  OClip clip;
+  if (path.empty() || !clip.Load(path.c_str())) return icons;
+  for (std::size_t i = 0; i < clip.frames.size() && i < 2; ++i) {
+    const OBitmap& frame = *clip.frames[i];
+    if (!frame.HasPixels()) continue;
+    platform::WindowIcon icon;
+    icon.width = frame.Width();
+    icon.height = frame.Height();
+    for (int py = 0; py < icon.height; ++py) {
+      for (int px = 0; px < icon.width; ++px) {
+        const std::uint32_t alpha = frame.data->mask != nullptr ? 255u - *frame.MaskAt(px, py) : 255u;
+        icon.argb.push_back(alpha << 24 | static_cast<std::uint32_t>(frame.GetPixel(px, py)));
+      }
+    }
+    icons.push_back(std::move(icon));
+  }
+  return icons;
+}
 
 }  // namespace
 
@@ -51,6 +78,7 @@ bool OWindow::Create(const char* windowTitle, const char* className, int w, int 
   params.backgroundColor = backgroundColor;
   params.noCaption = noCaption;
   params.fixedSize = fixedSize;
+  params.icons = LoadIcons(iconFile);
   if (!host.CreateWindow(params)) {
     ReportError("Error", "Can't create window");
     return false;

@@ -69,6 +69,9 @@ class OWindow {
   int backgroundColor = 0xFFFFFF;
   bool noCaption = false;
   bool fixedSize = false;
+  // The clip file of the class's icons: its first frame the large icon, its second the small one.
+  // Empty, or a file that does not load: the window has the window manager's own icon.
+  std::string iconFile;
   platform::Host* hwnd = nullptr;  // the host holding the window, while it exists
   int tickPeriod = 100;
   bool closeConfirmed = false;

@@ -6,6 +6,7 @@
 // (some 400 of those sequences give one); the rest are kept only where a dead key or the compose
 // key would otherwise stop leading into a sequence.
 #include "platform/ComposeTable.h"
+#include "platform/Files.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -362,6 +363,7 @@ std::string SystemComposeFile(const std::vector<std::string>& folders, const std
 }
 
 TrimmedComposeForStart::TrimmedComposeForStart() {
+  IgnoreFileSizeSignal();  // the table is written to a memory file, which the file-size limit counts
   if (std::getenv("XCOMPOSEFILE") != nullptr) return;
   if (const char* home = std::getenv("HOME"); home && Readable(std::string(home) + "/.XCompose")) return;
   // The locale SDL opens the input method in: the environment's.

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,16 +98,14 @@ mode_t ModeOfReplacement(const std::string& target) {
   return 0644 & ~mask;
 }
 
-// A write past the file-size limit (ulimit -f) must fail like a full disk, not end the process:
-// the signal is ignored before every write, whatever else set it since.
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
-
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::string ResolvePath(const std::string& programPath) {
   std::string path = programPath;
@@ -201,13 +200,38 @@ bool IsRegularFile(const std::string& programPath) {
   return ::stat(ResolvePath(programPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+// A new temporary beside the target, open for writing and locked while it is written, so that a
+// starting copy of the program in the same folder leaves it alone (RemoveStaleTemporaries). -1
+// when none can be made.
+int CreateLockedTemporary(const std::string& target, std::string& temp) {
+  // A starting copy may take the name between its creation and the lock: then it is gone (no link
+  // left) by the time the lock is held, and another name is tried.
+  constexpr int kTries = 4;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    // A name no one can foresee, created only if nothing stands there (a planted link included).
+    temp = target + kTemporaryMarker + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    int locked = 0;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& programPath, const void* data, std::size_t size) {
   IgnoreFileSizeSignal();
   const std::string target = ResolvePath(programPath);
   if (target.empty()) return false;
-  // A name no one can foresee, created only if nothing stands there (a planted link included).
-  std::string temp = target + kTemporaryMarker + "XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  const int fd = CreateLockedTemporary(target, temp);
   if (fd < 0) return false;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::size_t done = 0;
@@ -222,12 +246,11 @@ bool WriteFileAtomic(const std::string& programPath, const void* data, std::size
     done += static_cast<std::size_t>(n);
   }
   ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  // Renamed while the lock is still held: until then the temporary is this writer's.
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(temp.c_str());
+  ::close(fd);  // after fsync nothing is left for close to report; the lock goes with it
+  if (!ok) return false;
   // Make the rename itself durable.
   const std::string folder = FolderOf(target);
   const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -267,7 +290,13 @@ int RemoveStaleTemporaries(const std::string& programFolder) {
     // Only plain files: a link or a folder of that name is nothing this layer made.
     struct stat st {};
     if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlinkat(dfd, entry->d_name, 0) == 0) ++removed;
+    // A temporary that another copy of the program is writing now is locked by it: that one stays.
+    const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+    if (same && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dfd, entry->d_name, 0) == 0) ++removed;
+    ::close(fd);
   }
   ::closedir(dir);
   return removed;

@@ -39,16 +39,22 @@ bool IsRegularFile(const std::string& programPath);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
 // over the target. The temporary ("NAME.tmp-XXXXXX") has a name made by mkstemp and is created
-// only where nothing stands, so a link planted in the folder is never followed; it takes the
+// only where nothing stands, so a link planted in the folder is never followed; it is locked
+// (flock) from its creation until it has been renamed, so that another copy of the program in the
+// same folder does not take it for one a killed run left (RemoveStaleTemporaries); it takes the
 // mode the target had (0644 less the umask for a new file). False, with the previous file left as
 // it was, when any step fails, a write past the file-size limit included (SIGXFSZ is ignored
 // before every write).
 bool WriteFileAtomic(const std::string& programPath, const void* data, std::size_t size);
 
+// A write past the file-size limit (ulimit -f) must fail like a full disk, not end the process:
+// every writer ignores SIGXFSZ before it writes, whatever else set it since.
+void IgnoreFileSizeSignal();
+
 // True for the name of a temporary file of WriteFileAtomic, of this build or of earlier ones.
 bool IsTemporaryName(const std::string& name);
 // Deletes the temporary files that writes cut short (a killed process) left in the folder: plain
-// files with a temporary's name. Returns how many went.
+// files with a temporary's name that no live writer holds locked. Returns how many went.
 int RemoveStaleTemporaries(const std::string& programFolder);
 
 // Renames a file to its name + suffix, or + suffix + "-2", "-3" ... when that name is taken: no

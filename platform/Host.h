@@ -53,6 +53,14 @@ inline constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, M
 // Modifier word passed with every key and character.
 enum KeyModifier : int { kShift = 1, kCtrl = 2, kAlt = 4 };
 
+// A picture the window manager shows for the window: `width` x `height` pixels, 0xAARRGGBB (alpha
+// not premultiplied), rows top to bottom.
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+};
+
 struct WindowParams {
   std::string title;
   int width = 800;
@@ -60,6 +68,7 @@ struct WindowParams {
   int backgroundColor = 0xFFFFFF;  // 0xRRGGBB
   bool noCaption = false;
   bool fixedSize = false;
+  std::vector<WindowIcon> icons;  // the large one first; none: the window manager's own
 };
 
 // A region of a 24-bit blue-green-red picture in memory. `topRow` points at the first byte of

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/ComposeTable.h"
+#include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/MessageTranslator.h"
 
@@ -186,6 +187,36 @@ bool CanFillDisplay(SDL_Window* window) {
   return found;
 }
 
+// Gives the window its icons. SDL sets one picture per window, the large one; under X the window
+// manager's property is then written with every size, so that a task bar and a title bar each take
+// the one that suits them.
+void SetIcons(SDL_Window* window, const std::vector<WindowIcon>& icons) {
+  if (icons.empty() || icons.front().argb.empty()) return;
+  const WindowIcon& large = icons.front();
+  std::vector<std::uint32_t> pixels = large.argb;
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), large.width, large.height, 32,
+                                                                large.width * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+  }
+  SDL_SysWMinfo info;
+  if (icons.size() < 2 || !X11Info(window, info)) return;
+  // The property's format 32 is a C long per value on the client side: width, height, then the pixels.
+  std::vector<unsigned long> property;
+  for (const WindowIcon& icon : icons) {
+    if (icon.width <= 0 || icon.height <= 0 || icon.argb.size() != std::size_t(icon.width) * std::size_t(icon.height))
+      continue;
+    property.push_back(static_cast<unsigned long>(icon.width));
+    property.push_back(static_cast<unsigned long>(icon.height));
+    property.insert(property.end(), icon.argb.begin(), icon.argb.end());
+  }
+  Display* display = info.info.x11.display;
+  const Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+  XChangeProperty(display, info.info.x11.window, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(property.data()), static_cast<int>(property.size()));
+  XFlush(display);
+}
+
 // True when the window really has the size w x h on the X server; true as well under other
 // window systems.
 bool WindowHasSize(SDL_Window* window, int w, int h) {
@@ -216,6 +247,7 @@ class SdlHost final : public Host {
     // software OpenGL, which costs far more than the plain shared-memory surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     InstallSignalHandlers();
+    IgnoreFileSizeSignal();  // before anything is written
   }
 
   ~SdlHost() override {
@@ -233,6 +265,7 @@ class SdlHost final : public Host {
     if (!window_) return false;
     SDL_SysWMinfo info;
     if (X11Info(window_, info)) XSetIOErrorExitHandler(info.info.x11.display, OnXIOErrorExit, nullptr);
+    SetIcons(window_, params.icons);
     background_ = params.backgroundColor & 0xFFFFFF;
     logicalW_ = params.width;
     logicalH_ = params.height;

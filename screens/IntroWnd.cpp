@@ -46,6 +46,7 @@ AIntroWnd::~AIntroWnd() = default;
 void AIntroWnd::Show(OEngine** currentHolder) {
   elapsed = 0;
   closed_ = false;
+  altDown_ = false;
   OEngine::Show(currentHolder);
 }
 
@@ -60,9 +61,25 @@ void AIntroWnd::Tick(int elapsedMs) {
 }
 
 int AIntroWnd::OnKeyDown(int key, int modifiers) {
-  Close(0);
+  // Alt may begin the window's Alt+F4: the intro closes at Alt's release instead, so that handing
+  // over to the shell (a new window size, the keyboard's state read again) does not come between
+  // the two keys, and Alt+F4 closes the window.
+  if (key == platform::vk::Menu) {
+    altDown_ = true;
+  } else {
+    Close(0);
+  }
   OEngine::OnKeyDown(key, modifiers);
   return 0;
+}
+
+int AIntroWnd::OnKeyUp(int key, int modifiers) {
+  if (key == platform::vk::Menu && altDown_) {
+    altDown_ = false;
+    Close(0);
+    return 0;
+  }
+  return OEngine::OnKeyUp(key, modifiers);
 }
 
 OClipControl* AIntroWnd::OnLButtonUp(int, int) {

@@ -13,6 +13,7 @@ class AIntroWnd : public OEngine {
   void Tick(int elapsedMs) override;
   OClipControl* OnLButtonUp(int x, int y) override;
   int OnKeyDown(int key, int modifiers) override;
+  int OnKeyUp(int key, int modifiers) override;
   void Show(OEngine** currentHolder) override;
   void Close(int result) override;
 
@@ -27,4 +28,5 @@ class AIntroWnd : public OEngine {
 
  private:
   bool closed_ = false;
+  bool altDown_ = false;  // Alt went down over the intro and has not come up
 };

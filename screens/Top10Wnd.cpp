@@ -1,6 +1,7 @@
 // ATop10Wnd: rows and captions, placeholder rows, clearing a kind, and the scrambled publishing address.
 #include "screens/Top10Wnd.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/ClipString.h"
@@ -19,6 +20,10 @@ const char* const kKindCaptions[12] = {"Unicolor", "quadcolor",      "smart mix"
                                        "Turn Play", "Strip rush",    "Shift Rush", "Time Rush"};
 const char* const kLevelCaptions[3] = {"Novice", "expert", "master"};
 const char* const kFamilyCodes[3] = {"pgm", "clp", "gyr"};
+constexpr int kCaptionGap = 20;   // the least room between the kind and the difficulty above the rows
+// From the right end of the difficulty to the frame's: a label's letters are spaced anew (at random)
+// each time it is built, so a moved one may come out up to a few pixels longer than it was.
+constexpr int kFrameMargin = 24;
 
 int Family() { return shellScreen != nullptr ? shellScreen->gameIndex : 255; }
 
@@ -92,9 +97,22 @@ void ATop10Wnd::CreateContents() {
   const int mode = game != nullptr ? game->kind : 0;
   const int level = game != nullptr ? game->level : 0;
   const int kind = family >= 0 && family <= 2 ? APickGameWnd::KindOf(family, mode) : -1;
-  AddItem(MakeItem(fontClip4, 40, 90, Caption(kFamilyCaptions, 3, family), false, false));
-  AddItem(MakeItem(fontClip4, 320, 90, Caption(kKindCaptions, 12, kind), false, false));
-  AddItem(MakeItem(fontClip4, 605, 90, Caption(kLevelCaptions, 3, level), false, false));
+  AClipString* familyItem = MakeItem(fontClip4, 40, 90, Caption(kFamilyCaptions, 3, family), false, false);
+  AClipString* kindItem = MakeItem(fontClip4, 320, 90, Caption(kKindCaptions, 12, kind), false, false);
+  AClipString* levelItem = MakeItem(fontClip4, 605, 90, Caption(kLevelCaptions, 3, level), false, false);
+  // A long kind ("Tumbletile adv") would run into the difficulty: the difficulty then moves right
+  // up to the frame and the kind stands in the middle of the room between the other two, so that
+  // the three read apart.
+  if (kindItem->boxX + kindItem->boxWidth + kCaptionGap > levelItem->boxX) {
+    const int levelX = std::max(levelItem->boxX, width - kFrameMargin - levelItem->boxWidth);
+    const int familyEnd = familyItem->boxX + familyItem->boxWidth;
+    const int kindX = familyEnd + (levelX - familyEnd - kindItem->boxWidth) / 2;
+    if (levelX != levelItem->boxX) levelItem->MoveTo(levelX, 90, -10, true, 0);
+    kindItem->MoveTo(kindX, 90, -10, true, 0);
+  }
+  AddItem(familyItem);
+  AddItem(kindItem);
+  AddItem(levelItem);
 }
 
 void ATop10Wnd::AddRows() {

@@ -2,7 +2,8 @@
 # Builds the unit and integration tests under AddressSanitizer and UndefinedBehaviorSanitizer (the
 # build scripts/sanitized-build.sh makes, shared with the fuzz runs) and runs them: every test binary
 # as one test, the fuzz targets over their seed corpora, and the soaks (tests/soak: each family's
-# demos for 100,000 ticks, a leak fails them); their memory figures are printed after the run.
+# demos for 100,000 ticks, and every kind twice over in one run through the picker and the menu's
+# Demo and Replay; a leak fails them); their memory figures are printed after the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-sanitize

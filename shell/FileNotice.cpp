@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Window.h"
+#include "shell/SavedGameState.h"
 
 namespace tilebox {
 
@@ -17,20 +18,40 @@ std::set<std::pair<std::string, std::string>>& NoticedFiles() {
   return files;
 }
 
-}  // namespace
+bool closingNow = false;
 
-bool NoticeOncePerFile(const std::string& path, const std::string& text) {
-  if (!NoticedFiles().insert({path, text}).second) return false;
+// Shows `text` unless a notice of the same sort (`sort`, the notice's text in general) was shown
+// for the path in this run.
+bool ShowOnce(const std::string& path, const std::string& sort, const std::string& text) {
+  if (!NoticedFiles().insert({path, sort}).second) return false;
   ShowError("%s", text.c_str());
   return true;
 }
 
-std::string FailedSaveText(const std::string& path) {
-  return "The game could not save the file \"" + path + "\".\nThe copy saved before was kept; the game goes on.";
+}  // namespace
+
+bool NoticeOncePerFile(const std::string& path, const std::string& text) { return ShowOnce(path, text, text); }
+
+std::string FailedSaveText(const std::string& path, bool closing) {
+  const std::string failed = "The game could not save the file \"" + path + "\"";
+  if (!closing) return failed + ".\nThe copy saved before was kept; the game goes on.";
+  const bool game = path.rfind(std::string(kSaveFolder) + "/", 0) == 0;
+  return failed + " as it closed.\nThis session's " + (game ? "game was" : "settings were") +
+         " not saved; the copy saved before was kept.";
 }
 
-void ReportFailedSave(const std::string& path) { NoticeOncePerFile(path, FailedSaveText(path)); }
+void ReportFailedSave(const std::string& path) {
+  // A file whose saves failed during play is not told of again at the end.
+  ShowOnce(path, FailedSaveText(path), FailedSaveText(path, closingNow));
+}
 
-void ForgetFileNotices() { NoticedFiles().clear(); }
+ClosingSaves::ClosingSaves() : before_(closingNow) { closingNow = true; }
+
+ClosingSaves::~ClosingSaves() { closingNow = before_; }
+
+void ForgetFileNotices() {
+  NoticedFiles().clear();
+  closingNow = false;
+}
 
 }  // namespace tilebox

@@ -10,9 +10,24 @@ namespace tilebox {
 bool NoticeOncePerFile(const std::string& path, const std::string& text);
 
 // The notice of a save that failed, naming the file: the copy on disk is the one written before.
-std::string FailedSaveText(const std::string& path);
-// NoticeOncePerFile with FailedSaveText.
+// While the program closes (`closing`), the game does not go on: the notice says that what this
+// session had is not saved (its game for a file of the save folder, its settings for another).
+std::string FailedSaveText(const std::string& path, bool closing = false);
+// Tells of a failed save once per file and run: with FailedSaveText, of the closing kind while a
+// ClosingSaves lives (a file told of during play is not told of again as the program closes).
 void ReportFailedSave(const std::string& path);
+
+// Marks the saves the program makes as it closes, while it lives.
+class ClosingSaves {
+ public:
+  ClosingSaves();
+  ~ClosingSaves();
+  ClosingSaves(const ClosingSaves&) = delete;
+  ClosingSaves& operator=(const ClosingSaves&) = delete;
+
+ private:
+  bool before_;
+};
 
 // Forgets which files were noticed (the start of a run; tests).
 void ForgetFileNotices();

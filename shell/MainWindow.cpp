@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kF3 = 114;
+constexpr const char* kIconFile = "clp/icon.clp";  // the large icon, then the small one
 constexpr int kF4 = 115;
 
 template <typename T>
@@ -256,6 +257,7 @@ int RunApplication(OMainWindow& window) {
   window.noCaption = true;
   window.fixedSize = true;
   window.SetTickPeriod(30);
+  window.iconFile = kIconFile;
   if (!window.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1)) return 0;
   window.Show();
   // The rest is built once the intro's first picture is on the screen; input that comes meanwhile

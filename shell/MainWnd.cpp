@@ -11,6 +11,7 @@
 #include "engine/Window.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
+#include "shell/FileNotice.h"
 #include "shell/GameWnd.h"
 #include "shell/OptionsWnd.h"
 #include "shell/SavedGameState.h"
@@ -41,6 +42,8 @@ AMainWnd::AMainWnd(OWindow* owner, int x, int y, int w, int h) : OEngine(owner, 
 }
 
 AMainWnd::~AMainWnd() {
+  // The shell goes only as the program closes: a save that fails now cannot be made again.
+  const tilebox::ClosingSaves closing;
   theMusic.Stop();
   std::optional<int> runningKind;
   if (game) {

@@ -3,6 +3,7 @@
 
 #include "shell/MainWnd.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellSettings.h"
 
 namespace tilebox {
 
@@ -18,8 +19,7 @@ const char* PickerStandIn::EntryName(int entry) { return entry >= 0 && entry < 1
 
 int PickerStandIn::PreselectedEntry(int gameIndex, int gameKind) {
   const int first[3] = {0, 4, 9};
-  const int count[3] = {4, 5, 3};
-  if (gameIndex < 0 || gameIndex > 2 || gameKind < 0 || gameKind >= count[gameIndex]) return -1;
+  if (gameIndex < 0 || gameIndex > 2 || gameKind < 0 || gameKind >= KindCountOfFamily(gameIndex)) return -1;
   return first[gameIndex] + gameKind;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/FileNotice.h"
 #include "shell/ScoresTable.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellSettings.h"
 #include "tilebox/BuildConfig.h"
 
 namespace tilebox {
@@ -21,6 +22,19 @@ constexpr int kLevelMax = 2;
 int KeyLength() { return static_cast<int>(std::strlen(config::kKeySettings)); }
 
 std::string SkinKey(std::size_t i) { return "Game.Options.Skin_" + std::to_string(i); }
+
+// A table read from a save keeps only what a game writes into it: names as the name field takes
+// them, scores the counter can show; a record with any other score goes.
+void KeepRecordsAGameCanWrite(TScoresTable& table) {
+  for (auto it = table.records.begin(); it != table.records.end();) {
+    if (it->first < 0 || it->first > kScoreMax) {
+      it = table.records.erase(it);
+      continue;
+    }
+    it->second.name = FilterPlayerName(it->second.name);
+    ++it;
+  }
+}
 
 }  // namespace
 
@@ -59,6 +73,7 @@ bool ReadCommonKeys(OConfig& store, SavedCommonState& state, TScoresTable& table
   if (store.error) complete = false;
   table.Clear();
   table.FromText(store.GetString("Game.Scores.Table", ""));
+  KeepRecordsAGameCanWrite(table);
   return complete;
 }
 

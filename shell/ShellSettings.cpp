@@ -9,7 +9,7 @@ namespace tilebox {
 namespace {
 
 constexpr int kVolumeMax = 65535;
-constexpr int kKindMax = 4;  // the largest kind within a family (the tile-collapse modes 0..4)
+constexpr int kKindMax = 4;  // the largest kind within any family (the tile-collapse modes 0..4)
 
 bool ReadFlag(OConfig& store, const char* key, bool fallback) {
   const int v = store.GetInt(key, fallback ? 1 : 0);
@@ -28,6 +28,11 @@ std::optional<int> ReadVolume(OConfig& store, const char* key) {
 }
 
 }  // namespace
+
+int KindCountOfFamily(int family) {
+  constexpr int kCounts[3] = {4, 5, 3};
+  return family >= 0 && family <= 2 ? kCounts[family] : 0;
+}
 
 bool IsNameCharacter(char c) {
   const int u = static_cast<unsigned char>(c);
@@ -56,7 +61,9 @@ void ShellSettings::Read(OConfig& store) {
   animation = ReadFlag(store, "Animation", defaults.animation);
   const int index = store.GetInt("GameIndex", -1) & 0xFF;
   gameIndex = index <= 2 ? index : 255;
-  gameKind = ReadInRange(store, "GameKind", 0, 0, kKindMax);
+  // A kind the family does not have would preselect nothing in the picker.
+  const int kinds = KindCountOfFamily(gameIndex);
+  gameKind = ReadInRange(store, "GameKind", 0, 0, kinds > 0 ? kinds - 1 : kKindMax);
 }
 
 void ShellSettings::Write(OConfig& store, int currentSoundVolume, int currentMusicVolume,

@@ -14,6 +14,10 @@ bool IsNameCharacter(char c);
 // The name with every character the name field would refuse taken out, cut to kPlayerNameMax.
 std::string FilterPlayerName(const std::string& name);
 
+// The number of game kinds of a family (0 sliding gems 4, 1 tile collapse 5, 2 rotating rows 3); 0
+// for any other number.
+int KindCountOfFamily(int family);
+
 struct ShellSettings {
   int music = 1;  // "Music": kept as read, non-zero means on
   bool sound = true;

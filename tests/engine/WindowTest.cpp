@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/ClipFixtures.h"
 #include "platform/HeadlessHost.h"
+#include "support/ScratchFolder.h"
+#include "tools/clipwriter/ClipWriter.h"
 
 namespace {
 
@@ -134,6 +137,44 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"Activate", "Paint"}}),
     InputCaseName);
+
+// The class's icons come from the icon file's first two frames, large then small, with their
+// transparency; without the file the window has none and nothing is said.
+TEST(WindowIcons, TheIconFilesFramesReachTheWindowWithTheirTransparency) {
+  tilebox::test::ScratchFolder folder;
+  auto large = tilebox::testing::PatternPicture(6, 4);
+  large->CreateMask();
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) *large->MaskAt(x, y) = static_cast<std::uint8_t>(x == 0 ? 255 : x * 10);
+  }
+  tilebox::ClipFileWriter writer;
+  writer.AddImage(*large, tilebox::clipfile::kTypeRawMasked);
+  writer.AddImage(*tilebox::testing::PatternPicture(2, 2), tilebox::clipfile::kTypeRaw);
+  writer.AddSequence({{0, 0, 0, -2, 1, 0, 0}, {1, 0, 0, -2, 1, 0, 0}});
+  ASSERT_TRUE(writer.Write("icon.clp"));
+  HeadlessHost& h = platform::InstallHeadless();
+  for (const char* file : {"icon.clp", "missing.clp", ""}) {
+    SCOPED_TRACE(file);
+    RecordingWindow w;
+    w.iconFile = file;
+    ASSERT_TRUE(w.Create("Title", "OMainWindow", 800, 600, 1));
+    const std::vector<platform::WindowIcon>& icons = h.Params().icons;
+    if (std::string(file) != "icon.clp") {
+      EXPECT_TRUE(icons.empty());
+      continue;
+    }
+    ASSERT_EQ(icons.size(), 2u);
+    ASSERT_EQ(icons[0].width, 6);
+    ASSERT_EQ(icons[0].height, 4);
+    ASSERT_EQ(icons[0].argb.size(), 24u);
+    EXPECT_EQ(icons[0].argb[0] >> 24, 0u);                 // invisible
+    EXPECT_EQ(icons[0].argb[2 * 6 + 3] >> 24, 255u - 30);  // row 2, column 3
+    EXPECT_EQ(icons[0].argb[2 * 6 + 3] & 0xFFFFFF, std::uint32_t(large->GetPixel(3, 2)));
+    EXPECT_EQ(icons[1].width, 2);
+    EXPECT_EQ(icons[1].argb.size(), 4u);
+    EXPECT_EQ(icons[1].argb[3] >> 24, 255u);  // no plane: opaque
+  }
+}
 
 TEST_F(WindowTest, CloseRequestWithoutConfirmationAsksTheWindowFirst) {
   w.refuseClose = true;

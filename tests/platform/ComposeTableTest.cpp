@@ -1,7 +1,12 @@
 // The compose table cut for Latin-1 text: what stays, that typing gives what the whole table gives,
 // and which system table a locale reads.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -190,6 +195,40 @@ TEST(ComposeTableTest, ALocaleFindsItsTableThroughItsAliasAndComposeDir) {
     EXPECT_EQ(platform::SystemComposeFile({dir + "/empty", dir}, c.locale, found), c.file) << c.locale;
     EXPECT_EQ(found, c.file.empty() ? "" : dir) << c.locale;
   }
+}
+
+// Under a file-size limit (ulimit -f) the table, written to a memory file as video starts, is
+// larger than the limit: the write fails like any other and the process goes on.
+TEST(ComposeTableTest, AFileSizeLimitDoesNotEndTheProcessAsTheTableIsWritten) {
+  ScratchFolder folder;
+  const std::string dir = folder.Path().string();
+  ScratchFolder::Write("locale.alias", "C.UTF-8:\t\ten_US.UTF-8\nC.utf8:\t\ten_US.UTF-8\n");
+  ScratchFolder::Write("compose.dir", "en_US.UTF-8/Compose:\t\ten_US.UTF-8\n");
+  std::filesystem::create_directories("en_US.UTF-8");
+  std::string table;
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b = 'a'; b <= 'z'; ++b) table += std::string("<Multi_key> <") + a + "> <" + b + "> : \"\xC3\xA1\"\n";
+  }
+  ScratchFolder::Write("en_US.UTF-8/Compose", table);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("XLOCALEDIR", dir.c_str(), 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("HOME", dir.c_str(), 1);
+    ::unsetenv("XCOMPOSEFILE");
+    std::signal(SIGXFSZ, SIG_DFL);  // as a shell with `ulimit -f 2` starts the program
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 2048;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const platform::TrimmedComposeForStart compose;
+    _exit(compose.Active() ? 0 : 2);  // the table in place, or the limit has let none be written
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "the table was written past the limit";
 }
 
 }  // namespace

@@ -205,6 +205,42 @@ TEST_F(FilesTest, StaleTemporariesAreRemovedAndNothingElse) {
   EXPECT_EQ(platform::RemoveStaleTemporaries("missing"), 0);
 }
 
+// Two copies of the program in one folder: one saving, the other starting, which clears what killed
+// runs left. The saving one's temporary is not among them: its save arrives whole.
+TEST_F(FilesTest, AStartingCopyLeavesTheTemporaryAnotherCopyIsWriting) {
+  tilebox::test::HangGuard guard(60);
+  Touch("tilebox.cfg", "old");
+  Touch("tilebox.cfg.tmp-Kil1ed", "a killed run's");
+  const std::string text(std::size_t(32) << 20, 's');
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) _exit(platform::WriteFileAtomic("tilebox.cfg", text.data(), text.size()) ? 0 : 1);
+  // The writer is held while its temporary is there, and the other copy starts.
+  bool held = false, ended = false;
+  int status = 0;
+  while (!held && !ended) {
+    for (const auto& e : fs::directory_iterator(".")) {
+      const std::string name = e.path().filename().string();
+      if (name != "tilebox.cfg.tmp-Kil1ed" && platform::IsTemporaryName(name)) held = ::kill(writer, SIGSTOP) == 0;
+    }
+    ended = !held && ::waitpid(writer, &status, WNOHANG) == writer;
+  }
+  const int removed = platform::RemoveStaleTemporaries(".");
+  ::kill(writer, SIGCONT);
+  if (!ended) {
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  }
+  ASSERT_TRUE(held) << "the writer's temporary was never seen";
+  EXPECT_GE(removed, 1) << "the killed run's temporary stays";
+  EXPECT_FALSE(fs::exists("tilebox.cfg.tmp-Kil1ed"));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the writing copy's save failed";
+  EXPECT_EQ(fs::file_size("tilebox.cfg"), text.size());
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 1);  // no temporary left behind
+}
+
 TEST_F(FilesTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
   Touch("tilebox.cfg", "old");
   const pid_t child = ::fork();

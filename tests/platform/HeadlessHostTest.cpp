@@ -68,7 +68,7 @@ TEST_F(HeadlessHostTest, AnInjectedClockIsNotAdvanced) {
 }
 
 TEST_F(HeadlessHostTest, PresentKeepsTheFrameClipped) {
-  ASSERT_TRUE(h.CreateWindow({"t", 8, 4, 0xCCCCFF, true, true}));
+  ASSERT_TRUE(h.CreateWindow({"t", 8, 4, 0xCCCCFF, true, true, {}}));
   EXPECT_EQ(h.PixelAt(7, 3), 0xCCCCFF);
   // A bottom-up 3 x 2 picture: the bottom row comes first in memory.
   const std::vector<std::uint8_t> bits = {

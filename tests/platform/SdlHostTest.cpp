@@ -28,7 +28,7 @@ class SdlHostTest : public ::testing::Test {
   void SetUp() override {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
-    if (!sdl->CreateWindow({"Title", 800, 600, 0xCCCCFF, true, true})) GTEST_SKIP() << "no dummy window";
+    if (!sdl->CreateWindow({"Title", 800, 600, 0xCCCCFF, true, true, {}})) GTEST_SKIP() << "no dummy window";
   }
   std::unique_ptr<platform::Host> sdl = platform::MakeSdlHost();
 };

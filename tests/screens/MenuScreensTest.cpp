@@ -19,6 +19,7 @@
 #include "screens/ScrollText.h"
 #include "screens/Top10Wnd.h"
 #include "shell/GameRegistry.h"
+#include "shell/MainWindow.h"
 #include "tilebox/BuildConfig.h"
 
 namespace tilebox::test {
@@ -299,6 +300,46 @@ TEST_F(Top10Test, RowsClearingAndPublishing) {
   EXPECT_EQ(top->state, kFramedClosing);
 }
 
+// The family, the kind and the difficulty above the rows stand apart, the longest kind included,
+// in a font as wide as the pack's, and stay inside the frame.
+TEST_F(Top10Test, TheCaptionsStandApartForEveryKind) {
+  ASSERT_TRUE(WriteLooks("clp/alph4.clp", 39, 1, 26, 29));  // the pack's cell
+  MakeShell();
+  StartRunningGame();
+  const struct {
+    int family;
+    int modes;
+  } families[] = {{0, 4}, {1, 5}};
+  for (const auto& f : families) {
+    for (int mode = 0; mode < f.modes; ++mode) {
+      for (int level = 0; level < 3; ++level) {
+        shell->gameIndex = static_cast<std::uint8_t>(f.family);
+        Game()->kind = mode;
+        Game()->level = level;
+        Open(ShowTop10Dialog, top10Dialog);
+        auto* top = static_cast<ATop10Wnd*>(top10Dialog);
+        std::vector<const AClipString*> captions;
+        for (const AClipString* item : top->items) {
+          if (item->boxY == 90) captions.push_back(item);
+        }
+        ASSERT_EQ(captions.size(), 3u);
+        std::sort(captions.begin(), captions.end(),
+                  [](const AClipString* a, const AClipString* b) { return a->boxX < b->boxX; });
+        std::string header;  // "text x+width | ..." for the failure's message
+        for (const AClipString* c : captions) {
+          header += c->text + " " + std::to_string(c->boxX) + "+" + std::to_string(c->boxWidth) + " | ";
+        }
+        for (std::size_t i = 0; i + 1 < captions.size(); ++i) {
+          EXPECT_GE(captions[i + 1]->boxX - (captions[i]->boxX + captions[i]->boxWidth), 12) << header;
+        }
+        EXPECT_LE(captions[2]->boxX + captions[2]->boxWidth, top->width - 4) << header;
+        top->OnKeyDown(27, 0);
+        TicksUntil([&] { return currentScreen == shell; });
+      }
+    }
+  }
+}
+
 TEST_F(Top10Test, ClearConfirmation) {
   MakeShell();
   StartRunningGame();
@@ -460,6 +501,43 @@ TEST_F(IntroTest, KeyAndLeftReleaseCloseARightClickDoesNot) {
     EXPECT_EQ(intro.versionText->x, 13);
     EXPECT_EQ(intro.versionText->y, 364);
     currentScreen = nullptr;
+  }
+}
+
+// Alt+F4 is the window's close over the intro too: Alt does not hand over to the shell (a new window
+// size between the two keys, after which the keyboard's state is read anew and F4 came alone), so
+// the window closes from the intro. Alt pressed and released alone closes the intro like any key.
+TEST_F(IntroTest, AltF4OverTheIntroClosesTheWindowAndAltAloneClosesTheIntro) {
+  struct AltWindow : OMainWindow {
+    AltWindow(platform::HeadlessHost& h, bool f4) : host(h), withF4(f4) {}
+    bool OnCreate() override {
+      const bool made = OMainWindow::OnCreate();
+      host.input().KeyDown(platform::vk::Menu, platform::kAlt);
+      if (withF4) host.input().KeyDown(platform::vk::F4, platform::kAlt);
+      host.input().KeyUp(platform::vk::Menu, 0);
+      host.Schedule(host.Milliseconds() + 300, [](platform::HeadlessHost& h) { h.RequestClose(); });
+      return made;
+    }
+    void OnKeyDown(int key, int modifiers) override {
+      OMainWindow::OnKeyDown(key, modifiers);
+      if (key == platform::vk::Menu) introAfterAlt = currentScreen != nullptr && currentScreen == introScreen;
+    }
+    void OnTick(int elapsedMs) override {
+      shellShown = shellShown || (shellScreen != nullptr && currentScreen == shellScreen);
+      OMainWindow::OnTick(elapsedMs);
+    }
+    platform::HeadlessHost& host;
+    bool withF4;
+    bool introAfterAlt = false;
+    bool shellShown = false;
+  };
+  for (bool withF4 : {true, false}) {
+    SCOPED_TRACE(withF4 ? "Alt+F4" : "Alt alone");
+    AltWindow app(*host, withF4);
+    EXPECT_EQ(RunApplication(app), 0);
+    EXPECT_TRUE(app.introAfterAlt) << "Alt handed over to the shell";
+    EXPECT_EQ(app.shellShown, !withF4);
+    EXPECT_TRUE(host->MessageBoxes().empty());
   }
 }
 

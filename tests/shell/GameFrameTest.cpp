@@ -273,14 +273,19 @@ TEST_F(GameFrameTest, AFailedSaveIsReportedOncePerFileAndKeepsTheOldFile) {
     game->SaveState();  // the same files fail again: no second notice
     EXPECT_EQ(game->scoreInProgress, 900) << "the game in memory is kept";
     EXPECT_EQ(shell->Game(), game);
-    DeleteShell();  // the settings file fails at the end
+    DeleteShell();  // the settings file fails at the end, as the program closes
   }
-  ASSERT_EQ(host->MessageBoxes().size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(host->MessageBoxes()[i].text, FailedSaveText(files[i]));
-    EXPECT_EQ(ScratchFolder::Read(files[i]), before[i]) << files[i] << " was not kept";
-  }
+  // During play the game goes on; at exit this session's settings are lost.
+  const std::string shown[] = {FailedSaveText(files[0]), FailedSaveText(files[1]), FailedSaveText(files[2], true)};
+  ASSERT_EQ(host->MessageBoxes().size(), std::size(shown));
+  for (std::size_t i = 0; i < std::size(shown); ++i) EXPECT_EQ(host->MessageBoxes()[i].text, shown[i]) << i;
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(ScratchFolder::Read(files[i]), before[i]) << files[i] << " was not kept";
   EXPECT_NE(FailedSaveText("x.sav").find("\"x.sav\""), std::string::npos) << "the notice names the file";
+  EXPECT_NE(FailedSaveText("save/x.sav").find("the game goes on"), std::string::npos);
+  const std::string atExit = FailedSaveText("save/x.sav", true);
+  EXPECT_EQ(atExit.find("goes on"), std::string::npos) << atExit;
+  EXPECT_NE(atExit.find("This session's game was not saved; the copy saved before was kept."), std::string::npos);
+  EXPECT_NE(FailedSaveText("tilebox.cfg", true).find("This session's settings were not saved"), std::string::npos);
 }
 
 TEST_F(GameFrameTest, GameOverQualification) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Config.h"
 #include "shell/SavedGameState.h"
@@ -42,6 +44,26 @@ TEST(SavedGameState, CommonKeysRoundTripThroughTheFile) {
   EXPECT_FALSE(read.newGameNeeded);
   ASSERT_EQ(readTable.records.size(), 1u);
   EXPECT_EQ(readTable.records.begin()->second.name, "Ann");
+}
+
+TEST(SavedGameState, TheTop10ReadFromASaveHoldsWhatAGameWrites) {
+  // Names as the name field takes them (25 printable characters), scores the counter shows.
+  TScoresTable written;
+  const std::string longName(200, 'W');
+  for (const std::string& line : {"d\t" + longName + "\t1\t500", std::string("d\tA\x01nn\t1\t99999999"),
+                                  std::string("d\tBig\t1\t100000000"), std::string("d\tHuge\t1\t2147483647"),
+                                  std::string("d\tLow\t1\t-7"), std::string("d\tNOBODY\t1\t0")}) {
+    written.AddText(line);
+  }
+  OConfig store;
+  tilebox::WriteCommonKeys(store, SavedCommonState{}, written);
+  SavedCommonState state;
+  TScoresTable table;
+  tilebox::ReadCommonKeys(store, state, table);
+  std::vector<std::pair<int, std::string>> read;
+  for (const auto& [score, rec] : table.records) read.emplace_back(score, rec.name);
+  const std::vector<std::pair<int, std::string>> expected = {{0, "NOBODY"}, {500, std::string(25, 'W')}, {99999999, "Ann"}};
+  EXPECT_EQ(read, expected);
 }
 
 TEST(SavedGameState, MissingOrBadCommonKeysCountAsAFailedRead) {

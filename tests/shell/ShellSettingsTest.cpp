@@ -40,7 +40,13 @@ TEST(ShellSettings, ValuesOutOfRangeTakeTheirDefaults) {
     int gameIndex;
     int gameKind;
   } cases[] = {
-      {"SoundVolume = 65535\nGameIndex = 2\nGameKind = 4\n", 65535, 2, 4},
+      {"SoundVolume = 65535\nGameIndex = 1\nGameKind = 4\n", 65535, 1, 4},
+      // The kind must be one of the family's: sliding gems 0..3, rotating rows 0..2.
+      {"GameIndex = 0\nGameKind = 3\n", -1, 0, 3},
+      {"GameIndex = 0\nGameKind = 4\n", -1, 0, 0},
+      {"GameIndex = 2\nGameKind = 2\n", -1, 2, 2},
+      {"GameIndex = 2\nGameKind = 3\n", -1, 2, 0},
+      {"GameIndex = 2\nGameKind = 4\n", -1, 2, 0},
       {"SoundVolume = 0\nGameIndex = 0\nGameKind = 0\n", 0, 0, 0},
       {"SoundVolume = 65536\nGameIndex = 3\nGameKind = 5\n", -1, 255, 0},
       {"SoundVolume = -1\nGameIndex = -1\nGameKind = -3\n", -1, 255, 0},

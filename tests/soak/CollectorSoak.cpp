@@ -1,7 +1,15 @@
 // The soak: the real program headless on a fresh data folder, kinds' demos played for many ticks, memory watched.
 //
-// Usage: tilebox-soak [TICKS [KIND...]]   (default 100000 ticks of 30 ms of Collector's demo; with several
-// kinds, TICKS of each, one after the other in the same run; the kinds are named in kKinds below)
+// Usage: tilebox-soak [--tour] [TICKS [KIND...]]   (default 100000 ticks of 30 ms of Collector's demo; with
+// several kinds, TICKS of each, one after the other in the same run; the kinds are named in kKinds below)
+//
+// With --tour each kind is started as a player starts a game: the picker's "Play!", the cover, the
+// family's window; then the menu's "Demo" plays for TICKS, the menu's "Replay" (where the family has
+// one) for a while, and the menu's "Pick Game" leads to the next kind. While each demo plays, the
+// shell must show the family's background alone, its panel picture where the family puts it and the
+// kind's songs (fast or slow), every sound played must be one the shell or this family loaded, and
+// every clip the game recorded as its own must be on the shell screen.
+// Kinds may be named twice: the second lap must hold its resident memory flat against the first.
 // The program starts as `tilebox` does, the intro is skipped with a key, the kind is picked and its
 // demo started from the picker by mouse clicks. The demo then plays on. The next kind is reached as a
 // player would: a key ends the demo, the shell's "Menu", "Pick Game", the kind's box, "Demo!" (and
@@ -10,11 +18,14 @@
 // a warm-up of its demo and at its end; growth beyond kGrowthLimitMiB fails the run (memory still
 // referenced, which no leak checker sees). A rotating-rows demo must play its recording to the end
 // and start it again, time after time.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +33,7 @@
 
 #include "app/Program.h"
 #include "engine/ClipString.h"
+#include "engine/Config.h"
 #include "engine/RadioGroup.h"
 #include "games/collapse/Global.h"
 #include "games/collapse/GameField.h"
@@ -39,6 +51,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWnd.h"
 #include "shell/RestartWnd.h"
+#include "shell/SavedGameState.h"
 #include "shell/ShellGlobals.h"
 #include "support/ScratchFolder.h"
 #include "support/ToolRun.h"
@@ -71,6 +84,8 @@ constexpr auto kNextSongWait = std::chrono::seconds(5);  // of the clock, for th
 constexpr long kReportTicks = 20000;    // resident memory printed on the way
 constexpr long kEndLimit = 1000;        // ticks a rotating-rows demo may stand at its recording's end
 constexpr int kDemoStartScore = 1111;   // the tile-collapse window's score at a demo game's start
+constexpr long kTourReplayTicks = 400;  // of the menu's Replay in a tour
+constexpr long kTourCheckTicks = 300;   // of a tour's demo before the shell's looks and song are checked
 
 // A kind the soak can play: its name on the command line, the picker's kind and the place of its box,
 // and the bounds of one demo game in ticks (a game longer than its least, far shorter than its most).
@@ -99,6 +114,9 @@ const SoakKind* FindKind(std::string_view name) {
 
 // The family of a picker kind: 0 sliding gems, 1 tile collapse, 2 rotating rows.
 int FamilyOf(int pickerKind) { return pickerKind <= 3 ? 0 : pickerKind <= 8 ? 1 : 2; }
+
+// Whether a kind plays the fast songs: Collapse ("Tumbletile adv"), Classic and Time Rush.
+bool PlaysFastSongs(int pickerKind) { return pickerKind == 6 || pickerKind == 7 || pickerKind == 11; }
 
 // The window kind the shell gives a game started from the picker's kind.
 int WindowKindOf(int pickerKind) {
@@ -132,21 +150,29 @@ struct KindRun {
   long rssWarmKiB = 0;
   long rssEndKiB = 0;  // at the kind's last tick
   double seconds = 0;
+  long familySounds = 0;  // tour: effects of the family's own played during the demo
+  long replays = 0;       // tour: the menu's Replay started
+  long replayTicks = 0;   // tour: ticks it played
 };
 
 // The window of the program, with the soak's script run after every tick.
 class SoakWindow : public OMainWindow {
  public:
-  SoakWindow(platform::HeadlessHost& host, platform::HeadlessAudio& audio, long ticks, std::vector<KindRun>& runs)
-      : host_(host), audio_(audio), demoTicks_(ticks), runs_(runs) {}
+  SoakWindow(platform::HeadlessHost& host, platform::HeadlessAudio& audio, long ticks, std::vector<KindRun>& runs,
+             bool tour)
+      : host_(host), audio_(audio), demoTicks_(ticks), runs_(runs), tour_(tour),
+        phase_(tour ? Phase::Play : Phase::Demo) {}
 
   void OnTick(int elapsedMs) override {
     OMainWindow::OnTick(elapsedMs);
     if (hwnd == nullptr || failed) return;  // closed during this tick
     ++allTicks_;
     if (elapsedMs != kTickMs) ++oddTicks;
+    if (tour_) FollowEffects();
     if (game_ == nullptr) {
-      Start();
+      tour_ ? StartTour() : Start();
+    } else if (phase_ == Phase::Replay) {
+      WatchReplay();
     } else {
       Watch();
     }
@@ -209,6 +235,126 @@ class SoakWindow : public OMainWindow {
     std::fflush(stdout);
   }
 
+  // A tour's way to the kind's game, its menu's Demo and Replay, and on to the next kind.
+  void StartTour() {
+    const SoakKind& kind = *Run().kind;
+    if (allTicks_ - startedAt_ > kStartLimit) return Fail("the game, its demo or its replay did not start");
+    if (introScreen != nullptr && currentScreen == introScreen) {
+      if (allTicks_ % 20 == 0) host_.Key(platform::vk::Space);
+      return;
+    }
+    if (allTicks_ < clickAt_) return;
+    clickAt_ = allTicks_ + 10;
+    auto* picker = dynamic_cast<APickGameWnd*>(pickGameDialog);
+    if (Active(picker)) {
+      if (picker->kindGroup->selected != kind.pickerKind) return host_.Click(kind.boxX + 25, kind.boxY + 15);
+      return ClickOn(*picker->playItem);  // "Play!"
+    }
+    if (auto* menu = dynamic_cast<AMenuWnd*>(menuDialog); Active(menu)) {
+      if (phase_ == Phase::Demo) return ClickOn(*menu->demoItem);
+      if (phase_ == Phase::Replay && menu->replayItem != nullptr) return ClickOn(*menu->replayItem);
+      if (phase_ == Phase::Replay) return Fail("the menu has no Replay");
+      return ClickOn(*menu->pickGameItem);
+    }
+    if (auto* restart = dynamic_cast<ARestartWnd*>(restartDialog); Active(restart)) return ClickOn(*restart->yesItem);
+    AGameWnd* running = shellScreen != nullptr ? shellScreen->Game() : nullptr;
+    if (running == nullptr || shellScreen->shellState != kShellRunning || currentScreen != shellScreen) return;
+    const bool wanted = shellScreen->gameIndex == FamilyOf(kind.pickerKind) && running->kind == WindowKindOf(kind.pickerKind);
+    const bool demo = running->demoMode, replay = running->replaying;
+    // A demo or replay that is not the one wanted now ends at a key, back to the player's game.
+    if ((demo && !(wanted && phase_ == Phase::Demo)) || (replay && !(wanted && phase_ == Phase::Replay)))
+      return host_.Key(platform::vk::Space);
+    if (!demo && !replay) {
+      if (wanted && phase_ == Phase::Play) phase_ = Phase::Demo;  // the kind's game runs: now its demo
+      if (shellScreen->menuLabel != nullptr && shellScreen->menuLabel->shown) ClickOn(*shellScreen->menuLabel);
+      return;
+    }
+    game_ = running;
+    collapse_ = dynamic_cast<SpaceCollapse::AMyGame*>(running);
+    score_ = running->scoreInProgress;
+    cursor_ = 0;
+    exploding_ = atEnd_ = false;
+    endedAt_ = -1;
+    if (phase_ == Phase::Replay) {
+      ++Run().replays;
+      return;
+    }
+    kindStarted_ = std::chrono::steady_clock::now();
+    std::printf("soak: %s demo running after %ld ticks, RSS %ld MiB\n", kind.name, allTicks_ - startedAt_,
+                MiB(StatusKiB("VmRSS")));
+    std::fflush(stdout);
+  }
+
+  // What the shell shows while a family's demo plays: the family's background alone, the panel
+  // picture where the family puts it, the kind's songs, and every clip the game added on it.
+  void CheckShell() {
+    const int family = FamilyOf(Run().kind->pickerKind);
+    auto shown = [](const OClip* clip) { return clip != nullptr && clip->visible; };
+    OClip* const backgrounds[3] = {shellScreen->facetrunBackground, shellScreen->defaultBackground,
+                                   shellScreen->grushBackground};
+    for (int f = 0; f < 3; ++f) {
+      if (shown(backgrounds[f]) != (f == family)) return Fail("another family's background shows");
+    }
+    const OClip* panel = shellScreen->panelPicture;
+    if (panel == nullptr) return Fail("no panel picture");
+    if (family == 2 ? (panel->x != 620 || panel->y != 340) : panel->x != 660)
+      return Fail("the panel picture is not where the family puts it");
+    const std::string song = audio_.OpenSong();
+    if (song.empty()) return Fail("no song is open");
+    if ((song.find("fast") != std::string::npos) != PlaysFastSongs(Run().kind->pickerKind))
+      return Fail("the songs are not the kind's");
+    for (OClip* clip : shellScreen->gameClips) {
+      if (std::find(shellScreen->clips.begin(), shellScreen->clips.end(), clip) == shellScreen->clips.end())
+        return Fail("a clip the game added is not on the shell screen");
+    }
+  }
+
+  // Every sound effect made, freed and played, in order: each effect belongs to the shell (made
+  // before any game) or to the family whose window made it; a demo plays only its family's.
+  void FollowEffects() {
+    const int family = shellScreen != nullptr && shellScreen->Game() != nullptr ? shellScreen->gameIndex : -1;
+    const std::vector<platform::AudioCall> calls = audio_.Calls();
+    for (std::size_t i = followedCalls_; i < calls.size(); ++i) {
+      const platform::AudioCall& call = calls[i];
+      if (call.op == platform::AudioOp::CreateEffect) {
+        effectOwners_[call.effect] = family;
+      } else if (call.op == platform::AudioOp::DestroyEffect) {
+        effectOwners_.erase(call.effect);
+      } else if (call.op == platform::AudioOp::PlayEffect && game_ != nullptr && phase_ == Phase::Demo) {
+        const auto owner = effectOwners_.find(call.effect);
+        if (owner == effectOwners_.end()) return Fail("a sound was played that no one made");
+        if (owner->second != -1 && owner->second != family) return Fail("another family's sound was played");
+        if (owner->second == family) ++Run().familySounds;
+      }
+    }
+    followedCalls_ = calls.size();
+  }
+
+  // One tick of the menu's Replay: it plays until it ends by itself or for kTourReplayTicks.
+  void WatchReplay() {
+    KindRun& run = Run();
+    if (shellScreen == nullptr || shellScreen->Game() != game_) return Fail("the game went during its replay");
+    if (game_->replaying && ++run.replayTicks < kTourReplayTicks) return;
+    NextKind();
+  }
+
+  // The kind is done (after its demo, and its replay where the family has one): on to the next.
+  void NextKind() {
+    const bool replayNext = tour_ && phase_ == Phase::Demo && game_->canReplay;
+    game_ = nullptr;
+    collapse_ = nullptr;
+    startedAt_ = allTicks_;
+    if (replayNext) {
+      phase_ = Phase::Replay;
+      return;
+    }
+    phase_ = Phase::Play;
+    if (++current_ == runs_.size()) {
+      current_ = runs_.size() - 1;
+      exitRequested = true;
+    }
+  }
+
   // One tick of the demo: the board watched, the simulated sounds and songs ended now and then.
   void Watch() {
     KindRun& run = Run();
@@ -258,6 +404,7 @@ class SoakWindow : public OMainWindow {
                          audio_.Calls(platform::AudioOp::PlayFromMemory).size());
       run.songs += long(audio_.Calls(platform::AudioOp::SongPlay).size());
       audio_.ClearCalls();  // the recorder's list would grow for the whole run
+      followedCalls_ = 0;
       audio_.EndSounds();
     }
     if (run.playedTicks % kSongTicks == 0) {
@@ -267,10 +414,8 @@ class SoakWindow : public OMainWindow {
       // next song, so that every kind hears more than one whatever the machine's speed.
       if (run.playedTicks == kSongTicks) WaitForTheNextSong();
     }
-    if (run.playedTicks == kWarmUpTicks) {
-      run.rssWarmKiB = StatusKiB("VmRSS");
-  
-    }
+    if (tour_ && run.playedTicks == std::min(kTourCheckTicks, demoTicks_)) CheckShell();
+    if (run.playedTicks == std::min(kWarmUpTicks, demoTicks_ / 2)) run.rssWarmKiB = StatusKiB("VmRSS");
     if (run.playedTicks % kReportTicks == 0) {
       std::printf("soak: %s tick %ld, RSS %ld MiB, %ld demo games\n", run.kind->name, run.playedTicks,
                   MiB(StatusKiB("VmRSS")), run.games);
@@ -279,13 +424,7 @@ class SoakWindow : public OMainWindow {
     if (run.playedTicks < demoTicks_) return;
     run.rssEndKiB = StatusKiB("VmRSS");
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - kindStarted_).count();
-    game_ = nullptr;
-    collapse_ = nullptr;
-    if (++current_ == runs_.size()) {
-      current_ = runs_.size() - 1;
-      exitRequested = true;
-    }
-    startedAt_ = allTicks_;
+    NextKind();
   }
 
   void WaitForTheNextSong() {
@@ -311,10 +450,16 @@ class SoakWindow : public OMainWindow {
   bool exploding_ = false;
   bool atEnd_ = false;
   long endedAt_ = -1;  // the kind's tick the recording reached its end, -1 before
+  // The tour's step for the current kind: its game started from the picker, its demo, its replay.
+  enum class Phase { Play, Demo, Replay };
+  bool tour_ = false;
+  Phase phase_ = Phase::Demo;  // without a tour every kind is a demo from the picker
+  std::size_t followedCalls_ = 0;  // the audio calls FollowEffects has seen
+  std::map<int, int> effectOwners_;  // effect handle: the family whose window made it, -1 the shell
 };
 
 // The checks of one kind's finished demo; false when one fails (each said on stderr).
-bool CheckRun(const KindRun& run, long ticks) {
+bool CheckRun(const KindRun& run, long ticks, bool tour) {
   bool ok = true;
   auto check = [&](bool holds, const char* what) {
     if (!holds) std::fprintf(stderr, "soak: FAIL: %s: %s\n", run.kind->name, what);
@@ -323,6 +468,11 @@ bool CheckRun(const KindRun& run, long ticks) {
   check(run.playedTicks == ticks, "the demo did not play every tick");
   if (ticks > kWarmUpTicks) {
     check(MiB(run.rssEndKiB - run.rssWarmKiB) <= kGrowthLimitMiB, "resident memory grew over the demo");
+  }
+  if (tour) {
+    check(run.familySounds > 0, "the demo played none of its family's sounds");
+    const bool replays = FamilyOf(run.kind->pickerKind) != 1;  // sliding gems and rotating rows
+    check(!replays || run.replays > 0, "the menu's Replay did not start");
   }
   if (ticks < kDefaultTicks / 10) return ok;  // a short run checks memory only
   check(run.games >= ticks / run.kind->maxTicksPerGame, "too few demo games: the demo does not go on");
@@ -336,9 +486,41 @@ bool CheckRun(const KindRun& run, long ticks) {
   return ok;
 }
 
+// A tour's sliding-gem and rotating-rows kinds start with a finished game behind them, as after a
+// game over, so that their menu offers the Replay: each state file holds a recorded game of its kind
+// and nothing else, so the game itself starts anew. The sliding-gem records are those the fuzz
+// target reads; the rotating-rows ones are the demo file's recordings, kept as the last game.
+void SeedFinishedGames() {
+  SpaceGRush::RGRushGlobal& grush = SpaceGRush::grushGlobal();
+  if (grush.LoadDemoFile()) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SpaceGRush::RRecorder recording;
+      const std::string stem = "demo" + std::to_string(kind);
+      if (!recording.Load(grush.demoStore, stem.c_str())) continue;
+      OConfig store;
+      recording.Save(store, "ReplayData");
+      store.SetInt("Game.Options.CanReplay", 1);
+      tilebox::SaveSaveFile(tilebox::StateFilePath("GRush", kind), store);
+    }
+  }
+  const char* const records[4] = {"unicolor", "quadcolor", "smartmix", "advancedmix"};
+  for (int kind = 0; kind < 4; ++kind) {
+    std::ifstream in(std::string(TILEBOX_REPLAY_RECORDS) + "/" + records[kind] + ".txt", std::ios::binary);
+    const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    OConfig store;
+    store.SetString("Game.OldGame", record);
+    tilebox::SaveSaveFile(tilebox::StateFilePath("FacetRun", kind), store);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool tour = argc > 1 && std::string_view(argv[1]) == "--tour";
+  if (tour) {
+    --argc;
+    ++argv;
+  }
   const long ticks = argc > 1 ? std::atol(argv[1]) : kDefaultTicks;
   std::vector<KindRun> runs;
   for (int i = 2; i < argc; ++i) {
@@ -352,7 +534,7 @@ int main(int argc, char** argv) {
   }
   if (argc <= 2) runs.push_back(KindRun{FindKind("collector")});
   if (ticks <= 0 || runs.empty()) {
-    std::fprintf(stderr, "usage: %s [TICKS [KIND...]], KIND one of:", argv[0]);
+    std::fprintf(stderr, "usage: %s [--tour] [TICKS [KIND...]], KIND one of:", argv[0]);
     for (const SoakKind& kind : kKinds) std::fprintf(stderr, " %s", kind.name);
     std::fprintf(stderr, "\n");
     return 2;
@@ -365,12 +547,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::filesystem::current_path(folder.Path() / "data");
+  if (tour) SeedFinishedGames();
 
   platform::HeadlessHost& host = platform::InstallHeadless();
   auto& audio = dynamic_cast<platform::HeadlessAudio&>(platform::audio());
   // The program reads the rule file before its entry runs; here the data folder exists only now.
   SpaceCollapse::ReadRuleFileAtStart();
-  SoakWindow window(host, audio, ticks, runs);
+  SoakWindow window(host, audio, ticks, runs, tour);
   const int code = tilebox::RunProgram(window);
   std::filesystem::current_path(folder.Path());
 
@@ -385,15 +568,22 @@ int main(int argc, char** argv) {
     if (FamilyOf(run.kind->pickerKind) == 2) {
       std::printf(", %ld recording ends, %ld begun again after the end", run.ends, run.restartsAfterEnd);
     }
+    if (tour) std::printf(", %ld of the family's sounds, %ld ticks of replay", run.familySounds, run.replayTicks);
     std::printf("\n");
   }
   // Over the run, the end is measured against the first kind of the last one's family: another
-  // family's pictures and sounds are loaded once and then kept.
+  // family's pictures and sounds are loaded once and then kept. A tour of two laps measures the
+  // second lap's end against the first one's, when every family had been loaded once.
   const KindRun& last = runs.back();
   const KindRun* first = &runs.front();
   while (FamilyOf(first->kind->pickerKind) != FamilyOf(last.kind->pickerKind)) ++first;
-  std::printf("soak: RSS start %ld MiB, end %ld MiB, peak %ld MiB (start: after the warm-up of %s)\n",
-              MiB(first->rssWarmKiB), MiB(last.rssEndKiB), MiB(StatusKiB("VmHWM")), first->kind->name);
+  const KindRun* lapEnd = &runs.front();
+  while (lapEnd->kind != last.kind) ++lapEnd;
+  const bool laps = tour && lapEnd != &last;
+  const long startKiB = laps ? lapEnd->rssEndKiB : first->rssWarmKiB;
+  std::printf("soak: RSS start %ld MiB, end %ld MiB, peak %ld MiB (start: %s of %s)\n", MiB(startKiB),
+              MiB(last.rssEndKiB), MiB(StatusKiB("VmHWM")), laps ? "the first lap's end" : "after the warm-up",
+              laps ? lapEnd->kind->name : first->kind->name);
   if (!window.failed) {
     if (window.oddTicks != 0) std::fprintf(stderr, "soak: FAIL: a tick did not advance the clock by 30 ms\n");
     ok = ok && window.oddTicks == 0;
@@ -401,8 +591,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "soak: FAIL: the program showed \"%s\"\n", box.text.c_str());
       ok = false;
     }
-    for (const KindRun& run : runs) ok = CheckRun(run, ticks) && ok;
-    if (first != &last && ticks > kWarmUpTicks && MiB(last.rssEndKiB - first->rssWarmKiB) > kGrowthLimitMiB) {
+    for (const KindRun& run : runs) ok = CheckRun(run, ticks, tour) && ok;
+    if ((laps || first != &last) && ticks > kWarmUpTicks && MiB(last.rssEndKiB - startKiB) > kGrowthLimitMiB) {
       std::fprintf(stderr, "soak: FAIL: resident memory grew over the run by more than %ld MiB\n", kGrowthLimitMiB);
       ok = false;
     }

@@ -143,7 +143,7 @@ TEST_F(DataFolder, OpaquePicturesHaveTheirSizeAndNoTransparency) {
     const char* path;
     int width, height;
   } pictures[] = {{"clp/jp8.clp", 800, 600}, {"clp/grush/bgnet.clp", 800, 600}, {"clp/facetrun/bg.clp", 800, 600},
-                  {"clp/jp9.clp", 200, 600}, {"clp/bck.clp", 780, 580},        {"clp/i1.clp", 400, 400}};
+                  {"clp/jp9.clp", 200, 600}, {"clp/bck.clp", 780, 592},        {"clp/i1.clp", 400, 400}};
   for (const auto& p : pictures) {
     auto clip = Load(p.path);
     ASSERT_EQ(clip->frameCount, 1) << p.path;
@@ -208,6 +208,12 @@ TEST_F(DataFolder, ButtonsHaveTheirLooksAndFitTheLayout) {
   auto back = Load("clp/bc.clp");
   EXPECT_LE(back->width, 50);
   EXPECT_LE(back->height, 16);
+  // The lower cards hold their buttons (at y 564, Back at 563) with their frames below them, inside
+  // the picture: below the buttons there is room for the card's rim and the picture's margin; Back
+  // ends inside the right card's rim (at x 772).
+  const int lowest = 564 + std::max(Load("clp/bd.clp")->height, Load("clp/ba.clp")->height - 1);
+  EXPECT_GE(Load("clp/bck.clp")->height - std::max(lowest, 563 + back->height), 10);
+  EXPECT_LE(730 + back->width, 772 - 2);
   auto logo = Load("clp/clp0.clp");
   EXPECT_LT(logo->width, 495);
   EXPECT_LT(logo->height, 540);
@@ -398,6 +404,24 @@ TEST_F(DataFolder, GamePicturesHaveTheirStructure) {
   EXPECT_EQ(Load("clp/GRush/cursor.clp")->frameCount + Load("clp/GRush/cursor.clp")->sequenceCount, 1);
 }
 
+// The window's icons: a large one sharp in a task bar and a small one, round-cornered on transparency.
+TEST_F(DataFolder, TheWindowIconsAreLargeAndSmallWithTransparentCorners) {
+  auto clip = Load("clp/icon.clp");
+  ASSERT_EQ(clip->frames.size(), 2u);
+  const int sizes[2] = {128, 32};
+  for (int i = 0; i < 2; ++i) {
+    const OBitmap& icon = *clip->frames[static_cast<std::size_t>(i)];
+    const int n = sizes[i];
+    ASSERT_EQ(icon.Width(), n);
+    ASSERT_EQ(icon.Height(), n);
+    ASSERT_NE(icon.data->mask, nullptr);
+    EXPECT_EQ(*icon.MaskAt(0, 0), 255) << n;
+    EXPECT_EQ(*icon.MaskAt(n - 1, n - 1), 255) << n;
+    EXPECT_EQ(*icon.MaskAt(n / 2, n / 2), 0) << n;
+    EXPECT_EQ(*icon.MaskAt(n / 2, 1), 0) << n;  // the rim reaches the edge
+  }
+}
+
 TEST_F(DataFolder, RebuildGivesTheSameBytesAndKeepsThePlayersFiles) {
   const auto before = Snapshot(folder_);
   {
@@ -417,30 +441,42 @@ TEST_F(DataFolder, RebuildGivesTheSameBytesAndKeepsThePlayersFiles) {
   fs::remove_all("save");
 }
 
-// A broken source or a missing font fails the build with the file's name and writes nothing.
+// A broken or missing source, or a missing font, fails the build with the file's name and writes nothing.
 TEST(DataFolderBuild, BrokenInputNamesTheFileAndWritesNothing) {
   const fs::path sources = FreshFolder("tilebox-broken-sources");
-  fs::create_directories(sources / "help");
-  fs::create_directories(sources / "cfg");
-  fs::copy_file(fs::path(DefaultSourceFolder()) / "help/help0.txt", sources / "help/help0.txt");
+  for (const SealedSource& source : SealedSources()) {
+    fs::create_directories((sources / source.source).parent_path());
+    fs::copy_file(fs::path(DefaultSourceFolder()) / source.source, sources / source.source);
+  }
+  enum class Break { Text, Remove, Fonts };
   const struct {
+    Break how;
     const char* file;
-    const char* text;  // null: the font folder is missing instead
+    const char* text;
     const char* named;
   } cases[] = {
-      {"help/help1.txt", "Rules<br><blink>here</blink>", "help/help1.txt"},
-      {"help/help2.txt", "<b not closed", "help/help2.txt"},
-      {"help/help3.txt", "<add_jpeg_shot_pictures/missing.jpg><pic_up_shot>", "help/help3.txt"},
-      {"cfg/Grush.txt", "Game0 = {\n  Novice = 2\n", "cfg/Grush.txt"},
-      {"cfg/tumbletile.txt", "kvmin = 2\n= 5\nkvmax = 9\n", "cfg/tumbletile.txt"},
-      {nullptr, nullptr, "LiberationSans"},
+      {Break::Text, "help/help1.txt", "Rules<br><blink>here</blink>", "help/help1.txt"},
+      {Break::Text, "help/help2.txt", "<b not closed", "help/help2.txt"},
+      {Break::Text, "help/help3.txt", "<add_jpeg_shot_pictures/missing.jpg><pic_up_shot>", "help/help3.txt"},
+      {Break::Text, "cfg/Grush.txt", "Game0 = {\n  Novice = 2\n", "cfg/Grush.txt"},
+      {Break::Text, "cfg/tumbletile.txt", "kvmin = 2\n= 5\nkvmax = 9\n", "cfg/tumbletile.txt"},
+      // Every source is read by the program: none may be left out.
+      {Break::Remove, "help/help0.txt", nullptr, "help/help0.txt"},
+      {Break::Remove, "help/help1.txt", nullptr, "help/help1.txt"},
+      {Break::Remove, "help/help2.txt", nullptr, "help/help2.txt"},
+      {Break::Remove, "help/help3.txt", nullptr, "help/help3.txt"},
+      {Break::Remove, "cfg/tumbletile.txt", nullptr, "cfg/tumbletile.txt"},
+      {Break::Remove, "cfg/Grush.txt", nullptr, "cfg/Grush.txt"},
+      {Break::Fonts, nullptr, nullptr, "LiberationSans"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
     const fs::path out = FreshFolder("tilebox-broken-out");
     const std::string savedFonts = FontFolder();
-    if (c.text != nullptr) {
+    if (c.how == Break::Text) {
       std::ofstream(sources / c.file) << c.text;
+    } else if (c.how == Break::Remove) {
+      fs::remove(sources / c.file);
     } else {
       SetFontFolder("/nonexistent/fonts");
     }
@@ -451,7 +487,8 @@ TEST(DataFolderBuild, BrokenInputNamesTheFileAndWritesNothing) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
     }
     SetFontFolder(savedFonts);
-    if (c.text != nullptr) fs::remove(sources / c.file);
+    if (c.file != nullptr) fs::copy_file(fs::path(DefaultSourceFolder()) / c.file, sources / c.file,
+                                         fs::copy_options::overwrite_existing);
     EXPECT_FALSE(fs::exists(out) && !fs::is_empty(out));
     fs::remove_all(out);
   }

@@ -800,7 +800,7 @@ def first_run(work):
             else:
                 if shows(now, "help") or now.difference(last, (0, 0, 800, 600)) < 10:
                     fail("help tab %d: the other games did not show" % i)
-                program.go((760, 580), "help")  # their "Back"
+                program.go((756, 574), "help")  # their "Back", at (730, 563) of the picture at (10, 4)
             last = now
         program.go((658, 560), "board")  # "Play!"
     board = settled_board(program, palette)

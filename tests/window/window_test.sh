@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real program under an X server: intro, shell, the title-bar exit, the settings file, every way of closing, a lost X server.
+# The real program under an X server: intro, shell, the window's icons, the title-bar exit, the settings file, every way
+# of closing (Alt+F4 over the intro too), a start under a file-size limit, a lost X server.
 # Usage: window_test.sh PROGRAM DATATOOL DATADIR (run inside xvfb-run; the no-display case unsets DISPLAY itself).
 set -uo pipefail
 program=$1
@@ -58,6 +59,9 @@ expect_exit() {
 echo "== intro, shell, exit button and the settings file"
 if start; then
   [ "$(xdotool getwindowname "$wid")" = "Tumbletile Grand Collection" ] || fail "title"
+  # The window manager finds the class's two icons, the large and the small.
+  icons=$(xprop -id "$wid" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+  [ "$icons" = "Icon (128 x 128) Icon (32 x 32) " ] || fail "window icons: '$icons'"
   size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
   [ "$(size)" = 400x400 ] || fail "intro window $(size)"
   sleep 0.5
@@ -118,6 +122,61 @@ if start; then
   xdotool key --clearmodifiers alt+F4
   expect_exit "Alt+F4"
 fi
+
+# Alt+F4 is the window's close from the first picture on: pressed over the intro, at any moment of
+# it, the program ends at once with code 0 (the intro closes on a key only after Alt's release).
+echo "== Alt+F4 during the intro"
+for delay in 0.8 1.5 2.2 3 3.8 4.5; do
+  if start; then
+    sleep "$delay"
+    xdotool windowfocus "$wid" 2>/dev/null
+    xdotool key --clearmodifiers alt+F4
+    expect_exit "Alt+F4 $delay s into the intro"
+  fi
+done
+
+# Under a file-size limit the program starts and plays (nothing it writes at start-up ends it); the
+# save file is larger than the limit, so the save at exit fails and says so, and the old copy stays.
+echo "== under ulimit -f 2"
+cp tilebox.cfg "$work/limited.cfg"
+rm -rf save
+# The picker preselects Collector, whose save (board and top 10) is larger than the limit.
+printf 'WindowMode = 0\nGameIndex = 1\nGameKind = 0\n' >"$work/collector.txt"
+"$datatool" seal settings "$work/collector.txt" tilebox.cfg || fail "seal"
+start_limited() {
+  # The limit holds for the program only: the shell of this script goes on writing as usual.
+  (ulimit -f 2 && exec "$program") >"$work/out.txt" 2>&1 &
+  pid=$!
+  wid=""
+  for _ in $(seq 300); do
+    wid=$(xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' 2>/dev/null | head -1)
+    [ -n "$wid" ] && return 0
+    sleep 0.1
+  done
+  fail "ulimit -f 2: no window appeared ($(tr '\n' ' ' <"$work/out.txt"))"
+  kill -KILL "$pid" 2>/dev/null
+  return 1
+}
+if start_limited; then
+  sleep 0.5
+  xdotool windowfocus "$wid" 2>/dev/null
+  xdotool key --clearmodifiers space
+  sleep 2
+  # Esc starts the kind the picker preselected; a few clicks on the board play it.
+  xdotool key --clearmodifiers Escape
+  sleep 2.5
+  for spot in "100 100" "300 300" "200 450" "450 150"; do
+    xdotool mousemove --window "$wid" $spot click 1
+    sleep 0.4
+  done
+  kill -0 "$pid" 2>/dev/null || fail "ulimit -f 2: the program ended while playing"
+  xdotool key --clearmodifiers alt+F4
+  expect_exit "ulimit -f 2"
+  grep -q "could not save the file \"save/.*\" as it closed" "$work/out.txt" ||
+    fail "ulimit -f 2: no failed save at exit ($(tr '\n' ' ' <"$work/out.txt"))"
+  grep -q "goes on" "$work/out.txt" && fail "ulimit -f 2: the exit's notice says the game goes on"
+fi
+cp "$work/limited.cfg" tilebox.cfg
 
 # A termination signal, or the terminal closing under the program, closes it as the window's close
 # does: the settings are written.

@@ -125,10 +125,7 @@ std::vector<GeneratedFile> MakeDataFiles(const std::string& sourceFolder) {
   std::vector<Text> texts;
   for (const SealedSource& source : SealedSources()) {
     const fs::path path = fs::path(sourceFolder) / source.source;
-    if (!fs::exists(path)) {
-      if (source.required) throw BuildError(path.string() + ": missing");
-      continue;
-    }
+    if (!fs::exists(path)) throw BuildError(path.string() + ": missing");
     Text t{&source, path, ReadText(path)};
     std::string fault = source.kind == SourceKind::Markup ? CheckMarkup(t.text, nullptr) : CheckSettings(t.text);
     if (fault.empty() && source.kind == SourceKind::GrushRules) fault = CheckGrushRules(t.text);

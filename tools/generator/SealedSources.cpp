@@ -12,12 +12,12 @@ namespace tilebox::generator {
 
 const std::vector<SealedSource>& SealedSources() {
   static const std::vector<SealedSource> sources = {
-      {"help/help0.txt", "help/help0.dat", KeyGroup::kHelp, SourceKind::Markup, true},
-      {"help/help1.txt", "help/help1.dat", KeyGroup::kHelp, SourceKind::Markup, false},
-      {"help/help2.txt", "help/help2.dat", KeyGroup::kHelp, SourceKind::Markup, false},
-      {"help/help3.txt", "help/help3.dat", KeyGroup::kHelp, SourceKind::Markup, false},
-      {"cfg/tumbletile.txt", "cfg/tumbletile.cfg", KeyGroup::kCollapseRules, SourceKind::CollapseRules, false},
-      {"cfg/Grush.txt", "cfg/Grush.dat", KeyGroup::kGrush, SourceKind::GrushRules, false},
+      {"help/help0.txt", "help/help0.dat", KeyGroup::kHelp, SourceKind::Markup},
+      {"help/help1.txt", "help/help1.dat", KeyGroup::kHelp, SourceKind::Markup},
+      {"help/help2.txt", "help/help2.dat", KeyGroup::kHelp, SourceKind::Markup},
+      {"help/help3.txt", "help/help3.dat", KeyGroup::kHelp, SourceKind::Markup},
+      {"cfg/tumbletile.txt", "cfg/tumbletile.cfg", KeyGroup::kCollapseRules, SourceKind::CollapseRules},
+      {"cfg/Grush.txt", "cfg/Grush.dat", KeyGroup::kGrush, SourceKind::GrushRules},
   };
   return sources;
 }

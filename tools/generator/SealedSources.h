@@ -15,14 +15,12 @@ namespace tilebox::generator {
 enum class SourceKind { Markup, Settings, GrushRules, CollapseRules };
 
 // One text source of data/: sealed into `output` (relative to the data folder) with the key of
-// `group`. A family adds its rule and help sources to the table; a source not written yet is skipped
-// unless it is `required`.
+// `group`. The program reads every one of them, so a missing source fails the build.
 struct SealedSource {
   const char* source;  // relative to data/
   const char* output;  // relative to the data folder
   KeyGroup group;
   SourceKind kind;
-  bool required;
 };
 
 const std::vector<SealedSource>& SealedSources();

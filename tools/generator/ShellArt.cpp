@@ -264,6 +264,37 @@ Image PanelPicture() {
   return c.ToImage();
 }
 
+// The window's icon, `size` pixels square: the pack's three emblems on a dark plaque in a gold rim,
+// as the side panel's picture has them; below 48 pixels only the middle one, which stays legible.
+Image WindowIcon(int size) {
+  Canvas c(size, size);
+  const double s = size;
+  Look rim{palette::kGold};
+  rim.shadow = 0;
+  Look plaque{Mix(palette::kDusk, palette::kSlate, 0.4)};
+  plaque.gloss = 0.2;
+  plaque.shadow = 0;
+  c.LitPanel(0.5, 0.5, s - 1, s - 1, s * 0.18, rim);
+  c.LitPanel(s * 0.06, s * 0.06, s * 0.88, s * 0.88, s * 0.14, plaque);
+  if (size < 48) {
+    DrawEmblem(c, Family::Tumbletile, s / 2, s / 2, s * 0.78);
+  } else {
+    DrawEmblem(c, Family::FacetRun, s * 0.29, s * 0.68, s * 0.38);
+    DrawEmblem(c, Family::GyreRush, s * 0.71, s * 0.68, s * 0.38);
+    DrawEmblem(c, Family::Tumbletile, s * 0.50, s * 0.34, s * 0.46);
+  }
+  return c.ToImage();
+}
+
+// The icons of the window class, in one clip: frame 0 the large icon, frame 1 the small one.
+ClipSpec WindowIconClip() {
+  ClipSpec clip;
+  clip.path = "clp/icon.clp";
+  clip.images = {{WindowIcon(kLargeIconSize), Encoding::RawMasked}, {WindowIcon(kSmallIconSize), Encoding::RawMasked}};
+  clip.sequences = {{FrameSpec{0, 0, 0, kKeyNone, 1}, FrameSpec{1, 0, 0, kKeyNone, 1}}};
+  return clip;
+}
+
 // A round glossy title-bar button in one of its looks.
 Image TitleButton(Icon icon, ButtonLook look) {
   Canvas c(kTitleButtonWidth, kTitleButtonHeight);
@@ -391,6 +422,7 @@ std::vector<ClipSpec> ShellClips() {
   for (const auto& [path, icon] : buttons) clips.push_back(TitleButtonClip(path, icon));
   // Raw: JPEG noise could produce pixels of the key colour the program sets on this picture.
   clips.push_back(SingleFrameClip("clp/i1.clp", IntroPicture(), Encoding::Raw, kKeyNone));
+  clips.push_back(WindowIconClip());
   return clips;
 }
 

@@ -474,11 +474,16 @@ void DrawComets(Canvas& c, double x, double y, double w, double h) {
   }
 }
 
+// The more-games picture: 780 wide, and tall enough that the lower cards hold the buttons the
+// screen puts at y 563 and 564 with their frames below them; centred in the window at (10, 4).
+constexpr int kMoreGamesWidth = 780;
+constexpr int kMoreGamesHeight = 592;
+
 Image MoreGamesPicture() {
-  Canvas c(780, 580);
-  cairo_rectangle(c.Cr(), 0, 0, 780, 580);
-  c.FillVertical(palette::kDusk, palette::kInk, 0, 580);
-  c.DrawImage(Silhouette(Clouds(780, 580, 51, 80), palette::kSlate, 0.3), 0, 0);
+  Canvas c(kMoreGamesWidth, kMoreGamesHeight);
+  cairo_rectangle(c.Cr(), 0, 0, kMoreGamesWidth, kMoreGamesHeight);
+  c.FillVertical(palette::kDusk, palette::kInk, 0, kMoreGamesHeight);
+  c.DrawImage(Silhouette(Clouds(kMoreGamesWidth, kMoreGamesHeight, 51, 80), palette::kSlate, 0.3), 0, 0);
   struct Game {
     const char* name;
     const char* line;
@@ -493,9 +498,10 @@ Image MoreGamesPicture() {
   };
   for (int i = 0; i < 4; ++i) {
     const int col = i % 2, row = i / 2;
-    // The screen puts each game's two buttons at y 263 and 563 and the Back button at (730, 563):
-    // the cards hold them with room to spare, the lower row running on under the picture's edge.
-    const double x = 4 + col * 388, y = row == 0 ? 4 : 296, w = 384, h = row == 0 ? 286 : 300;
+    // The screen puts each game's two buttons at y 263 and 563 (13 high) and the Back button at
+    // (730, 563): each card holds its buttons with room below them inside its rim, and all four
+    // end inside the picture.
+    const double x = 4 + col * 388, y = row == 0 ? 4 : 294, w = 384, h = row == 0 ? 284 : 294;
     Look card{Mix(palette::kDusk, games[i].accent, 0.12)};
     card.gloss = 0.1;
     card.shadowBlur = 5;
@@ -567,7 +573,7 @@ std::vector<ClipSpec> UiClips() {
       "clp/ba.clp", Looks([](ButtonLook l) { return Pill(110, 13, "More info", palette::kSteel, l); }),
       Encoding::RawMasked, kKeyNone));
   clips.push_back(SequencePerImageClip(
-      "clp/bc.clp", Looks([](ButtonLook l) { return Pill(40, 14, "Back", Hex(0xB5452F), l); }),
+      "clp/bc.clp", Looks([](ButtonLook l) { return Pill(36, 14, "Back", Hex(0xB5452F), l); }),
       Encoding::RawMasked, kKeyNone));
   return clips;
 }
