@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Clip.h"
 #include "engine/Config.h"
@@ -34,6 +35,13 @@ std::string CellColourKey(int cell) {
 }
 
 bool IsBonus(const CPiece* piece) { return piece != nullptr && piece->colour >= kClassicBomb; }
+
+// A level in play takes its row time down by the step at each push still to come (at least the
+// next): the row time stays 1 ms or more, and within an int, to the level's last row.
+bool RowTimesFit(int rowTime, int step, int rowsToCome) {
+  const long long last = static_cast<long long>(rowTime) - static_cast<long long>(std::max(1, rowsToCome)) * step;
+  return last >= 1 && last <= std::numeric_limits<int>::max();
+}
 
 constexpr const char* kRowKeys[] = {"timeBuildLine", "timeFragStep", "timePassed", "rowLength"};
 
@@ -122,6 +130,7 @@ void CClassicCollapseGame::BuildPictures() {
   BuildScaledBitmaps();
   bonusPictures_.Build(*this, kBonusPictureEntry, kClassicBonusSlots);
   markers_.Place(*this);
+  picturesBuilt_ = true;
 }
 
 void CClassicCollapseGame::GiveBonusPicture(CPiece& piece) const { bonusPictures_.Give(piece, piece.colour - kClassicBomb); }
@@ -194,6 +203,7 @@ void CClassicCollapseGame::Unload() {
   ClearNextRow();
   nextRow.clear();
   bonusPictures_.Clear();
+  picturesBuilt_ = false;
   ShowRowsLeft(false);
   floating.Clear(screen);
   if (hasLevelLabel_ && screen != nullptr) screen->Remove(levelLabel);
@@ -216,6 +226,7 @@ bool CClassicCollapseGame::Init(unsigned w, unsigned h) {
   map.cellSize = map.CellSize(areaWidth);
   const int start = currentLevel > kStartLevelMark ? currentLevel - kStartLevelMark : 0;
   scaledBuilt = false;
+  picturesBuilt_ = false;
   stageRunning = false;
   LoadLevels();
   // A start level beyond the table starts at its last level.
@@ -252,7 +263,7 @@ void CClassicCollapseGame::NewGame() {
   nextRow.clear();
   nextRow.resize(map.width);
   rowLength = 0;
-  if (!scaledBuilt) BuildPictures();
+  if (!picturesBuilt_) BuildPictures();
   ShowRowsLeft(true);
   for (unsigned y = map.height - unsigned(level.rowBegin); y < map.height; ++y) {
     for (unsigned x = 0; x < map.width; ++x) PlaceNewPiece(int(x + y * map.width), tilebox::Rand() % level.colors);
@@ -323,7 +334,6 @@ void CClassicCollapseGame::EndLevel() {
   if (screen != nullptr) screen->Redraw();
   endLevelEffect = true;
   rowLength = int(map.width);
-  global.counters.classicFill = 0;
   if (screen != nullptr) {
     const auto [width, height] = screen->BannerSize(levelComplete);
     screen->ShowBanner(levelComplete, (int(areaWidth) - width) / 2, (int(areaHeight) - height) / 2,
@@ -381,7 +391,8 @@ void CClassicCollapseGame::FillStep(int ms) {
     for (int c = cell - w; c < cell; ++c) allFiller = allFiller && map.At(c) != nullptr && map.At(c)->colour == kFillerColour;
     if (allFiller) {
       global.scores = AddPoints(global.scores, rowPay);
-      floating.Show(*this, rowPay, cell - 1, Pace());
+      // The fill's numbers come without their sound.
+      floating.Show(*this, rowPay, cell - 1, Pace(), false);
     }
   }
   if (n == 0) return;
@@ -400,7 +411,6 @@ void CClassicCollapseGame::ExplodeAll() {
     any = true;
   }
   rowFading_ = any;
-  global.counters.classicRowFade = 0;
   CGameField::ExplodeAll();
 }
 
@@ -594,6 +604,9 @@ int CClassicCollapseGame::Hover(int cell) {
     if (r > 2 && !map.hasNormalize) global.PlaySound(12);
     return r;
   }
+  // The base hover first: it lights a group of bonus pieces of one kind as any group, and a piece
+  // lit so (or by its own preview) shows no preview.
+  CGameField::Hover(cell);
   if (piece.highlighted) return 0;
   map.ClearHighlight();
   previewShown = false;
@@ -660,16 +673,19 @@ bool CClassicCollapseGame::Load(OConfig& store) {
   // Values no game reaches, or a next-row piece of an unknown colour, make the save unusable.
   bool usable = row[0] >= 0 && row[1] >= 1 && row[2] >= 0 && row[3] >= 0 && row[3] <= w && level >= 0 &&
                 level < kMaxClassicLevels && count >= 0 && added >= 0 && (ending == 0 || ending == 1);
+  // The built part of a row in play holds a piece in every slot; at the level's end the row has
+  // been pushed and its slots are empty.
   for (int i = 0; usable && i < row[3]; ++i) {
     const int colour = store.GetInt(RowKey(i).c_str(), -1);
-    usable = colour == -1 || IsKnownColour(colour);
+    usable = (colour == -1 && ending == 1) || IsKnownColour(colour);
   }
   if (!usable) {
     ClearBoard();
     return false;
   }
   LoadLevels();
-  if (level >= rules.levelsCount) {
+  if (level >= rules.levelsCount || (ending == 0 && !rules.levels[std::size_t(level)].IsBonusStage() &&
+                                     !RowTimesFit(row[0], step, count - added))) {
     ClearBoard();
     return false;
   }
@@ -686,12 +702,13 @@ bool CClassicCollapseGame::Load(OConfig& store) {
   UpdateLevelLabel();
   global.ShowLinesCaption();
   if (screen != nullptr) screen->HideBanner(levelComplete);
+  // Built before a stage too: the levels after it take their bonus pictures and markers from here.
+  if (!picturesBuilt_) BuildPictures();
   if (Level().IsBonusStage()) {
     ClearBoard();
     StartStage();
     return true;
   }
-  BuildPictures();
   ShowLoadedBonusPieces(*this, kClassicBomb, [this](CPiece& piece) { GiveBonusPicture(piece); });
   ShowRowsLeft(true);
   nextRow.clear();

@@ -121,6 +121,8 @@ class CClassicCollapseGame : public CGameField {
   bool hasRowsLeft_ = false;
   bool hasLevelLabel_ = false;
   bool rowFading_ = false;
+  // The pictures of this game (pieces, bonus kinds, row markers) exist.
+  bool picturesBuilt_ = false;
   int clickedCell_ = -1;
 };
 

@@ -377,6 +377,16 @@ TEST_F(CollapseWindowTest, AClassicGameFromThePickerPlaysItsRowsAndComesBackAfte
   EXPECT_EQ(classic->levelText, "Level 10 ");
   EXPECT_EQ(classic->CountPieces(), 36);
   EXPECT_EQ(classic->rowAdded, 0);
+  // A window of no kind of its own starts Classic again from the start level as well.
+  EXPECT_GT(TicksUntil([&] { return classic->rowAdded >= 1; }, 20000), 0);
+  game->kind = -1;
+  game->CollapseLevelNum = 1;
+  game->NewGame();
+  EXPECT_EQ(game->currentMode, classic);
+  EXPECT_EQ(classic->currentLevel, 4);
+  EXPECT_EQ(classic->levelText, "Level 5 ");
+  EXPECT_EQ(classic->CountPieces(), 36);
+  EXPECT_EQ(classic->rowAdded, 0);
 }
 
 TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsForIt) {

@@ -22,7 +22,7 @@ class RemoverGameTest : public ::testing::Test {
     ResetFamily(family);
     family.removerDelayShowBonusEffect = 40;
     family.removerSpeedShowBonusEffect = 2.0;
-    game.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(game, &screen);
   }
   // Clicks the cell and lets the board come to rest.
   void Remove(int cell) {
