@@ -58,6 +58,8 @@ class CCaption {
   virtual ~CCaption() = default;
   virtual void Show(const char* text, int x, int y) = 0;
   virtual void Hide() = 0;
+  // Where the shown caption's letters end on the screen; 0 when that is not known.
+  virtual int Right() const { return 0; }
 };
 
 // Counters that pace the modes for the whole program run: a new game, and the new family window
@@ -122,6 +124,8 @@ class CGlobal {
   void ShowCompScoreCaption();
   void ShowForThisBlockCaption();
   void HideCaption();
+  // Where the caption's letters end; 0 without a caption.
+  int CaptionRight() const { return caption != nullptr ? caption->Right() : 0; }
 
   CSoundPlayer* soundPlayer;
   int timeBuildLine = 0;

@@ -1,6 +1,7 @@
 // SpaceCollapse::CShellFieldScreen and CClipCaption: the tile-collapse board, numbers, labels and caption on the shell screen.
 #include "games/collapse/ShellFieldScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ClipNum.h"
@@ -13,6 +14,31 @@
 #include "shell/ShellGlobals.h"
 
 namespace SpaceCollapse {
+
+namespace {
+
+// Labels on the side panel end this far inside the window's right edge.
+constexpr int kPanelRight = 796;
+// The most a text's letters are drawn closer to fit.
+constexpr int kMostCloser = 12;
+
+}  // namespace
+
+int TextRight(const AClipString& text) {
+  int right = 0;
+  for (const OClip* letter : text.letters) {
+    int x = 0;
+    int y = 0;
+    AClipString::GetLetterHome(letter, x, y);
+    right = std::max(right, x + letter->width);
+  }
+  return right;
+}
+
+void FitText(AClipString& text, int right, int depth) {
+  for (int closer = 1; closer <= kMostCloser && TextRight(text) > right; ++closer)
+    text.MoveTo(text.boxX, text.boxY, depth, text.animated, -closer);
+}
 
 CShellFieldScreen::CShellFieldScreen(OEngine* boardScreen, const AGameWnd* gameWindow, CGlobal& family)
     : screen_(boardScreen), game_(gameWindow), family_(family) {}
@@ -122,6 +148,8 @@ void CShellFieldScreen::SetLabel(ScreenItem label, const std::string& text, int 
   if (shown == nullptr) return;
   shown->Clear();
   shown->Build(fontClip4, screen_, x, y, text.c_str(), depth, false, 0);
+  // A long line (a two-digit series of Turn Play) is drawn closer, not cut off at the window's edge.
+  FitText(*shown, kPanelRight, depth);
   shown->Show();
 }
 
@@ -206,6 +234,8 @@ void CClipCaption::Show(const char* text, int x, int y) {
 }
 
 void CClipCaption::Hide() { label_->Hide(); }
+
+int CClipCaption::Right() const { return TextRight(*label_); }
 
 void CClipCaption::Tick() { label_->Tick(); }
 
