@@ -21,6 +21,10 @@ int TextRight(const AClipString& text);
 // Rebuilds the text with its letters closer, a pixel at a time and at most 12, until they end at
 // `right` or before.
 void FitText(AClipString& text, int right, int depth);
+// Draws the letters of each line of a resting text (one built without flying in) that would end
+// past `right` closer together: the line's first letter stays, its last ends at `right`. The other
+// lines stay as they are.
+void SqueezeLines(AClipString& text, int right);
 
 // The pieces stand on the screen outside the shell's list of game clips: the fields own them and
 // take them off before they go. Numbers, labels and markers belong to this screen until removed.
