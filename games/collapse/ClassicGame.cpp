@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Clip.h"
 #include "engine/Config.h"
@@ -19,6 +20,10 @@ constexpr int kDemoPauseMs = 1300;
 constexpr int kStarAlphaStep = -40;
 // SetStartLevel's mark of a start level the next Init takes.
 constexpr int kStartLevelMark = 1000;
+// The rows-left display stands this far right of the "lines" caption, 700 at the least and at most
+// where its four digits still end inside the window.
+constexpr int kRowsLeftGap = 8;
+constexpr double kRowsLeftRightmost = 712.0;
 // The fade level at which the next row's exploding pieces go.
 constexpr int kRowFadeGone = 252;
 
@@ -34,6 +39,13 @@ std::string CellColourKey(int cell) {
 }
 
 bool IsBonus(const CPiece* piece) { return piece != nullptr && piece->colour >= kClassicBomb; }
+
+// A level in play takes its row time down by the step at each push still to come (at least the
+// next): the row time stays 1 ms or more, and within an int, to the level's last row.
+bool RowTimesFit(int rowTime, int step, int rowsToCome) {
+  const long long last = static_cast<long long>(rowTime) - static_cast<long long>(std::max(1, rowsToCome)) * step;
+  return last >= 1 && last <= std::numeric_limits<int>::max();
+}
 
 constexpr const char* kRowKeys[] = {"timeBuildLine", "timeFragStep", "timePassed", "rowLength"};
 
@@ -122,6 +134,7 @@ void CClassicCollapseGame::BuildPictures() {
   BuildScaledBitmaps();
   bonusPictures_.Build(*this, kBonusPictureEntry, kClassicBonusSlots);
   markers_.Place(*this);
+  picturesBuilt_ = true;
 }
 
 void CClassicCollapseGame::GiveBonusPicture(CPiece& piece) const { bonusPictures_.Give(piece, piece.colour - kClassicBomb); }
@@ -134,8 +147,15 @@ std::unique_ptr<CPiece> CClassicCollapseGame::MakePiece(int colour) {
 
 void CClassicCollapseGame::ShowRowsLeft(bool shown) {
   if (screen == nullptr) return;
+  // Beside the "lines" caption, clear of its last letter (each level's caption is laid out anew).
+  const double x = std::clamp(double(global.CaptionRight() + kRowsLeftGap), 700.0, kRowsLeftRightmost);
+  if (shown && hasRowsLeft_ && x != rowsLeftX_) {
+    screen->Remove(rowsLeft);
+    hasRowsLeft_ = false;
+  }
   if (shown && !hasRowsLeft_) {
-    rowsLeft = screen->AddNumber(700.0, 310.0, 4, 0);
+    rowsLeft = screen->AddNumber(x, 310.0, 4, rowsLeftValue_);
+    rowsLeftX_ = x;
     hasRowsLeft_ = true;
   } else if (!shown && hasRowsLeft_) {
     screen->Remove(rowsLeft);
@@ -145,7 +165,8 @@ void CClassicCollapseGame::ShowRowsLeft(bool shown) {
 }
 
 void CClassicCollapseGame::SetRowsLeft(int value) {
-  if (hasRowsLeft_ && screen != nullptr) screen->SetNumber(rowsLeft, std::max(0, value));
+  rowsLeftValue_ = std::max(0, value);
+  if (hasRowsLeft_ && screen != nullptr) screen->SetNumber(rowsLeft, rowsLeftValue_);
 }
 
 void CClassicCollapseGame::ShowLevelLabel(bool shown) {
@@ -194,6 +215,7 @@ void CClassicCollapseGame::Unload() {
   ClearNextRow();
   nextRow.clear();
   bonusPictures_.Clear();
+  picturesBuilt_ = false;
   ShowRowsLeft(false);
   floating.Clear(screen);
   if (hasLevelLabel_ && screen != nullptr) screen->Remove(levelLabel);
@@ -216,6 +238,7 @@ bool CClassicCollapseGame::Init(unsigned w, unsigned h) {
   map.cellSize = map.CellSize(areaWidth);
   const int start = currentLevel > kStartLevelMark ? currentLevel - kStartLevelMark : 0;
   scaledBuilt = false;
+  picturesBuilt_ = false;
   stageRunning = false;
   LoadLevels();
   // A start level beyond the table starts at its last level.
@@ -252,7 +275,7 @@ void CClassicCollapseGame::NewGame() {
   nextRow.clear();
   nextRow.resize(map.width);
   rowLength = 0;
-  if (!scaledBuilt) BuildPictures();
+  if (!picturesBuilt_) BuildPictures();
   ShowRowsLeft(true);
   for (unsigned y = map.height - unsigned(level.rowBegin); y < map.height; ++y) {
     for (unsigned x = 0; x < map.width; ++x) PlaceNewPiece(int(x + y * map.width), tilebox::Rand() % level.colors);
@@ -323,7 +346,6 @@ void CClassicCollapseGame::EndLevel() {
   if (screen != nullptr) screen->Redraw();
   endLevelEffect = true;
   rowLength = int(map.width);
-  global.counters.classicFill = 0;
   if (screen != nullptr) {
     const auto [width, height] = screen->BannerSize(levelComplete);
     screen->ShowBanner(levelComplete, (int(areaWidth) - width) / 2, (int(areaHeight) - height) / 2,
@@ -381,7 +403,8 @@ void CClassicCollapseGame::FillStep(int ms) {
     for (int c = cell - w; c < cell; ++c) allFiller = allFiller && map.At(c) != nullptr && map.At(c)->colour == kFillerColour;
     if (allFiller) {
       global.scores = AddPoints(global.scores, rowPay);
-      floating.Show(*this, rowPay, cell - 1, Pace());
+      // The fill's numbers come without their sound.
+      floating.Show(*this, rowPay, cell - 1, Pace(), false);
     }
   }
   if (n == 0) return;
@@ -400,7 +423,6 @@ void CClassicCollapseGame::ExplodeAll() {
     any = true;
   }
   rowFading_ = any;
-  global.counters.classicRowFade = 0;
   CGameField::ExplodeAll();
 }
 
@@ -594,6 +616,9 @@ int CClassicCollapseGame::Hover(int cell) {
     if (r > 2 && !map.hasNormalize) global.PlaySound(12);
     return r;
   }
+  // The base hover first: it lights a group of bonus pieces of one kind as any group, and a piece
+  // lit so (or by its own preview) shows no preview.
+  CGameField::Hover(cell);
   if (piece.highlighted) return 0;
   map.ClearHighlight();
   previewShown = false;
@@ -660,16 +685,19 @@ bool CClassicCollapseGame::Load(OConfig& store) {
   // Values no game reaches, or a next-row piece of an unknown colour, make the save unusable.
   bool usable = row[0] >= 0 && row[1] >= 1 && row[2] >= 0 && row[3] >= 0 && row[3] <= w && level >= 0 &&
                 level < kMaxClassicLevels && count >= 0 && added >= 0 && (ending == 0 || ending == 1);
+  // The built part of a row in play holds a piece in every slot; at the level's end the row has
+  // been pushed and its slots are empty.
   for (int i = 0; usable && i < row[3]; ++i) {
     const int colour = store.GetInt(RowKey(i).c_str(), -1);
-    usable = colour == -1 || IsKnownColour(colour);
+    usable = (colour == -1 && ending == 1) || IsKnownColour(colour);
   }
   if (!usable) {
     ClearBoard();
     return false;
   }
   LoadLevels();
-  if (level >= rules.levelsCount) {
+  if (level >= rules.levelsCount || (ending == 0 && !rules.levels[std::size_t(level)].IsBonusStage() &&
+                                     !RowTimesFit(row[0], step, count - added))) {
     ClearBoard();
     return false;
   }
@@ -686,12 +714,13 @@ bool CClassicCollapseGame::Load(OConfig& store) {
   UpdateLevelLabel();
   global.ShowLinesCaption();
   if (screen != nullptr) screen->HideBanner(levelComplete);
+  // Built before a stage too: the levels after it take their bonus pictures and markers from here.
+  if (!picturesBuilt_) BuildPictures();
   if (Level().IsBonusStage()) {
     ClearBoard();
     StartStage();
     return true;
   }
-  BuildPictures();
   ShowLoadedBonusPieces(*this, kClassicBomb, [this](CPiece& piece) { GiveBonusPicture(piece); });
   ShowRowsLeft(true);
   nextRow.clear();

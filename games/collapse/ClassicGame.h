@@ -119,8 +119,12 @@ class CClassicCollapseGame : public CGameField {
   CBonusPictures bonusPictures_;
   CRowMarkers markers_;
   bool hasRowsLeft_ = false;
+  double rowsLeftX_ = 0;
+  int rowsLeftValue_ = 0;
   bool hasLevelLabel_ = false;
   bool rowFading_ = false;
+  // The pictures of this game (pieces, bonus kinds, row markers) exist.
+  bool picturesBuilt_ = false;
   int clickedCell_ = -1;
 };
 

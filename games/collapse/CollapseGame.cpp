@@ -346,6 +346,9 @@ int CCollapseGame::Hover(int cell) {
     }
     return CBlockValueField::Hover(cell);
   }
+  // The base hover first: it lights a group of bonus pieces of one kind as any group, and a piece
+  // lit so (or by its own preview) shows no preview.
+  CGameField::Hover(cell);
   if (piece.highlighted) return 0;
   map.ClearHighlight();
   previewShown = false;

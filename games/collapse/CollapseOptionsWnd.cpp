@@ -9,6 +9,7 @@
 #include "engine/RadioGroup.h"
 #include "games/collapse/CollapseWnd.h"
 #include "games/collapse/Global.h"
+#include "games/collapse/ShellFieldScreen.h"
 #include "shell/MainWnd.h"
 #include "shell/ShellGlobals.h"
 
@@ -111,7 +112,10 @@ void ACollapseOptionsWnd::CreateContents() {
   }
   levelText = nullptr;
   if (ClassicKind()) {
-    label(fontClip4, 170, 197, "Start with Level");
+    // Its letters drawn closer where they would reach the level's down button.
+    AClipString* startWith = MakeItem(fontClip4, 170, 197, "Start with Level", false, false);
+    if (levelDownButton != nullptr) FitText(*startWith, int(levelDownButton->x) - 6, startWith->z);
+    AddItem(startWith);
     RebuildLevelText();
   }
 }

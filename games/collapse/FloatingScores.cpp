@@ -23,7 +23,7 @@ FloatingPlace PlaceFloatingNumber(double cellX, double cellY, double width, doub
   return {x, cellY - height};
 }
 
-void CFloatingScores::Show(CGameField& field, int value, int cell, Pace pace) {
+void CFloatingScores::Show(CGameField& field, int value, int cell, Pace pace, bool sound) {
   Number number;
   number.value = value;
   if (field.screen != nullptr) {
@@ -33,7 +33,7 @@ void CFloatingScores::Show(CGameField& field, int value, int cell, Pace pace) {
   numbers.push_back(number);
   active = true;
   if (field.screen != nullptr) field.screen->Redraw();
-  field.global.PlaySound(17);
+  if (sound) field.global.PlaySound(17);
 }
 
 void CFloatingScores::Fade(CGameField& field, int ms, int& timer, Pace pace) {

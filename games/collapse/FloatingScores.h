@@ -20,8 +20,8 @@ class CFloatingScores {
     bool scaled = true;
   };
 
-  // A number for the value over the field's cell, with sound 17.
-  void Show(CGameField& field, int value, int cell, Pace pace);
+  // A number for the value over the field's cell, with sound 17 unless `sound` is false.
+  void Show(CGameField& field, int value, int cell, Pace pace, bool sound = true);
   // One fade step of every number once `timer` (the mode's counter for the program run) passes the
   // fade period; a number that reaches 253 goes.
   void Fade(CGameField& field, int ms, int& timer, Pace pace);

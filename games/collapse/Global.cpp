@@ -14,6 +14,7 @@
 
 namespace SpaceCollapse {
 
+constinit CTableSoundPlayer familySound{theSound};
 constinit CGlobal collapseGlobal;
 
 namespace {
@@ -27,7 +28,7 @@ int ReadInt(OConfig& rules, const std::string& key, int defaultValue) {
 CGlobal::~CGlobal() = default;
 
 void CGlobal::ReadRules(OConfig& rules) {
-  soundPlayer = &theSound;
+  soundPlayer = &familySound;
   scores = 0;
   pieceDepth = 5;
   currentDifficulty = 0;
@@ -102,8 +103,10 @@ BoardSize CGlobal::Board(int mode, int difficulty) const {
   return boardSizes[mode][difficulty];
 }
 
+void CTableSoundPlayer::Play(int id) { table_.Play(id, true); }
+
 void CGlobal::PlaySound(int id) const {
-  if (soundOn && soundPlayer != nullptr) soundPlayer->Play(id, true);
+  if (soundOn && soundPlayer != nullptr) soundPlayer->Play(id);
 }
 
 void CGlobal::ShowTimeCaption() {
@@ -127,7 +130,7 @@ void CGlobal::HideCaption() {
 }
 
 int AddPoints(int score, int points) {
-  return static_cast<int>(std::min<long long>(static_cast<long long>(score) + points, tilebox::kScoreMax));
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(score) + points, 0, tilebox::kScoreMax));
 }
 
 bool LoadRuleFile(OConfig& rules) {

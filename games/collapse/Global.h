@@ -33,12 +33,33 @@ struct BoardSize {
   int h = -1;
 };
 
+// Where the family's sounds go: the program's sound table, or a test's recorder.
+class CSoundPlayer {
+ public:
+  virtual ~CSoundPlayer() = default;
+  // Plays the sound of the id from its start.
+  virtual void Play(int id) = 0;
+};
+
+// The program's player: the sound table the family window loads sounds 11 to 19 into.
+class CTableSoundPlayer : public CSoundPlayer {
+ public:
+  constexpr explicit CTableSoundPlayer(OSound& table) : table_(table) {}
+  void Play(int id) override;
+
+ private:
+  OSound& table_;
+};
+extern CTableSoundPlayer familySound;
+
 // The side-panel caption the family window puts on the screen; the rules only name its text.
 class CCaption {
  public:
   virtual ~CCaption() = default;
   virtual void Show(const char* text, int x, int y) = 0;
   virtual void Hide() = 0;
+  // Where the shown caption's letters end on the screen; 0 when that is not known.
+  virtual int Right() const { return 0; }
 };
 
 // Counters that pace the modes for the whole program run: a new game, and the new family window
@@ -69,7 +90,7 @@ class CRuleReader {
 
 class CGlobal {
  public:
-  constexpr CGlobal() : soundPlayer(&theSound) {}
+  constexpr CGlobal() : soundPlayer(&familySound) {}
   CGlobal(const CGlobal&) = delete;
   CGlobal& operator=(const CGlobal&) = delete;
   virtual ~CGlobal();
@@ -103,8 +124,10 @@ class CGlobal {
   void ShowCompScoreCaption();
   void ShowForThisBlockCaption();
   void HideCaption();
+  // Where the caption's letters end; 0 without a caption.
+  int CaptionRight() const { return caption != nullptr ? caption->Right() : 0; }
 
-  OSound* soundPlayer;
+  CSoundPlayer* soundPlayer;
   int timeBuildLine = 0;
   int timeBuildLineStep = 0;
   int pieceDepth = 5;
@@ -151,7 +174,7 @@ class CGlobal {
 // program reads the rule file into it during start-up (ReadRuleFileAtStart).
 extern CGlobal collapseGlobal;
 
-// score + points, at most what the score counter shows (tilebox::kScoreMax).
+// score + points, at least 0 and at most what the score counter shows (tilebox::kScoreMax).
 int AddPoints(int score, int points);
 
 // The rule file and its failure message.

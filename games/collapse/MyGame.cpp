@@ -143,20 +143,30 @@ void AMyGame::SwitchMode(int modeKind) {
   currentMode = ModeOf(modeKind);
 }
 
+void AMyGame::StartClassic() {
+  // Classic's Init starts the level itself: a second start would fill the board again.
+  classic->SetStartLevel(CollapseLevelNum * 5 - 1);
+  const BoardSize board = collapseGlobal.Board(kClassic, level);
+  if (board.w > 0 && board.h > 0) classic->Init(unsigned(board.w), unsigned(board.h));
+}
+
 void AMyGame::NewGame() {
   collapseGlobal.SelectRecord(level);
   AGameWnd::NewGame();
   if (kind < 0 || kind >= kModeCount) {
-    // No kind of its own: the current mode starts again on its board.
-    if (currentMode != nullptr) currentMode->NewGame();
+    // No kind of its own: the current mode starts again on its board, Classic from its start level.
+    if (CurrentKind() == kClassic) {
+      currentMode->Unload();
+      StartClassic();
+    } else if (currentMode != nullptr) {
+      currentMode->NewGame();
+    }
   } else {
     SwitchMode(kind);
     if (kind == kCollapse) collapseGlobal.ReadCollapseRowTiming(level);
     const BoardSize board = collapseGlobal.Board(kind, level);
     if (kind == kClassic && currentMode != nullptr) {
-      // Classic's Init starts the level itself: a second start would fill the board again.
-      currentMode->SetStartLevel(CollapseLevelNum * 5 - 1);
-      if (board.w > 0 && board.h > 0) currentMode->Init(unsigned(board.w), unsigned(board.h));
+      StartClassic();
     } else if (currentMode != nullptr && board.w > 0 && board.h > 0 &&
                currentMode->Init(unsigned(board.w), unsigned(board.h))) {
       currentMode->NewGame();

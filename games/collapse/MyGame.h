@@ -61,6 +61,8 @@ class AMyGame : public ACollapseWnd {
  private:
   // Switches to the mode of the kind after unloading the current one.
   void SwitchMode(int modeKind);
+  // A Classic game from the options' start level on the Classic board of the difficulty.
+  void StartClassic();
   // Every piece of the current mode shows its normal frame of the current skins.
   void ShowSkinFrames();
   void WriteModeState(OConfig& store);

@@ -66,7 +66,8 @@ void CRemoverGame::EndOfGame() {
     const int bonus = RemoverClearBonus(int(map.width), int(map.height), stepsCount);
     if (bonus > 0) {
       global.scores = AddPoints(global.scores, bonus);
-      floating.Show(*this, bonus, int(map.width / 2) * 5, Pace());
+      // The game ends in this update: the number stands under the game-over letters, no longer rising.
+      floating.Show(*this, bonus, int(map.width / 2) * 5, {Pace().delay, 0.0});
     }
   }
   finished = true;

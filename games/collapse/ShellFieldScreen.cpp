@@ -1,7 +1,9 @@
 // SpaceCollapse::CShellFieldScreen and CClipCaption: the tile-collapse board, numbers, labels and caption on the shell screen.
 #include "games/collapse/ShellFieldScreen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/ClipNum.h"
 #include "engine/ClipString.h"
@@ -13,6 +15,65 @@
 #include "shell/ShellGlobals.h"
 
 namespace SpaceCollapse {
+
+namespace {
+
+// Labels on the side panel end this far inside the window's right edge.
+constexpr int kPanelRight = 796;
+// The most a text's letters are drawn closer to fit.
+constexpr int kMostCloser = 12;
+
+}  // namespace
+
+int TextRight(const AClipString& text) {
+  int right = 0;
+  for (const OClip* letter : text.letters) {
+    int x = 0;
+    int y = 0;
+    AClipString::GetLetterHome(letter, x, y);
+    right = std::max(right, x + letter->width);
+  }
+  return right;
+}
+
+void FitText(AClipString& text, int right, int depth) {
+  for (int closer = 1; closer <= kMostCloser && TextRight(text) > right; ++closer)
+    text.MoveTo(text.boxX, text.boxY, depth, text.animated, -closer);
+}
+
+void SqueezeLines(AClipString& text, int right) {
+  // The letters in the order of the text, a letter for every character but blanks and line breaks.
+  std::vector<std::vector<OClip*>> lines(1);
+  std::size_t next = 0;
+  for (const char c : text.text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else if (c != ' ' && next < text.letters.size()) {
+      lines.back().push_back(text.letters[next++]);
+    }
+  }
+  for (const auto& line : lines) {
+    if (line.size() < 2) continue;
+    int end = 0;
+    for (const OClip* letter : line) {
+      int x = 0;
+      int y = 0;
+      AClipString::GetLetterHome(letter, x, y);
+      end = std::max(end, x + letter->width);
+    }
+    const int excess = end - right;
+    if (excess <= 0) continue;
+    const int last = int(line.size()) - 1;
+    for (int i = 1; i <= last; ++i) {
+      int x = 0;
+      int y = 0;
+      AClipString::GetLetterHome(line[std::size_t(i)], x, y);
+      const int closer = excess * i / last;
+      AClipString::SetLetterHome(line[std::size_t(i)], x - closer, y);
+      line[std::size_t(i)]->x -= closer;
+    }
+  }
+}
 
 CShellFieldScreen::CShellFieldScreen(OEngine* boardScreen, const AGameWnd* gameWindow, CGlobal& family)
     : screen_(boardScreen), game_(gameWindow), family_(family) {}
@@ -122,6 +183,8 @@ void CShellFieldScreen::SetLabel(ScreenItem label, const std::string& text, int 
   if (shown == nullptr) return;
   shown->Clear();
   shown->Build(fontClip4, screen_, x, y, text.c_str(), depth, false, 0);
+  // A long line (a two-digit series of Turn Play) is drawn closer, not cut off at the window's edge.
+  SqueezeLines(*shown, kPanelRight);
   shown->Show();
 }
 
@@ -206,6 +269,8 @@ void CClipCaption::Show(const char* text, int x, int y) {
 }
 
 void CClipCaption::Hide() { label_->Hide(); }
+
+int CClipCaption::Right() const { return TextRight(*label_); }
 
 void CClipCaption::Tick() { label_->Tick(); }
 

@@ -16,6 +16,16 @@ class OEngine;
 
 namespace SpaceCollapse {
 
+// The right edge of a text's letters where they stand once they have flown in; 0 for no letter.
+int TextRight(const AClipString& text);
+// Rebuilds the text with its letters closer, a pixel at a time and at most 12, until they end at
+// `right` or before.
+void FitText(AClipString& text, int right, int depth);
+// Draws the letters of each line of a resting text (one built without flying in) that would end
+// past `right` closer together: the line's first letter stays, its last ends at `right`. The other
+// lines stay as they are.
+void SqueezeLines(AClipString& text, int right);
+
 // The pieces stand on the screen outside the shell's list of game clips: the fields own them and
 // take them off before they go. Numbers, labels and markers belong to this screen until removed.
 class CShellFieldScreen : public CFieldScreen {
@@ -66,6 +76,7 @@ class CClipCaption : public CCaption {
   ~CClipCaption() override;
   void Show(const char* text, int x, int y) override;
   void Hide() override;
+  int Right() const override;
   void Tick();
 
  private:

@@ -6,6 +6,7 @@
 #include "engine/Config.h"
 #include "games/collapse/CollectorGame.h"
 #include "games/collapse/Global.h"
+#include "shell/SavedGameState.h"
 
 namespace SpaceCollapse {
 
@@ -99,12 +100,15 @@ bool CTurnGame::Load(OConfig& store) {
   if (series == -1 || current == -1 || whoseTurn == -1) return false;
   // A turn no game can reach makes the save unusable: a new game follows.
   if (whoseTurn < 0 || whoseTurn > 1 || series < 2 || current < 2 || current > series + 1) return false;
+  // A game saved without the computer's points had none yet; points below 0 or beyond the counter
+  // are no game's.
+  const int compScores = store.GetInt("m_compScores", 0);
+  if (compScores < 0 || compScores > tilebox::kScoreMax) return false;
   if (!CGameField::Load(store)) return false;
   m_series = series;
   m_curentSeries = current;
   m_whoseTurn = whoseTurn;
-  // A game saved without the computer's points had none yet.
-  m_compScores = store.GetInt("m_compScores", 0);
+  m_compScores = compScores;
   if (screen != nullptr && compDisplay_ == 0) compDisplay_ = screen->AddNumber(600.0, 327.0, 8, 0);
   ShowCompScores();
   ShowTurnLabel(-100);

@@ -10,6 +10,7 @@
 #include "engine/Bitmap.h"
 #include "engine/Clip.h"
 
+#include "FakeScreen.h"
 #include "games/collapse/GameField.h"
 #include "games/collapse/Global.h"
 
@@ -38,6 +39,8 @@ inline void SetBoard(CGameField& field, const std::vector<std::string>& rows) {
   field.ClearBoard();
   field.map.Resize(w, h);
   field.map.cellSize = field.map.CellSize(field.areaWidth);
+  // The pieces need their pictures to stand on a screen.
+  if (field.pieceClips != nullptr && !field.scaledBuilt) field.BuildScaledBitmaps();
   for (unsigned y = 0; y < h; ++y) {
     for (unsigned x = 0; x < w; ++x) {
       const char c = rows[y][x];
@@ -97,6 +100,40 @@ struct PictureTable {
   std::vector<std::unique_ptr<OClip>> clips;
   std::vector<OClip*> entries;
 };
+
+// The family window's two picture tables in small, shared by every test: 36 piece pictures (entry
+// skin x 6 + colour) and the 13 bonus pictures (b0-b5, cb0-cb3, b6, b7, cb4).
+inline PictureTable& PiecePictures() {
+  static PictureTable table(36);
+  return table;
+}
+inline PictureTable& BonusPictures() {
+  static PictureTable table(13);
+  return table;
+}
+
+// Attaches the field to the screen with the family's picture tables, to the 580 x 580 area at (10, 10).
+inline void AttachWithPictures(CGameField& field, SpaceCollapse::CFieldScreen* screen) {
+  field.Attach(screen, PiecePictures().entries.data(), BonusPictures().entries.data(), 10, 10, 580, 580);
+}
+
+// Every piece the field holds, and every piece of the next row given, has its clip on the screen
+// (the screen refuses a clip without a picture).
+inline void ExpectEveryPieceOnScreen(const FakeScreen& screen, const CGameField& field,
+                                     const std::vector<std::unique_ptr<SpaceCollapse::CPiece>>* row = nullptr) {
+  for (unsigned i = 0; i < field.map.size; ++i) {
+    const auto* piece = field.map.At(int(i));
+    if (piece == nullptr) continue;
+    EXPECT_EQ(screen.clips.count(piece->clip.get()), 1u) << "cell " << i << ", colour " << piece->colour;
+  }
+  if (row != nullptr) {
+    for (std::size_t i = 0; i < row->size(); ++i) {
+      const auto& piece = (*row)[i];
+      if (piece == nullptr) continue;
+      EXPECT_EQ(screen.clips.count(piece->clip.get()), 1u) << "next-row slot " << i << ", colour " << piece->colour;
+    }
+  }
+}
 
 // Every piece rests exactly on its cell.
 inline void ExpectClipsOnCells(const CGameField& field) {

@@ -56,7 +56,7 @@ class ClassicGameTest : public ::testing::Test {
     family.ruleReader = &rules;
     family.difficultyRecords[0].timeEndLevel = 30;
     family.caption = &caption;
-    game.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(game, &screen);
     tilebox::SeedRand(11);
   }
   void Start(const std::vector<ClassicLevel>& levels, unsigned w = 6, unsigned h = 5, int option = 0) {
@@ -86,7 +86,7 @@ class ClassicGameTest : public ::testing::Test {
     OConfig store;
     game.Save(store);
     auto loaded = std::make_unique<CClassicCollapseGame>(family);
-    loaded->Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(*loaded, &screen);
     family.scores = -1;
     EXPECT_TRUE(loaded->Load(store));
     return loaded;
@@ -454,7 +454,7 @@ class StageTest : public ::testing::Test {
   void SetUp() override {
     ResetFamily(family);
     family.caption = &caption;
-    stage.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(stage, &screen);
     tilebox::SeedRand(3);
   }
   void Begin(unsigned w, unsigned h, int colours, int ms) {
@@ -643,16 +643,107 @@ TEST_F(ClassicGameTest, EachRejectedSaveKeyStartsANewGame) {
       {"rowLength", -1},     {"currentLevel", -1},  {"currentLevel", 2},   {"rowCount", -1},
       {"rowAdded", -1},      {"isEndLevelEffect", 2}, {"n1.color", 9},     {"0.color", 42},
       {"width", 200},        {"size", 7},
+      // Row steps that would take the rows still to come (2 of 600 ms) below 1 ms or past the int.
+      {"timeStep", 300},     {"timeStep", -2147483647 - 1}, {"timeStep", 2147483647},
+      // A hole in the built part of the row.
+      {"n0.color", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
     OConfig store = good;
     store.SetInt(c.key, c.value);
     CClassicCollapseGame loaded{family};
-    loaded.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(loaded, &screen);
     EXPECT_FALSE(loaded.Load(store));
     EXPECT_EQ(loaded.CountPieces(), 0);
   }
+}
+
+TEST_F(ClassicGameTest, EveryPieceOfALoadedGameIsOnTheScreenAlsoInTheLevelsAfterAStage) {
+  // A stage first, then a level whose rows bring bonus kinds 10-14 often.
+  const ClassicLevel bonusLevel{3, 1, 5, 600, 600, 5, 0};
+  rules.text = RuleText({kStage, bonusLevel, kPlain}, "CClassicCollapseGame.Probability.end = 1000\n");
+  game.SetStartLevel(-1);
+  ASSERT_TRUE(game.Init(6, 5));
+  ASSERT_TRUE(game.stageRunning);
+  // Loaded on screens of their own, each game shows exactly its own pieces and markers.
+  auto loadOn = [&](FakeScreen& on, CClassicCollapseGame& from) {
+    OConfig store;
+    from.Save(store);
+    auto loaded = std::make_unique<CClassicCollapseGame>(family);
+    AttachWithPictures(*loaded, &on);
+    EXPECT_TRUE(loaded->Load(store));
+    return loaded;
+  };
+  FakeScreen afterStage;
+  auto loaded = loadOn(afterStage, game);
+  ASSERT_TRUE(loaded->stageRunning);
+  // The stage runs out, the next level begins and its rows bring a bonus piece.
+  auto bonusInRow = [&] {
+    for (const auto& piece : loaded->nextRow) {
+      if (piece != nullptr && piece->colour >= 10) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 20000 && !(bonusInRow() && !loaded->stageRunning); ++i) loaded->Update(30);
+  ASSERT_TRUE(bonusInRow());
+  {
+    SCOPED_TRACE("the level after the stage");
+    ExpectEveryPieceOnScreen(afterStage, *loaded, &loaded->nextRow);
+    EXPECT_EQ(afterStage.markers.size(), 2u);
+  }
+  {
+    SCOPED_TRACE("a normal level mid-row, its bonus piece included");
+    FakeScreen midRow;
+    auto midRowGame = loadOn(midRow, *loaded);
+    ASSERT_GT(midRowGame->rowLength, 0);
+    ExpectEveryPieceOnScreen(midRow, *midRowGame, &midRowGame->nextRow);
+    EXPECT_EQ(midRow.markers.size(), 2u);
+  }
+  {
+    SCOPED_TRACE("the level-end fill");
+    loaded->rowAdded = loaded->rowCount - 1;
+    for (int i = 0; i < 20000 && !(loaded->endLevelEffect && loaded->CountPieces() > 12); ++i) loaded->Update(30);
+    ASSERT_TRUE(loaded->endLevelEffect);
+    FakeScreen fill;
+    auto fillGame = loadOn(fill, *loaded);
+    ASSERT_TRUE(fillGame->nextLevelPending);
+    ExpectEveryPieceOnScreen(fill, *fillGame, &fillGame->nextRow);
+    EXPECT_EQ(fill.markers.size(), 2u);
+  }
+}
+
+TEST_F(ClassicGameTest, TheFillTimerAndTheNextRowFadeRunForTheProgram) {
+  Start({kPlain, kPlain});
+  Play({"......", "......", "......", "......", "012012"});
+  game.rowAdded = 1;
+  // What the fill timer holds from the last level's end is not thrown away at this one's.
+  family.counters.classicFill = 20;
+  ASSERT_TRUE(RunUntil([&] { return game.endLevelEffect; }));
+  EXPECT_EQ(family.counters.classicFill, 20);
+  const int before = game.CountPieces();
+  game.Update(15);  // 20 + 15 passes the period of 30 ms
+  EXPECT_EQ(game.CountPieces(), before + 1);
+  // Nor is the next row's fade level when everything explodes.
+  game.nextRow[0] = game.CreatePiece(0);
+  family.counters.classicRowFade = 100;
+  game.ExplodeAll();
+  EXPECT_EQ(family.counters.classicRowFade, 100);
+}
+
+TEST_F(ClassicGameTest, BonusPiecesOfOneKindSideBySideLightAsAGroupWithoutAPreview) {
+  Start({kPlain});
+  Play({"......", "......", "......", "b.....", "b21043"});
+  EXPECT_EQ(game.Hover(24), 0);
+  EXPECT_FALSE(game.previewShown);
+  EXPECT_TRUE(game.map.At(18)->highlighted);
+  EXPECT_TRUE(game.map.At(24)->highlighted);
+  EXPECT_FALSE(game.map.At(25)->highlighted);  // a block of colour 2, which the kind would clear
+  // A lone bonus piece shows its preview.
+  Play({"......", "......", "......", "......", "b21043"});
+  game.Hover(24);
+  EXPECT_TRUE(game.previewShown);
+  EXPECT_TRUE(game.map.At(25)->highlighted);
 }
 
 TEST_F(ClassicGameTest, TheDemoPlaysFromTheFirstLevelThroughStages) {

@@ -28,7 +28,7 @@ class CollapseGameTest : public ::testing::Test {
     family.collapseBonusFragments = 3;
     family.collapseDelayShowBonusEffect = 40;
     family.collapseSpeedShowBonusEffect = 2.0;
-    game.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(game, &screen);
     tilebox::SeedRand(7);
   }
   // A game on a w x h board whose next row starts empty.
@@ -328,7 +328,7 @@ TEST_F(CollapseGameTest, ASavedGameComesBackWithItsRowTimesAndNextRow) {
   game.Save(store);
 
   CCollapseGame loaded{family};
-  loaded.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+  AttachWithPictures(loaded, &screen);
   family.scores = 0;
   ASSERT_TRUE(loaded.Load(store));
   EXPECT_EQ(family.scores, 77);
@@ -355,7 +355,7 @@ TEST_F(CollapseGameTest, ASaveWithAMissingOrImpossibleRowValueIsRefused) {
     OConfig store;
     game.Save(store);
     CCollapseGame loaded{family};
-    loaded.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(loaded, &screen);
     ASSERT_TRUE(loaded.Load(store));
   }
   struct Case {
@@ -370,11 +370,25 @@ TEST_F(CollapseGameTest, ASaveWithAMissingOrImpossibleRowValueIsRefused) {
     game.Save(store);
     store.SetInt(c.key, c.value);
     CCollapseGame loaded{family};
-    loaded.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(loaded, &screen);
     EXPECT_FALSE(loaded.Load(store)) << c.key << " " << c.value;
     EXPECT_EQ(loaded.CountPieces(), 0) << c.key;
     EXPECT_EQ(loaded.rowLength, 0) << c.key;
   }
+}
+
+TEST_F(CollapseGameTest, BonusPiecesOfOneKindSideBySideLightAsAGroupWithoutAPreview) {
+  Play({"....", "a1..", "a2..", "0011"});
+  EXPECT_EQ(game.Hover(4), 0);
+  EXPECT_FALSE(game.previewShown);
+  EXPECT_TRUE(game.map.At(4)->highlighted);
+  EXPECT_TRUE(game.map.At(8)->highlighted);
+  EXPECT_FALSE(game.map.At(5)->highlighted);  // not the row of the row bonus
+  // A lone bonus piece shows its preview.
+  Play({"....", "01..", "a2..", "0011"});
+  game.Hover(8);
+  EXPECT_TRUE(game.previewShown);
+  EXPECT_TRUE(game.map.At(9)->highlighted);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "engine/ClipNum.h"
+#include "engine/ClipString.h"
+#include "engine/Clip.h"
 #include "games/collapse/ClassicGame.h"
 #include "games/collapse/CollapseFamily.h"
 #include "games/collapse/CollapseGame.h"
@@ -13,6 +15,7 @@
 #include "games/collapse/Global.h"
 #include "games/collapse/MyGame.h"
 #include "games/collapse/RemoverGame.h"
+#include "games/collapse/ShellFieldScreen.h"
 #include "games/collapse/TurnGame.h"
 #include "shell/SavedGameState.h"
 #include "shell/ShellFixture.h"
@@ -377,6 +380,44 @@ TEST_F(CollapseWindowTest, AClassicGameFromThePickerPlaysItsRowsAndComesBackAfte
   EXPECT_EQ(classic->levelText, "Level 10 ");
   EXPECT_EQ(classic->CountPieces(), 36);
   EXPECT_EQ(classic->rowAdded, 0);
+  // A window of no kind of its own starts Classic again from the start level as well.
+  EXPECT_GT(TicksUntil([&] { return classic->rowAdded >= 1; }, 20000), 0);
+  game->kind = -1;
+  game->CollapseLevelNum = 1;
+  game->NewGame();
+  EXPECT_EQ(game->currentMode, classic);
+  EXPECT_EQ(classic->currentLevel, 4);
+  EXPECT_EQ(classic->levelText, "Level 5 ");
+  EXPECT_EQ(classic->CountPieces(), 36);
+  EXPECT_EQ(classic->rowAdded, 0);
+}
+
+TEST_F(CollapseWindowTest, ASidePanelLineTooLongForTheWindowIsDrawnCloserAndTheOtherLinesStay) {
+  MakeShell();
+  AClipString label(fontClip4, shell, 600, 230, "Your turn\n12-16 blocks 12-16 blocks", -100, false, sparkClip, 0);
+  ASSERT_GT(SpaceCollapse::TextRight(label), 796);
+  auto homes = [&] {
+    std::vector<std::pair<int, int>> at;
+    for (const OClip* letter : label.letters) {
+      int x = 0, y = 0;
+      AClipString::GetLetterHome(letter, x, y);
+      at.emplace_back(x, y);
+    }
+    return at;
+  };
+  const auto before = homes();
+  SpaceCollapse::SqueezeLines(label, 796);
+  const auto after = homes();
+  EXPECT_LE(SpaceCollapse::TextRight(label), 796);
+  // "Your turn" (8 letters) keeps its places, its word gap included; the long line keeps its start
+  // and its order.
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(after[i], before[i]) << i;
+  EXPECT_EQ(after[8], before[8]);
+  for (std::size_t i = 9; i < after.size(); ++i) {
+    EXPECT_LT(after[i].first, before[i].first) << i;
+    EXPECT_GE(after[i].first, after[i - 1].first) << i;
+    EXPECT_EQ(double(after[i].first), label.letters[i]->x) << i;
+  }
 }
 
 TEST_F(CollapseWindowTest, InTurnPlayTheComputerMovesByItselfAndTheBoardWaitsForIt) {

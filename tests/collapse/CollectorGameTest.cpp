@@ -24,7 +24,7 @@ class CollectorGameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetFamily(family);
-    game.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(game, &screen);
   }
   CGlobal family;
   FakeScreen screen;
@@ -202,7 +202,7 @@ TEST_F(CollectorGameTest, ASavedGameComesBackFromTheBaseKeys) {
   game.Unload();
   FakeScreen other;
   CCollectorGame loaded{family};
-  loaded.Attach(&other, nullptr, nullptr, 10, 10, 580, 580);
+  AttachWithPictures(loaded, &other);
   // The family window of a new start shows no caption yet; the loaded game brings its own.
   RecordingCaption caption;
   family.caption = &caption;
@@ -233,7 +233,7 @@ TEST(CollectorPaceTest, ADemoMoveOfTheShippedRulesSettlesInUnderASecond) {
     family.SelectRecord(d);
     FakeScreen screen;
     CCollectorGame game{family};
-    game.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(game, &screen);
     const auto board = family.Board(SpaceCollapse::kCollector, d);
     ASSERT_TRUE(game.Init(unsigned(board.w), unsigned(board.h)));
     tilebox::SeedRand(unsigned(7 + d));

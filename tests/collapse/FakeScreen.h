@@ -1,10 +1,14 @@
 // Doubles for the tile-collapse fields: a screen (which clips stand on it, the stars, the numbers,
-// floating numbers, labels and markers it shows) and a side-panel caption that records what it shows.
+// floating numbers, labels and markers it shows), a side-panel caption that records what it shows
+// and a sound player that records what it plays.
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "engine/Clip.h"
 
 #include "games/collapse/FieldScreen.h"
 #include "games/collapse/Global.h"
@@ -37,7 +41,14 @@ class FakeScreen : public SpaceCollapse::CFieldScreen {
   // The fake's digits: 20 x 30 pixels each, as the second font's are about.
   static constexpr double kDigitWidth = 20, kDigitHeight = 30;
 
-  void AddClip(OClip* clip) override { clips.insert(clip); }
+  // As the engine's screen: a clip with neither frames nor sequences is refused (and counted).
+  void AddClip(OClip* clip) override {
+    if (clip == nullptr || (clip->frames.empty() && clip->sequences.empty())) {
+      ++refused;
+      return;
+    }
+    clips.insert(clip);
+  }
   void RemoveClip(OClip* clip) override { clips.erase(clip); }
   void AddStars(const SpaceCollapse::CPiece&, int count, int alphaStep) override {
     stars += count;
@@ -123,6 +134,7 @@ class FakeScreen : public SpaceCollapse::CFieldScreen {
   int PanelValue() const { return PanelShown() ? NumberAt(600.0, 302.0)->value : -1; }
 
   std::set<OClip*> clips;
+  int refused = 0;
   int stars = 0;
   int starAlphaStep = 0;
   int redraws = 0;
@@ -137,6 +149,31 @@ class RecordingCaption : public SpaceCollapse::CCaption {
   void Show(const char* text, int x, int y) override { shown = std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y); }
   void Hide() override { shown = "hidden"; }
   std::string shown;
+};
+
+// Plays what the family window loads (sounds 11 to 19) and records it; any other id is refused,
+// as the sound table has nothing under it.
+class RecordingSound : public SpaceCollapse::CSoundPlayer {
+ public:
+  void Play(int id) override {
+    if (id >= 11 && id <= 19) {
+      played.push_back(id);
+    } else {
+      refused.push_back(id);
+    }
+  }
+  // How often the id played since the last Clear.
+  int Count(int id) const {
+    int n = 0;
+    for (int p : played) n += p == id ? 1 : 0;
+    return n;
+  }
+  void Clear() {
+    played.clear();
+    refused.clear();
+  }
+  std::vector<int> played;
+  std::vector<int> refused;
 };
 
 }  // namespace collapse_test

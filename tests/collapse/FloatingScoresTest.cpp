@@ -28,7 +28,7 @@ TEST(FloatingScoresTest, NumbersRiseFadeByAStepPerPeriodAndGo) {
   ResetFamily(family);
   FakeScreen screen;
   CGameField field{family};
-  field.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+  AttachWithPictures(field, &screen);
   SetBoard(field, {"0000000000", "0000000000", "0000000000"});
   CFloatingScores floating;
   const CFloatingScores::Pace pace{40, 2.0};

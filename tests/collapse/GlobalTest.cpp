@@ -218,6 +218,14 @@ TEST(GlobalTest, ARuleValueOutOfRangeEndsTheProgramAsAMissingFileDoes) {
   SpaceCollapse::collapseGlobal.ReadRules(none);
 }
 
+TEST(GlobalTest, PointsKeepAScoreBetweenZeroAndTheCounter) {
+  EXPECT_EQ(SpaceCollapse::AddPoints(10, 5), 15);
+  EXPECT_EQ(SpaceCollapse::AddPoints(0, -5), 0);
+  EXPECT_EQ(SpaceCollapse::AddPoints(-5, 0), 0);
+  EXPECT_EQ(SpaceCollapse::AddPoints(99999990, 100), 99999999);
+  EXPECT_EQ(SpaceCollapse::AddPoints(2147483647, 2147483647), 99999999);
+}
+
 TEST(GlobalTest, CaptionsShowTheirTextOnlyWhenACaptionExists) {
   CGlobal family;
   family.ShowTimeCaption();  // no caption: nothing happens

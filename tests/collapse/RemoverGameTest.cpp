@@ -22,7 +22,7 @@ class RemoverGameTest : public ::testing::Test {
     ResetFamily(family);
     family.removerDelayShowBonusEffect = 40;
     family.removerSpeedShowBonusEffect = 2.0;
-    game.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(game, &screen);
   }
   // Clicks the cell and lets the board come to rest.
   void Remove(int cell) {
@@ -97,6 +97,8 @@ TEST_F(RemoverGameTest, AClearedBoardIsWonWithItsBonusAndAFloatingNumber) {
   // Over cell 25: column 5 of row 2.
   EXPECT_DOUBLE_EQ(number.x, 10 + 5 * 58 - 70);
   EXPECT_DOUBLE_EQ(number.y, 10 + 2 * 58 - FakeScreen::kDigitHeight);
+  // The game ends with it: it stands still under the game-over letters, which no update fades.
+  EXPECT_EQ(number.rise, 0.0);
   // The flag holds for one update (the family window then shows the end and stops the game).
   game.Update(15);
   EXPECT_FALSE(game.finished);

@@ -21,7 +21,7 @@ using SpaceCollapse::CTurnGame;
 // A mode on a fake screen with its caption recorded.
 struct Played {
   Played(CGlobal& family, std::unique_ptr<CGameField> made) : global(family), mode(std::move(made)) {
-    mode->Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(*mode, &screen);
     global.caption = &caption;
   }
   ~Played() {
@@ -134,6 +134,10 @@ TEST_F(SavedModesTest, AValueNoGameCanReachStartsANewGame) {
       {"Turn", "m_curentSeries", 7, false},
       {"Turn", "m_curentSeries", 6, true},
       {"Turn", "m_curentSeries", 2, true},
+      // The computer's points: none below 0, none beyond the counter.
+      {"Turn", "m_compScores", -5, false},
+      {"Turn", "m_compScores", 100000000, false},
+      {"Turn", "m_compScores", 99999999, true},
   };
   for (const Case& row : cases) {
     const ModeCase& c = *std::find_if(std::begin(kModes), std::end(kModes),

@@ -6,6 +6,7 @@
 
 #include "BoardFixture.h"
 #include "FakeScreen.h"
+#include "engine/Config.h"
 #include "engine/Random.h"
 #include "games/collapse/AI.h"
 #include "games/collapse/TurnGame.h"
@@ -22,7 +23,7 @@ class TurnGameTest : public ::testing::Test {
   void SetUp() override {
     ResetFamily(family);
     family.caption = &caption;
-    game.Attach(&screen, nullptr, nullptr, 10, 10, 580, 580);
+    AttachWithPictures(game, &screen);
   }
   void TearDown() override { family.caption = nullptr; }
   // A board of the rows at the start of a game.
@@ -148,6 +149,23 @@ TEST_F(TurnGameTest, TheGameIsOverWhenOnlyGroupsLargerThanTheWindowAreLeft) {
   EXPECT_EQ(LabelText(), "  ");
   game.Update(15);
   EXPECT_FALSE(game.finished);
+}
+
+TEST_F(TurnGameTest, ALoadedTurnWithNoLegalGroupLeftPassesOnceTheBoardSettles) {
+  // The player has just taken a group of 3 in the window 2-3: only pairs are left.
+  Start({"00112", "33445"});
+  game.m_series = 3;
+  game.m_curentSeries = 4;
+  OConfig store;
+  game.Save(store);
+  CTurnGame loaded{family};
+  AttachWithPictures(loaded, &screen);
+  ASSERT_TRUE(loaded.Load(store));
+  EXPECT_FALSE(loaded.ComputersTurn());
+  loaded.Update(15);
+  EXPECT_TRUE(loaded.ComputersTurn());
+  EXPECT_EQ(loaded.m_curentSeries, 2);
+  EXPECT_EQ(loaded.m_series, 3);
 }
 
 TEST_F(TurnGameTest, AtTheEndTheSideWithMorePointsTakesTheOthers) {

@@ -4,7 +4,9 @@
 # "Level complete" fills the board, and on into the second level, whose label and starting rows show.
 # Then a game saved just before a bonus stage: with a rule file whose first level brings one row and
 # whose second is a stage, the program is closed as "Level complete" shows; started again, the game
-# goes on with the stage (its intro, then its full board and timer).
+# goes on with the stage (its intro, then its full board and timer). Closed again during the stage and
+# started again, the stage begins afresh, runs out, and the next level's rows bring bonus pieces: one
+# is clicked on the board and takes what it reaches with it.
 # Uses the main-road test's screen reading; screenshots of each step stay in SHOTDIR.
 # Usage: classic_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
 # not complete).
@@ -26,6 +28,7 @@ START_ROWS = 3                      # the first two levels start with three full
 LABEL_CHANGED = 6
 LEVEL_LABEL = (600, 262, 800, 300)  # "Level N " over the side panel
 COMPLETE = (60, 230, 540, 330)      # "Level complete" over the middle of the board
+STAGE_TEXT = (30, 160, 125, 215)    # where the stage's texts begin their lines, left of "Game over!"
 LABEL_LETTERS = 0.4                 # a short word of the fourth font covers less than a title
 LEVEL_SECONDS = 150                 # the first level's eight rows take about 70 s
 SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -37,6 +40,13 @@ def read(shot, palette):
 
 def largest_group(board):
     return max(road.groups(board), key=len, default=[])
+
+
+def game_over(shot, board):
+    """"Game over!" over the board. The bonus stage's intro and its "You have failed to get the bonus"
+    reach the same place, the first over an empty board, the second over the stage's full one; both
+    begin their lines further left."""
+    return road.shows(shot, "game over") and road.blocks(board) > 0 and shot.letters(STAGE_TEXT) < road.LETTERS / 2
 
 
 def starting_rows_only(board, pushed=0):
@@ -97,11 +107,13 @@ def stage_rules(work):
     """Seals a rule file whose first Novice level brings one row and whose second is a bonus stage."""
     with open(os.path.join(SOURCES, "data", "cfg", "tumbletile.txt")) as f:
         text = f.read()
+    # A short stage, and after it a level of quick rows that bring bonus pieces often.
     values = {"level0.rowCount": 1, "level1.rowCount": 0, "level1.rowBegin": 0, "level1.bonusesCount": 0,
-              "level1.timeOnLevel": 20000}
+              "level1.timeOnLevel": 4000, "level2.timeRowBegin": 2400, "level2.timeRowEnd": 2400}
     for key, value in values.items():
         text = re.sub(r"CClassicCollapseGame\.easy\.%s = -?\d+" % re.escape(key),
                       "CClassicCollapseGame.easy.%s = %d" % (key, value), text)
+    text = re.sub(r"CClassicCollapseGame\.Probability\.end = -?\d+", "CClassicCollapseGame.Probability.end = 1000", text)
     source = os.path.join(work, "stage_rules.txt")
     with open(source, "w") as f:
         f.write(text)
@@ -130,6 +142,48 @@ def save_before_stage(work):
     board = program.shot("stage board")
     if road.blocks(read(board, palette)) != W * H:
         road.fail("Classic: the bonus stage's board is not full")
+    road.exit_by(program, (778, 21), "the exit button")
+    bonus_after_stage(work)
+
+
+def bonus_after_stage(work):
+    """Started again after a close during the stage: the stage from its intro, then the next level,
+    whose bonus piece, once on the board, is clicked and acts."""
+    program = road.start(work, "classic-after-stage")
+    pick(program)
+    time.sleep(1.0)
+    if program.shot("stage intro again").letters(COMPLETE) < 0.5:
+        road.fail("Classic: the game saved during the stage did not go on with the stage's intro")
+    palette = road.Palette()
+    end = time.time() + 90
+    while time.time() < end:
+        shot = program.shot()
+        board = read(shot, palette)
+        if game_over(shot, board):
+            program.keep(shot, "game over")
+            raise RuntimeError("Classic: the rows reached the top after the stage")
+        bonuses = road.bonus_cells(board)
+        # Read only once the stage has gone: its letters over its full board read as bonus frames.
+        stage_over = road.blocks(board) < W * H and shot.letters(STAGE_TEXT) < road.LETTERS / 2 and \
+            shot.letters(COMPLETE) < 0.5
+        if bonuses and stage_over and road.at_rest(board, True):
+            break
+        time.sleep(0.3)
+    else:
+        program.keep(program.shot(), "NOT a bonus piece")
+        raise RuntimeError("Classic: no bonus piece came onto the board after the stage")
+    program.keep(shot, "bonus piece after the stage")
+    x, y = BOARD.centre(*bonuses[0])
+    program.click(x, y)
+    program.move(*road.REST)
+    try:
+        after = road.settled_board(program, palette, limit=10.0, geometry=road.CLASSIC, changed_from=board)
+    except RuntimeError:
+        after = None
+    program.keep(program.shot(), "bonus clicked")
+    # Rows may have been pushed in meanwhile: fewer bonus pieces, or fewer blocks by more than the one.
+    if after is None or (len(road.bonus_cells(after)) >= len(bonuses) and road.blocks(after) >= road.blocks(board) - 1):
+        road.fail("Classic: the bonus piece after the stage took nothing with it")
     road.exit_by(program, (778, 21), "the exit button")
 
 

@@ -110,15 +110,6 @@ def click_bonus(program, palette, board, cell, geometry):
     return len(road.bonus_cells(after)) < held
 
 
-# Where the bonus stage's texts begin their lines, left of where "Game over!" begins its own.
-STAGE_TEXT = (30, 160, 125, 215)
-
-
-def game_over(shot, board):
-    """"Game over!" over the board. The bonus stage's intro and its "You have failed to get the bonus"
-    reach the same place, the first over an empty board, the second over the stage's full one; both
-    begin their lines further left."""
-    return road.shows(shot, "game over") and road.blocks(board) > 0 and shot.letters(STAGE_TEXT) < road.LETTERS / 2
 
 
 def level_ended(shot, board):
@@ -136,7 +127,7 @@ def next_level(program, palette, geometry, title):
     while time.time() < end:
         shot = program.shot()
         board = road.read_board(shot, palette, geometry)
-        if game_over(shot, board):
+        if classic.game_over(shot, board):
             return False
         if shot.letters(classic.COMPLETE) < 0.5 and classic.starting_rows_only(board, pushed=1):
             program.keep(shot, "next level")
@@ -156,7 +147,7 @@ def play_rising_game(program, rules, palette, tally):
     while time.time() < end:
         shot = program.shot()
         board = road.read_board(shot, palette, geometry)
-        if game_over(shot, board):
+        if classic.game_over(shot, board):
             return
         if rules["levels"] and level_ended(shot, board):
             if not next_level(program, palette, geometry, title):
