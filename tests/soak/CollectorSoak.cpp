@@ -196,16 +196,27 @@ class SoakWindow : public OMainWindow {
 
   void ClickOn(const AClipString& item) { host_.Click(item.boxX + item.boxWidth / 2, item.boxY + item.boxHeight / 2); }
 
+  // True when this tick may take the next step on the way to a kind: the start is not overdue
+  // (else the run fails with `late`), the intro has been passed (a key closes it) and the last
+  // click is ten ticks old.
+  bool ReadyToAct(const char* late) {
+    if (allTicks_ - startedAt_ > kStartLimit) {
+      Fail(late);
+      return false;
+    }
+    if (introScreen != nullptr && currentScreen == introScreen) {
+      if (allTicks_ % 20 == 0) host_.Key(platform::vk::Space);
+      return false;
+    }
+    if (allTicks_ < clickAt_) return false;
+    clickAt_ = allTicks_ + 10;
+    return true;
+  }
+
   // Intro, menu, picker, demo: one step of the way to the next kind's demo a player would take.
   void Start() {
     const SoakKind& kind = *Run().kind;
-    if (allTicks_ - startedAt_ > kStartLimit) return Fail("the demo did not start");
-    if (introScreen != nullptr && currentScreen == introScreen) {
-      if (allTicks_ % 20 == 0) host_.Key(platform::vk::Space);
-      return;
-    }
-    if (allTicks_ < clickAt_) return;
-    clickAt_ = allTicks_ + 10;
+    if (!ReadyToAct("the demo did not start")) return;
     auto* picker = dynamic_cast<APickGameWnd*>(pickGameDialog);
     if (Active(picker)) {
       if (picker->kindGroup->selected != kind.pickerKind) return host_.Click(kind.boxX + 25, kind.boxY + 15);
@@ -238,13 +249,7 @@ class SoakWindow : public OMainWindow {
   // A tour's way to the kind's game, its menu's Demo and Replay, and on to the next kind.
   void StartTour() {
     const SoakKind& kind = *Run().kind;
-    if (allTicks_ - startedAt_ > kStartLimit) return Fail("the game, its demo or its replay did not start");
-    if (introScreen != nullptr && currentScreen == introScreen) {
-      if (allTicks_ % 20 == 0) host_.Key(platform::vk::Space);
-      return;
-    }
-    if (allTicks_ < clickAt_) return;
-    clickAt_ = allTicks_ + 10;
+    if (!ReadyToAct("the game, its demo or its replay did not start")) return;
     auto* picker = dynamic_cast<APickGameWnd*>(pickGameDialog);
     if (Active(picker)) {
       if (picker->kindGroup->selected != kind.pickerKind) return host_.Click(kind.boxX + 25, kind.boxY + 15);
