@@ -80,6 +80,16 @@ void AGameWnd::RemakeOverlay(AClipString*& label, OClip* font, int x, int y, con
   label->jitter = true;
 }
 
+void AGameWnd::RemakePlaybackLabels(AClipString*& first, const char* text) {
+  // The first line stands clear of the kind's box above it. The lines are 33 pixels apart: a
+  // letter of the second font (23 high) may stand raised by a fifth of its height and tremble up by
+  // a third of it, and at a closer spacing a line's letters reach into the line above.
+  const GamePoint a = overlayAnchor;
+  RemakeOverlay(first, fontClip2, a.x, a.y + 10, text, -10000);
+  RemakeOverlay(clickToLabel, fontClip2, a.x, a.y + 43, "Click to", -10000);
+  RemakeOverlay(playLabel, fontClip2, a.x + 40, a.y + 76, "play", -10000);
+}
+
 void AGameWnd::HideOverlay(AClipString* label) {
   if (label) label->Hide();
 }
@@ -256,10 +266,7 @@ void AGameWnd::StartDemo(bool withSnapshot) {
     StopReplay(false);
     withSnapshot = false;
   }
-  const GamePoint a = overlayAnchor;
-  RemakeOverlay(demoLabel, fontClip2, a.x, a.y + 10, "Demo mode", -10000);
-  RemakeOverlay(clickToLabel, fontClip2, a.x, a.y + 35, "Click to", -10000);
-  RemakeOverlay(playLabel, fontClip2, a.x + 40, a.y + 60, "play", -10000);
+  RemakePlaybackLabels(demoLabel, "Demo mode");
   if (shell->panelPicture) shell->SetClipVisible(shell->panelPicture, false);
   shell->SortByDepth();
   if (withSnapshot) SaveSnapshot();
@@ -286,10 +293,7 @@ void AGameWnd::StartReplay(bool withSnapshot) {
     withSnapshot = false;
   }
   if (replaying) return;
-  const GamePoint a = overlayAnchor;
-  RemakeOverlay(replayLabel, fontClip2, a.x, a.y, "Replaying", -10000);
-  RemakeOverlay(clickToLabel, fontClip2, a.x, a.y + 35, "Click to", -10000);
-  RemakeOverlay(playLabel, fontClip2, a.x + 40, a.y + 70, "play", -10000);
+  RemakePlaybackLabels(replayLabel, "Replaying");
   if (shell->panelPicture) shell->SetClipVisible(shell->panelPicture, false);
   if (withSnapshot) SaveSnapshot();
   replaying = true;

@@ -116,6 +116,9 @@ class AGameWnd {
   // Deletes and makes again one overlay label.
   void RemakeOverlay(AClipString*& label, OClip* font, int x, int y, const char* text, int z);
   void HideOverlay(AClipString* label);
+  // Makes again the three side-panel lines of a game that plays by itself: `text` ("Demo mode" or
+  // "Replaying") into `first`, then "Click to" and "play" below it.
+  void RemakePlaybackLabels(AClipString*& first, const char* text);
   // Ends a running demo or replay, putting the player's game back, so that what is saved next is
   // the player's. SaveState calls it; a family whose SaveState writes its own keys first calls it
   // before them.

@@ -155,15 +155,6 @@ void AGRushWnd::ShowPlaybackPanel(bool playback) {
 
 void AGRushWnd::StartDemo(bool withSnapshot) {
   AGameWnd::StartDemo(withSnapshot);
-  // The three lines of the demo stand as far apart as the replay's: at the base's spacing of 25
-  // pixels the second font's letters run into the next line.
-  const int lines[] = {overlayAnchor.y, overlayAnchor.y + 35, overlayAnchor.y + 70};
-  AClipString* labels[] = {demoLabel, clickToLabel, playLabel};
-  for (int i = 0; i < 3; ++i) {
-    if (labels[i] == nullptr) continue;
-    labels[i]->MoveTo(labels[i]->boxX, lines[i], -100, false, 0);
-    CenterInPanel(labels[i], true);
-  }
   ShowPlaybackPanel(true);
 }
 

@@ -86,7 +86,7 @@ std::vector<ClipSpec> FontClips() {
   // Cells: the pen advances two thirds of a cell, so the ink of a glyph stays near that width. A
   // letter may stand raised by up to a fifth of the cell's height, so the capitals fill the cell's
   // height nearly to its shadow and the raise stays small beside them. The second font's lines of
-  // the demo caption stand 25 pixels apart; the third font's titles stand 40 pixels above the
+  // a demo's or a replay's caption stand 33 pixels apart; the third font's titles stand 40 pixels above the
   // help window's text frame.
   const FontDesign designs[] = {
       {"clp/alph.clp", 42, 44, 32, 4, 30, Face::SansBold, Gold(2.2, 0.65, 3.0)},
