@@ -42,11 +42,37 @@ def largest_group(board):
     return max(road.groups(board), key=len, default=[])
 
 
+class _BonusPiecesDark:
+    """A shot whose bonus pieces are dark: the gold frame of one standing where the stage's lines
+    begin would read as letters."""
+
+    def __init__(self, shot, board):
+        side = int(BOARD.cell)
+        self.shot = shot
+        self.boxes = [(cx, cy, cx + side, cy + side) for cx, cy in
+                      (BOARD.corner(x, y) for x, y in road.bonus_cells(board))]
+
+    def at(self, x, y):
+        if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in self.boxes):
+            return (0, 0, 0)
+        return self.shot.at(x, y)
+
+    def letters(self, box):
+        x0, y0, x1, y1 = box
+        area = (x1 - x0) * (y1 - y0)
+        hidden = sum(max(0, min(x1, b[2]) - max(x0, b[0])) * max(0, min(y1, b[3]) - max(y0, b[1]))
+                     for b in self.boxes)
+        if hidden >= area * 0.9:
+            return 0.0
+        return road.Shot.letters(self, box) * area / (area - hidden)
+
+
 def game_over(shot, board):
     """"Game over!" over the board. The bonus stage's intro and its "You have failed to get the bonus"
     reach the same place, the first over an empty board, the second over the stage's full one; both
     begin their lines further left."""
-    return road.shows(shot, "game over") and road.blocks(board) > 0 and shot.letters(STAGE_TEXT) < road.LETTERS / 2
+    return road.shows(shot, "game over") and road.blocks(board) > 0 and \
+        _BonusPiecesDark(shot, board).letters(STAGE_TEXT) < road.LETTERS / 2
 
 
 def starting_rows_only(board, pushed=0):
