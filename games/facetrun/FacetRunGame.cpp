@@ -302,6 +302,8 @@ void AFacetRunGame::CutToUndoPoint(std::vector<int>& record) {
 
 bool AFacetRunGame::LoadUndoPoint() {
   if (!field->Load(undoStore)) return false;
+  // The speed is the options' one, not the one of the click: the options may have changed it since.
+  field->rules.VV = ShotSpeed(speed);
   field->rules.newCubesDue = undoStore.GetInt("NewCubesNeeded", 0) != 0;
   CutToUndoPoint(moveRecord);
   recordOpen = false;

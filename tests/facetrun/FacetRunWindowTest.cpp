@@ -12,6 +12,7 @@
 
 #include "BoardFixture.h"
 #include "engine/ClipNum.h"
+#include "engine/ProgressBar.h"
 #include "engine/Random.h"
 #include "games/facetrun/BoardRules.h"
 #include "games/facetrun/FacetRunFamily.h"
@@ -222,6 +223,15 @@ class FacetRunWindowTest : public tilebox::test::ShellTest {
     }
     return nullptr;
   }
+  // Empties column 2, so that a shot from its top launcher has the whole board to fly; that launcher.
+  static AMyButton* OpenColumnTwo(AFacetRunGame& game) {
+    BoardRules board = game.field->rules;
+    for (int row = 1; row <= 11; ++row) board.cells[std::size_t(SpaceFacetRun::CellIndex(row, 2))] = 0;
+    game.RemoveLaunchers();
+    game.field->TakeBoard(board);
+    game.BuildLaunchers();
+    return game.launchers[SpaceFacetRun::kTopTable][1];
+  }
   // Clicks the launcher and lets the move run to where a test interrupts it: in flight, or landed with
   // its removed cubes still fading out.
   void ClickAndFreeze(AFacetRunGame& game, AMyButton* launcher, bool landed) {
@@ -281,13 +291,7 @@ TEST_F(FacetRunWindowTest, InTheBackgroundAShotFliesOnInSteadyStepsWithoutAPause
   host->SetForeground(false);
   game->OnRButtonUp(100, 100);
   EXPECT_FALSE(game->paused) << "the family has no pause";
-  // An empty column 2: the shot has the whole board to fly.
-  SpaceFacetRun::BoardRules board = game->field->rules;
-  for (int row = 1; row <= 11; ++row) board.cells[std::size_t(SpaceFacetRun::CellIndex(row, 2))] = 0;
-  game->RemoveLaunchers();
-  game->field->TakeBoard(board);
-  game->BuildLaunchers();
-  AMyButton* topTwo = game->launchers[SpaceFacetRun::kTopTable][1];
+  AMyButton* topTwo = OpenColumnTwo(*game);
   ASSERT_NE(topTwo, nullptr);
   shell->OnClick(topTwo);
   ASSERT_TRUE(game->moving);
@@ -753,6 +757,50 @@ TEST_F(FacetRunWindowTest, UndoAndTheEndOfADemoShowThePlayersScoreAtOnce) {
   ASSERT_EQ(game->scoreInProgress, score + 770);
   game->StopDemo(true);
   EXPECT_EQ(game->scoreInProgress, score);
+}
+
+// The speed set in the options holds when what follows the close loads the undo point: the picture
+// rebuild during a move, in flight or landed, and "UNDO" after the speed alone was changed. The next
+// shot flies at the speed chosen.
+TEST_F(FacetRunWindowTest, TheSpeedChosenInTheOptionsHoldsWhereTheUndoPointIsLoaded) {
+  constexpr int kLow = 0;
+  constexpr int kHigh = 5;
+  constexpr double kHighStep = kHigh * 6 + 6;
+  struct Case {
+    const char* what;
+    bool pictureChange;
+    bool landed;
+  };
+  const Case cases[] = {{"picture change, shot in flight", true, false},
+                        {"picture change, removed cubes fading", true, true},
+                        {"speed only, then undo", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AFacetRunGame* game = Start(1);
+    ASSERT_NE(game, nullptr);
+    auto* options = game->optionsScreen;
+    ASSERT_NE(options->speedBar, nullptr);
+    options->speedBar->SetValue(kLow);
+    game->OnChildClosed(options, 0);
+    AMyButton* removing = PlayUntilAGroupCanGo(*game);
+    ASSERT_NE(removing, nullptr);
+    ClickAndFreeze(*game, removing, c.landed);
+    options->speedBar->SetValue(kHigh);
+    if (c.pictureChange) options->previews[0]->SetFrame((game->skinSlots[0] + 1) % 6, -1);
+    game->OnChildClosed(options, 0);
+    if (!c.pictureChange) ClickUndo(*game);
+    ASSERT_FALSE(game->moving);
+    EXPECT_EQ(game->field->rules.VV, kHighStep);
+    AMyButton* topTwo = OpenColumnTwo(*game);
+    ASSERT_NE(topTwo, nullptr);
+    ASSERT_GT(TicksUntil([] { return !SpaceFacetRun::cubesFading; }, 100), 0);
+    shell->OnClick(topTwo);
+    ASSERT_TRUE(game->moving);
+    const double y = game->field->shotCube->y;
+    WindowTick();
+    ASSERT_NE(game->field->shotCube, nullptr);
+    EXPECT_DOUBLE_EQ(game->field->shotCube->y - y, kHighStep) << "the next shot's step in one frame";
+  }
 }
 
 }  // namespace
