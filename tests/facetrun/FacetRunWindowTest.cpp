@@ -22,6 +22,7 @@
 #include "games/facetrun/Global.h"
 #include "games/facetrun/MyButton.h"
 #include "games/facetrun/ReplayRecord.h"
+#include "shell/SavedGameState.h"
 #include "shell/ShellFixture.h"
 
 namespace {
@@ -801,6 +802,29 @@ TEST_F(FacetRunWindowTest, TheSpeedChosenInTheOptionsHoldsWhereTheUndoPointIsLoa
     ASSERT_NE(game->field->shotCube, nullptr);
     EXPECT_DOUBLE_EQ(game->field->shotCube->y - y, kHighStep) << "the next shot's step in one frame";
   }
+}
+
+// The program ends, or another kind starts, while the removed cubes of a landed move still fade out:
+// the save holds the game of before the click with that board's own score, and continues as it.
+TEST_F(FacetRunWindowTest, ASaveWhileRemovedCubesFadeHoldsTheBoardWithItsOwnScore) {
+  AFacetRunGame* game = Start(2);
+  ASSERT_NE(game, nullptr);
+  AMyButton* removing = PlayUntilAGroupCanGo(*game);
+  ASSERT_NE(removing, nullptr);
+  const KeptGame before = Keep(*game);
+  const int score = game->field->rules.Score;
+  ClickAndFreeze(*game, removing, true);
+  ASSERT_GT(game->scoreInProgress, score) << "the landed move has scored";
+  // The kind started again saves the game and loads it back at once.
+  ASSERT_TRUE(shell->StartGame(0, 2));
+  OConfig saved;
+  ASSERT_TRUE(tilebox::LoadSaveFile(tilebox::StateFilePath("FacetRun", 2), saved));
+  EXPECT_EQ(saved.GetInt("Game.GameField.Score", -1), score);
+  EXPECT_EQ(saved.GetInt("Game.Options.Score", -1), score) << "the score beside the board";
+  game = dynamic_cast<AFacetRunGame*>(shell->Game());
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->scoreInProgress, score) << "the loaded game's score before its first frame";
+  ExpectSameGame(*game, before);
 }
 
 }  // namespace
