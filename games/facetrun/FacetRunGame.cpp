@@ -302,6 +302,8 @@ void AFacetRunGame::CutToUndoPoint(std::vector<int>& record) {
 
 bool AFacetRunGame::LoadUndoPoint() {
   if (!field->Load(undoStore)) return false;
+  // The speed is the options' one, not the one of the click: the options may have changed it since.
+  field->rules.VV = ShotSpeed(speed);
   field->rules.newCubesDue = undoStore.GetInt("NewCubesNeeded", 0) != 0;
   CutToUndoPoint(moveRecord);
   recordOpen = false;
@@ -371,7 +373,12 @@ void AFacetRunGame::SaveState() {
   stateStore.SetString("Game.CurrentGameReplay", RecordText(record));
   stateStore.SetString("Game.OldGame", lastGame);
   SaveBoard(stateStore);
+  // The common keys store the window's score, which the frames keep at the live field's; beside a
+  // stored board it is that board's own (of before the click while a move is under way).
+  const int shown = scoreInProgress;
+  scoreInProgress = stateStore.GetInt("Game.GameField.Score", scoreInProgress);
   AGameWnd::SaveState();
+  scoreInProgress = shown;
 }
 
 void AFacetRunGame::LoadState(bool optionsOnly) {

@@ -96,8 +96,8 @@ class AFacetRunGame : public AFacetRunWnd {
   bool ReadReplayCubes();
   // A launch of the player has not yet settled (its undo point holds the game of before the click).
   bool MoveUnderWay() const;
-  // The field becomes the undo point's board, its new cubes due as then, the record cut back to it;
-  // false (the field unchanged) when the undo store holds no board.
+  // The field becomes the undo point's board, its new cubes due as then, the record cut back to it,
+  // at the speed the options set; false (the field unchanged) when the undo store holds no board.
   bool LoadUndoPoint();
   // The record as long as it was at the undo point.
   void CutToUndoPoint(std::vector<int>& record);

@@ -12,6 +12,7 @@
 
 #include "BoardFixture.h"
 #include "engine/ClipNum.h"
+#include "engine/ProgressBar.h"
 #include "engine/Random.h"
 #include "games/facetrun/BoardRules.h"
 #include "games/facetrun/FacetRunFamily.h"
@@ -21,6 +22,7 @@
 #include "games/facetrun/Global.h"
 #include "games/facetrun/MyButton.h"
 #include "games/facetrun/ReplayRecord.h"
+#include "shell/SavedGameState.h"
 #include "shell/ShellFixture.h"
 
 namespace {
@@ -222,6 +224,15 @@ class FacetRunWindowTest : public tilebox::test::ShellTest {
     }
     return nullptr;
   }
+  // Empties column 2, so that a shot from its top launcher has the whole board to fly; that launcher.
+  static AMyButton* OpenColumnTwo(AFacetRunGame& game) {
+    BoardRules board = game.field->rules;
+    for (int row = 1; row <= 11; ++row) board.cells[std::size_t(SpaceFacetRun::CellIndex(row, 2))] = 0;
+    game.RemoveLaunchers();
+    game.field->TakeBoard(board);
+    game.BuildLaunchers();
+    return game.launchers[SpaceFacetRun::kTopTable][1];
+  }
   // Clicks the launcher and lets the move run to where a test interrupts it: in flight, or landed with
   // its removed cubes still fading out.
   void ClickAndFreeze(AFacetRunGame& game, AMyButton* launcher, bool landed) {
@@ -281,13 +292,7 @@ TEST_F(FacetRunWindowTest, InTheBackgroundAShotFliesOnInSteadyStepsWithoutAPause
   host->SetForeground(false);
   game->OnRButtonUp(100, 100);
   EXPECT_FALSE(game->paused) << "the family has no pause";
-  // An empty column 2: the shot has the whole board to fly.
-  SpaceFacetRun::BoardRules board = game->field->rules;
-  for (int row = 1; row <= 11; ++row) board.cells[std::size_t(SpaceFacetRun::CellIndex(row, 2))] = 0;
-  game->RemoveLaunchers();
-  game->field->TakeBoard(board);
-  game->BuildLaunchers();
-  AMyButton* topTwo = game->launchers[SpaceFacetRun::kTopTable][1];
+  AMyButton* topTwo = OpenColumnTwo(*game);
   ASSERT_NE(topTwo, nullptr);
   shell->OnClick(topTwo);
   ASSERT_TRUE(game->moving);
@@ -753,6 +758,73 @@ TEST_F(FacetRunWindowTest, UndoAndTheEndOfADemoShowThePlayersScoreAtOnce) {
   ASSERT_EQ(game->scoreInProgress, score + 770);
   game->StopDemo(true);
   EXPECT_EQ(game->scoreInProgress, score);
+}
+
+// The speed set in the options holds when what follows the close loads the undo point: the picture
+// rebuild during a move, in flight or landed, and "UNDO" after the speed alone was changed. The next
+// shot flies at the speed chosen.
+TEST_F(FacetRunWindowTest, TheSpeedChosenInTheOptionsHoldsWhereTheUndoPointIsLoaded) {
+  constexpr int kLow = 0;
+  constexpr int kHigh = 5;
+  constexpr double kHighStep = kHigh * 6 + 6;
+  struct Case {
+    const char* what;
+    bool pictureChange;
+    bool landed;
+  };
+  const Case cases[] = {{"picture change, shot in flight", true, false},
+                        {"picture change, removed cubes fading", true, true},
+                        {"speed only, then undo", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AFacetRunGame* game = Start(1);
+    ASSERT_NE(game, nullptr);
+    auto* options = game->optionsScreen;
+    ASSERT_NE(options->speedBar, nullptr);
+    options->speedBar->SetValue(kLow);
+    game->OnChildClosed(options, 0);
+    AMyButton* removing = PlayUntilAGroupCanGo(*game);
+    ASSERT_NE(removing, nullptr);
+    ClickAndFreeze(*game, removing, c.landed);
+    options->speedBar->SetValue(kHigh);
+    if (c.pictureChange) options->previews[0]->SetFrame((game->skinSlots[0] + 1) % 6, -1);
+    game->OnChildClosed(options, 0);
+    if (!c.pictureChange) ClickUndo(*game);
+    ASSERT_FALSE(game->moving);
+    EXPECT_EQ(game->field->rules.VV, kHighStep);
+    AMyButton* topTwo = OpenColumnTwo(*game);
+    ASSERT_NE(topTwo, nullptr);
+    ASSERT_GT(TicksUntil([] { return !SpaceFacetRun::cubesFading; }, 100), 0);
+    shell->OnClick(topTwo);
+    ASSERT_TRUE(game->moving);
+    const double y = game->field->shotCube->y;
+    WindowTick();
+    ASSERT_NE(game->field->shotCube, nullptr);
+    EXPECT_DOUBLE_EQ(game->field->shotCube->y - y, kHighStep) << "the next shot's step in one frame";
+  }
+}
+
+// The program ends, or another kind starts, while the removed cubes of a landed move still fade out:
+// the save holds the game of before the click with that board's own score, and continues as it.
+TEST_F(FacetRunWindowTest, ASaveWhileRemovedCubesFadeHoldsTheBoardWithItsOwnScore) {
+  AFacetRunGame* game = Start(2);
+  ASSERT_NE(game, nullptr);
+  AMyButton* removing = PlayUntilAGroupCanGo(*game);
+  ASSERT_NE(removing, nullptr);
+  const KeptGame before = Keep(*game);
+  const int score = game->field->rules.Score;
+  ClickAndFreeze(*game, removing, true);
+  ASSERT_GT(game->scoreInProgress, score) << "the landed move has scored";
+  // The kind started again saves the game and loads it back at once.
+  ASSERT_TRUE(shell->StartGame(0, 2));
+  OConfig saved;
+  ASSERT_TRUE(tilebox::LoadSaveFile(tilebox::StateFilePath("FacetRun", 2), saved));
+  EXPECT_EQ(saved.GetInt("Game.GameField.Score", -1), score);
+  EXPECT_EQ(saved.GetInt("Game.Options.Score", -1), score) << "the score beside the board";
+  game = dynamic_cast<AFacetRunGame*>(shell->Game());
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->scoreInProgress, score) << "the loaded game's score before its first frame";
+  ExpectSameGame(*game, before);
 }
 
 }  // namespace
