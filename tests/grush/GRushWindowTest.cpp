@@ -88,8 +88,8 @@ class GRushWindowTest : public tilebox::test::ShellTest {
     tilebox::gameRegistry().Unregister(2);
   }
 
-  // The shell made, the kind started as the picker starts it, and its first game begun.
-  AMyGame* Start(int kind, int level = 0) {
+  // The shell made and the kind started as the picker starts it: its save loaded, nothing ticked yet.
+  AMyGame* Open(int kind) {
     if (shell == nullptr) MakeShell();
     if (currentScreen == nullptr) {
       shell->OEngine::Show(&currentScreen);
@@ -98,6 +98,11 @@ class GRushWindowTest : public tilebox::test::ShellTest {
     EXPECT_TRUE(shell->StartGame(2, kind));
     auto* game = dynamic_cast<AMyGame*>(shell->Game());
     EXPECT_NE(game, nullptr);
+    return game;
+  }
+  // The kind opened and its first game begun.
+  AMyGame* Start(int kind, int level = 0) {
+    AMyGame* game = Open(kind);
     if (game == nullptr) return nullptr;
     if (game->level != level) {
       game->level = level;
@@ -118,6 +123,21 @@ class GRushWindowTest : public tilebox::test::ShellTest {
     f.SetQuarterText(std::string(kFieldText, char(1)));
     for (int q = 0; q < kQuarters; ++q) f.Q(0, kRows - 1, q) = 1;
     f.UpdateSprites();
+  }
+  // The shipped rules with no start rows in every kind and difficulty.
+  static void WriteRulesWithoutStartRows() {
+    std::string rules;
+    std::istringstream in(*rules_);
+    for (std::string line; std::getline(in, line);)
+      rules += (line.find("StartLineCount") != std::string::npos ? line.substr(0, line.find('=')) + "= 0" : line) + "\n";
+    WriteSealed(kRuleFile, rules);
+  }
+  // A full main field without a move: every cell 1, 2, 1, 2 around, so that no turn makes a group
+  // or lets anything fall or slide.
+  static void LeaveNoMove() {
+    for (int c = 0; c < kColumns; ++c)
+      for (int r = 0; r < kRows; ++r)
+        for (int q = 0; q < kQuarters; ++q) Field().Q(c, r, q) = std::int8_t(q % 2 + 1);
   }
   // Plays the game to its end through the window and the game-over dialog to the top-10.
   void PlayToTop10(AMyGame& game, const char* name) {
@@ -305,20 +325,13 @@ TEST_F(GRushWindowTest, AGameSavedAtGameOverEndsAtOnceWhenLoaded) {
   AMyGame* game = Start(kStrip);
   ASSERT_NE(game, nullptr);
   RunToIdle();
-  // A dead field with a score, kept as the settle before the game-over label would keep it: every
-  // cell 1, 2, 1, 2 around, so that no turn makes a group or lets anything fall or slide.
-  for (int c = 0; c < kColumns; ++c)
-    for (int r = 0; r < kRows; ++r)
-      for (int q = 0; q < kQuarters; ++q) Field().Q(c, r, q) = std::int8_t(q % 2 + 1);
+  // A dead field with a score, kept as the settle before the game-over label would keep it.
+  LeaveNoMove();
   ASSERT_FALSE(Field().FindMove());
   Field().score = 500;
   Field().Save(grushGlobal().family.settledStore);
   DeleteShell();
-  MakeShell();
-  shell->OEngine::Show(&currentScreen);
-  firstDialogPending = false;
-  ASSERT_TRUE(shell->StartGame(2, kStrip));
-  game = dynamic_cast<AMyGame*>(shell->Game());
+  game = Open(kStrip);
   ASSERT_NE(game, nullptr);
   shell->shellState = kShellUncovering;
   PlayToTop10(*game, "Late");
@@ -446,15 +459,52 @@ TEST_F(GRushWindowTest, ASaveWithANewGamePendingKeepsOnlyTheReplayAndTheOptions)
 }
 
 TEST_F(GRushWindowTest, AStripFieldWithoutStartRowsEndsAtOnce) {
-  std::string rules;
-  std::istringstream in(*rules_);
-  for (std::string line; std::getline(in, line);)
-    rules += (line.find("StartLineCount") != std::string::npos ? line.substr(0, line.find('=')) + "= 0" : line) + "\n";
-  WriteSealed(kRuleFile, rules);
+  WriteRulesWithoutStartRows();
   AMyGame* game = Start(kStrip);
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(Field().TopmostRow(), -1);
   EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 100), 0);
+}
+
+TEST_F(GRushWindowTest, AContinuedFieldWithoutAMoveIsJudgedAsANewOneOfItsKind) {
+  // Saved with no move: Strip and Shift end at the load, Time plays on as its new game does, and a
+  // field whose row push waits is left to the push in every kind.
+  struct Case {
+    int kind;
+    bool pushPending;
+    bool ends;
+  };
+  for (const Case c : {Case{kStrip, false, true}, Case{kShift, false, true}, Case{kTime, false, false},
+                       Case{kStrip, true, false}, Case{kShift, true, false}, Case{kTime, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.pushPending ? ", push pending" : ""));
+    std::filesystem::remove(tilebox::StateFilePath("GRush", c.kind));
+    ASSERT_NE(Start(c.kind), nullptr);
+    RunToIdle();
+    LeaveNoMove();
+    ASSERT_FALSE(Field().FindMove());
+    Field().pushPending = c.pushPending;
+    Field().Save(grushGlobal().family.settledStore);
+    DeleteShell();
+    ASSERT_NE(Open(c.kind), nullptr);
+    EXPECT_EQ(Field().pushPending, c.pushPending);
+    EXPECT_EQ(Field().gameOver, c.ends);
+    DeleteShell();
+  }
+
+  // A Time field without start rows, new and then continued from its save.
+  WriteRulesWithoutStartRows();
+  std::filesystem::remove(tilebox::StateFilePath("GRush", kTime));
+  ASSERT_NE(Start(kTime), nullptr);
+  ASSERT_EQ(Field().TopmostRow(), -1);
+  for (int i = 0; i < 100; ++i) WindowTick();
+  ASSERT_FALSE(Field().gameOver);
+  DeleteShell();
+  ASSERT_NE(Open(kTime), nullptr);
+  EXPECT_EQ(Field().TopmostRow(), -1);
+  EXPECT_FALSE(Field().gameOver);
+  shell->shellState = kShellUncovering;
+  EXPECT_EQ(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 200), -1);
+  EXPECT_GT(grushGlobal().nextRow->visibleElems, 0) << "the rows come as they came before the save";
 }
 
 TEST_F(GRushWindowTest, TheOptionsKeepLimitsAndTakeTheirValuesOnlyOnOk) {
