@@ -1,6 +1,7 @@
 // Tests of the rotating-rows family window on the headless shell: play by clicks, game over and the top-10, saves, demo, replay, options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -274,6 +275,15 @@ TEST_F(GRushWindowTest, PauseIsIgnoredInStripAndShiftAndHidesTheTimeField) {
 }
 
 TEST_F(GRushWindowTest, APauseHidesTheFieldAndTheResumeShowsItAsItWas) {
+  // A hover frame of a colour nothing else on the screen has.
+  static constexpr int kFrameColour = 0xF01010;
+  OBitmap look(52, 52);
+  look.fillColor = kFrameColour;
+  look.Fill(nullptr);
+  look.SetPixel(0, 0, 0);  // the key colour: a clip of frames alone takes its top-left pixel's
+  tilebox::ClipFileWriter cursor;
+  cursor.AddImage(look);
+  ASSERT_TRUE(cursor.Write("clp/GRush/cursor.clp"));
   AMyGame* game = Start(kTime);
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(shell->redrawMode, kRedrawDirty);
@@ -281,20 +291,27 @@ TEST_F(GRushWindowTest, APauseHidesTheFieldAndTheResumeShowsItAsItWas) {
   grushGlobal().pictures.pictureChoices = {5, 2, 4, 1};
   Field().UpdateSprites();
   for (int i = 0; i < 100; ++i) WindowTick();  // the side labels land
+  ASSERT_EQ(Field().state, kIdle);
+  shell->OnMouseMove(CellX(2), CellY(kRows - 1));
+  WindowTick();
   auto board = [this] {
     std::vector<int> pixels;
     for (int y = 19; y < 19 + kRows * kCellPixels; y += 3)
       for (int x = 19; x < 19 + kColumns * kCellPixels; x += 3) pixels.push_back(shell->backBuffer->GetPixel(x, y));
     return pixels;
   };
+  auto framePixels = [](const std::vector<int>& pixels) { return std::count(pixels.begin(), pixels.end(), kFrameColour); };
   const std::vector<int> before = board();
+  ASSERT_GT(framePixels(before), 0) << "no hover frame before the pause";
   game->Pause();
   ASSERT_TRUE(game->paused);
   for (int i = 0; i < 60; ++i) WindowTick();  // the pause picture bounces over the field
+  const std::vector<int> paused = board();
   int quarters = 0;
-  for (const int pixel : board())
+  for (const int pixel : paused)
     for (const int s : grushGlobal().pictures.pictureChoices) quarters += pixel == 0x204080 + s * 0x030201;
   EXPECT_EQ(quarters, 0) << "the field shows under the pause";
+  EXPECT_EQ(framePixels(paused), 0) << "the hover frame shows under the pause";
   game->Resume();
   for (int i = 0; i < 100; ++i) WindowTick();  // the pause's words fly off (no row comes in yet)
   EXPECT_EQ(board(), before);
