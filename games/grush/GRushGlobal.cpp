@@ -33,8 +33,12 @@ void RGRushGlobal::ResetFields() {
   nextRow->NewField();
   nextRow->UpdateSprites();
   mainField->StartRecording();
-  // A new field without a move (no start rows) has ended, unless rows come by themselves.
-  if (!mainField->FindMove() && family.kind != kTime) mainField->gameOver = true;
+  JudgeFieldWithoutMove();
+}
+
+void RGRushGlobal::JudgeFieldWithoutMove() {
+  const bool moveFound = mainField->FindMove();
+  if (!moveFound && !mainField->pushPending && family.kind != kTime) mainField->gameOver = true;
 }
 
 bool RGRushGlobal::LoadMainConfig() { return LoadRuleFile(kRuleFile, settingsStore); }
@@ -70,8 +74,7 @@ bool RGRushGlobal::LoadFields(OConfig& store) {
   nextRow->NewField();
   const bool rowRead = nextRow->Load(store);
   nextRow->UpdateSprites();
-  // (A field saved with its push pending ends, or goes on, at the push.)
-  if (fieldRead && !mainField->pushPending && !mainField->FindMove()) mainField->gameOver = true;
+  if (fieldRead) JudgeFieldWithoutMove();
   return fieldRead && rowRead;
 }
 

@@ -30,6 +30,10 @@ struct RGRushGlobal {
   void ApplyFieldSettings();
   // A new game on both fields, recorded.
   void ResetFields();
+  // A main field just put on the board, new or loaded, that has no move is a finished game (it ends
+  // at its next tick), except in the Time kind, where rows come by themselves, and while a row push
+  // waits, which ends the game or goes on with it.
+  void JudgeFieldWithoutMove();
   bool LoadMainConfig();
   bool LoadDemoFile();
   bool LoadCursor();
@@ -37,8 +41,8 @@ struct RGRushGlobal {
   void CreateFields(RFieldScreen* screen, OSound* soundPlayer);
   // The fields and quarter clips go (a window's destruction).
   void DeleteFields();
-  // Both fields from a store; false when it holds no field they can have. A main field left
-  // without a move is a finished game: it ends at its next tick, as its settle would have ended it.
+  // Both fields from a store; false when it holds no field they can have. The main field read is
+  // judged as a new one of its kind (JudgeFieldWithoutMove).
   bool LoadFields(OConfig& store);
   // The settled game into a state store ("gamefield", "gamerow", "replay_data"), through the turn
   // field's keys so that its score and clock come back with it.

@@ -128,7 +128,6 @@ void RVisualField::ShowFrame(int column, int row) {
     OClip& frame = *frameSprites_[0];
     frame.x = x;
     frame.y = originY + kCellPixels * row - kFrameMargin;
-    frame.z = kFrameDepth;
     frame.visible = true;
     return;
   }
@@ -148,6 +147,9 @@ void RVisualField::HideFrames() {
 void RVisualField::SetSpritesHidden(bool hidden) {
   for (auto& sprite : quarterSprites_)
     if (sprite != nullptr) sprite->z = hidden ? kHiddenDepth : kQuarterDepth;
+  // The frames go behind with the field and come back as they stood (shown or not, where they were).
+  for (auto& frame : frameSprites_)
+    if (frame != nullptr) frame->z = hidden ? kHiddenDepth : kFrameDepth;
 }
 
 void RVisualField::PlaySound(int id) {

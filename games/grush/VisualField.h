@@ -39,7 +39,7 @@ class RVisualField : public RTurnField {
   void OnHover(int x, int y);
   void ShowFrame(int column, int row) override;
   void HideFrames() override;
-  // Pause: every quarter sprite goes behind the background; resume: back in front.
+  // Pause: every quarter sprite and highlight frame goes behind the background; resume: back in front.
   void SetSpritesHidden(bool hidden);
 
   int originX = 19;

@@ -1,6 +1,7 @@
 // Tests of the rotating-rows family window on the headless shell: play by clicks, game over and the top-10, saves, demo, replay, options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,8 +89,8 @@ class GRushWindowTest : public tilebox::test::ShellTest {
     tilebox::gameRegistry().Unregister(2);
   }
 
-  // The shell made, the kind started as the picker starts it, and its first game begun.
-  AMyGame* Start(int kind, int level = 0) {
+  // The shell made and the kind started as the picker starts it: its save loaded, nothing ticked yet.
+  AMyGame* Open(int kind) {
     if (shell == nullptr) MakeShell();
     if (currentScreen == nullptr) {
       shell->OEngine::Show(&currentScreen);
@@ -98,6 +99,11 @@ class GRushWindowTest : public tilebox::test::ShellTest {
     EXPECT_TRUE(shell->StartGame(2, kind));
     auto* game = dynamic_cast<AMyGame*>(shell->Game());
     EXPECT_NE(game, nullptr);
+    return game;
+  }
+  // The kind opened and its first game begun.
+  AMyGame* Start(int kind, int level = 0) {
+    AMyGame* game = Open(kind);
     if (game == nullptr) return nullptr;
     if (game->level != level) {
       game->level = level;
@@ -118,6 +124,21 @@ class GRushWindowTest : public tilebox::test::ShellTest {
     f.SetQuarterText(std::string(kFieldText, char(1)));
     for (int q = 0; q < kQuarters; ++q) f.Q(0, kRows - 1, q) = 1;
     f.UpdateSprites();
+  }
+  // The shipped rules with no start rows in every kind and difficulty.
+  static void WriteRulesWithoutStartRows() {
+    std::string rules;
+    std::istringstream in(*rules_);
+    for (std::string line; std::getline(in, line);)
+      rules += (line.find("StartLineCount") != std::string::npos ? line.substr(0, line.find('=')) + "= 0" : line) + "\n";
+    WriteSealed(kRuleFile, rules);
+  }
+  // A full main field without a move: every cell 1, 2, 1, 2 around, so that no turn makes a group
+  // or lets anything fall or slide.
+  static void LeaveNoMove() {
+    for (int c = 0; c < kColumns; ++c)
+      for (int r = 0; r < kRows; ++r)
+        for (int q = 0; q < kQuarters; ++q) Field().Q(c, r, q) = std::int8_t(q % 2 + 1);
   }
   // Plays the game to its end through the window and the game-over dialog to the top-10.
   void PlayToTop10(AMyGame& game, const char* name) {
@@ -254,6 +275,15 @@ TEST_F(GRushWindowTest, PauseIsIgnoredInStripAndShiftAndHidesTheTimeField) {
 }
 
 TEST_F(GRushWindowTest, APauseHidesTheFieldAndTheResumeShowsItAsItWas) {
+  // A hover frame of a colour nothing else on the screen has.
+  static constexpr int kFrameColour = 0xF01010;
+  OBitmap look(52, 52);
+  look.fillColor = kFrameColour;
+  look.Fill(nullptr);
+  look.SetPixel(0, 0, 0);  // the key colour: a clip of frames alone takes its top-left pixel's
+  tilebox::ClipFileWriter cursor;
+  cursor.AddImage(look);
+  ASSERT_TRUE(cursor.Write("clp/GRush/cursor.clp"));
   AMyGame* game = Start(kTime);
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(shell->redrawMode, kRedrawDirty);
@@ -261,20 +291,27 @@ TEST_F(GRushWindowTest, APauseHidesTheFieldAndTheResumeShowsItAsItWas) {
   grushGlobal().pictures.pictureChoices = {5, 2, 4, 1};
   Field().UpdateSprites();
   for (int i = 0; i < 100; ++i) WindowTick();  // the side labels land
+  ASSERT_EQ(Field().state, kIdle);
+  shell->OnMouseMove(CellX(2), CellY(kRows - 1));
+  WindowTick();
   auto board = [this] {
     std::vector<int> pixels;
     for (int y = 19; y < 19 + kRows * kCellPixels; y += 3)
       for (int x = 19; x < 19 + kColumns * kCellPixels; x += 3) pixels.push_back(shell->backBuffer->GetPixel(x, y));
     return pixels;
   };
+  auto framePixels = [](const std::vector<int>& pixels) { return std::count(pixels.begin(), pixels.end(), kFrameColour); };
   const std::vector<int> before = board();
+  ASSERT_GT(framePixels(before), 0) << "no hover frame before the pause";
   game->Pause();
   ASSERT_TRUE(game->paused);
   for (int i = 0; i < 60; ++i) WindowTick();  // the pause picture bounces over the field
+  const std::vector<int> paused = board();
   int quarters = 0;
-  for (const int pixel : board())
+  for (const int pixel : paused)
     for (const int s : grushGlobal().pictures.pictureChoices) quarters += pixel == 0x204080 + s * 0x030201;
   EXPECT_EQ(quarters, 0) << "the field shows under the pause";
+  EXPECT_EQ(framePixels(paused), 0) << "the hover frame shows under the pause";
   game->Resume();
   for (int i = 0; i < 100; ++i) WindowTick();  // the pause's words fly off (no row comes in yet)
   EXPECT_EQ(board(), before);
@@ -305,20 +342,13 @@ TEST_F(GRushWindowTest, AGameSavedAtGameOverEndsAtOnceWhenLoaded) {
   AMyGame* game = Start(kStrip);
   ASSERT_NE(game, nullptr);
   RunToIdle();
-  // A dead field with a score, kept as the settle before the game-over label would keep it: every
-  // cell 1, 2, 1, 2 around, so that no turn makes a group or lets anything fall or slide.
-  for (int c = 0; c < kColumns; ++c)
-    for (int r = 0; r < kRows; ++r)
-      for (int q = 0; q < kQuarters; ++q) Field().Q(c, r, q) = std::int8_t(q % 2 + 1);
+  // A dead field with a score, kept as the settle before the game-over label would keep it.
+  LeaveNoMove();
   ASSERT_FALSE(Field().FindMove());
   Field().score = 500;
   Field().Save(grushGlobal().family.settledStore);
   DeleteShell();
-  MakeShell();
-  shell->OEngine::Show(&currentScreen);
-  firstDialogPending = false;
-  ASSERT_TRUE(shell->StartGame(2, kStrip));
-  game = dynamic_cast<AMyGame*>(shell->Game());
+  game = Open(kStrip);
   ASSERT_NE(game, nullptr);
   shell->shellState = kShellUncovering;
   PlayToTop10(*game, "Late");
@@ -446,15 +476,52 @@ TEST_F(GRushWindowTest, ASaveWithANewGamePendingKeepsOnlyTheReplayAndTheOptions)
 }
 
 TEST_F(GRushWindowTest, AStripFieldWithoutStartRowsEndsAtOnce) {
-  std::string rules;
-  std::istringstream in(*rules_);
-  for (std::string line; std::getline(in, line);)
-    rules += (line.find("StartLineCount") != std::string::npos ? line.substr(0, line.find('=')) + "= 0" : line) + "\n";
-  WriteSealed(kRuleFile, rules);
+  WriteRulesWithoutStartRows();
   AMyGame* game = Start(kStrip);
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(Field().TopmostRow(), -1);
   EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 100), 0);
+}
+
+TEST_F(GRushWindowTest, AContinuedFieldWithoutAMoveIsJudgedAsANewOneOfItsKind) {
+  // Saved with no move: Strip and Shift end at the load, Time plays on as its new game does, and a
+  // field whose row push waits is left to the push in every kind.
+  struct Case {
+    int kind;
+    bool pushPending;
+    bool ends;
+  };
+  for (const Case c : {Case{kStrip, false, true}, Case{kShift, false, true}, Case{kTime, false, false},
+                       Case{kStrip, true, false}, Case{kShift, true, false}, Case{kTime, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.pushPending ? ", push pending" : ""));
+    std::filesystem::remove(tilebox::StateFilePath("GRush", c.kind));
+    ASSERT_NE(Start(c.kind), nullptr);
+    RunToIdle();
+    LeaveNoMove();
+    ASSERT_FALSE(Field().FindMove());
+    Field().pushPending = c.pushPending;
+    Field().Save(grushGlobal().family.settledStore);
+    DeleteShell();
+    ASSERT_NE(Open(c.kind), nullptr);
+    EXPECT_EQ(Field().pushPending, c.pushPending);
+    EXPECT_EQ(Field().gameOver, c.ends);
+    DeleteShell();
+  }
+
+  // A Time field without start rows, new and then continued from its save.
+  WriteRulesWithoutStartRows();
+  std::filesystem::remove(tilebox::StateFilePath("GRush", kTime));
+  ASSERT_NE(Start(kTime), nullptr);
+  ASSERT_EQ(Field().TopmostRow(), -1);
+  for (int i = 0; i < 100; ++i) WindowTick();
+  ASSERT_FALSE(Field().gameOver);
+  DeleteShell();
+  ASSERT_NE(Open(kTime), nullptr);
+  EXPECT_EQ(Field().TopmostRow(), -1);
+  EXPECT_FALSE(Field().gameOver);
+  shell->shellState = kShellUncovering;
+  EXPECT_EQ(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 200), -1);
+  EXPECT_GT(grushGlobal().nextRow->visibleElems, 0) << "the rows come as they came before the save";
 }
 
 TEST_F(GRushWindowTest, TheOptionsKeepLimitsAndTakeTheirValuesOnlyOnOk) {

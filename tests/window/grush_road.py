@@ -186,17 +186,61 @@ def field_moves(program, seconds, what):
 
 def pause_and_resume(program):
     """The pause key hides the Time field, a click on it brings it back as it stood (a Novice field at
-    its start: no row comes in meanwhile). The three screens are kept for a person to look at."""
+    its start: no row comes in meanwhile). The hover frame of the cell under the pointer hides with the
+    field and stands there again at the resume. The screens are kept for a person to look at."""
+    c, r = 3, ROWS - 1  # a cell of the bottom row, below where the pause picture bounces
+    x0, y0 = ORIGIN + CELL * c - 5, ORIGIN + CELL * r - 5
+    frame_box = (x0, y0, x0 + CELL + 10, y0 + CELL + 10)  # the frame stands 5 pixels round its cell
+
+    def near(a, b):
+        return sum(abs(p - q) for p, q in zip(a, b)) < 40
+
+    def still_frame_box():
+        shot = program.shot()
+        end = time.time() + 4.0
+        while time.time() < end:
+            time.sleep(0.3)
+            again = program.shot()
+            if again.difference(shot, frame_box, step=1) == 0:
+                return again
+            shot = again
+        road.fail("the cell under the pointer did not stand still")
+        return shot
+
     program.move(*road.REST)
     time.sleep(0.5)
     before = program.shot("before the pause")
+    program.move(*centre(c, r))
+    time.sleep(0.5)
+    hovered = still_frame_box()
+    program.keep(hovered, "hover frame")
+    frame = [(x, y) for y in range(frame_box[1], frame_box[3]) for x in range(frame_box[0], frame_box[2])
+             if not near(hovered.at(x, y), before.at(x, y))]
+    if len(frame) < 100:
+        road.fail("the pointer over cell (%d, %d) drew no hover frame (%d pixels changed)" % (c, r, len(frame)))
+        return
+
+    def frame_shown(shot):
+        """The part of the frame's pixels that show as the frame showed them."""
+        return sum(near(shot.at(x, y), hovered.at(x, y)) for x, y in frame) / len(frame)
+
     road.run("xdotool", "key", "Pause")
     time.sleep(2.5)  # the pause picture bounces over the field
-    program.shot("paused")
-    program.click(300, 300)
-    program.move(*road.REST)
+    paused = still_frame_box()
+    program.keep(paused, "paused")
+    if frame_shown(paused) > 0.2:
+        road.fail("paused, the hover frame still shows over the hidden field (%.0f%% of it)"
+                  % (100 * frame_shown(paused)))
+    program.click(*centre(c, r))  # the click that ends the pause turns nothing; the pointer stays
     time.sleep(2.0)  # the pause's words fly off
-    after = program.shot("after the resume")
+    resumed = still_frame_box()
+    program.keep(resumed, "after the resume")
+    if frame_shown(resumed) < 0.9:
+        road.fail("after the resume the hover frame does not stand round cell (%d, %d) again (%.0f%% of it)"
+                  % (c, r, 100 * frame_shown(resumed)))
+    program.move(*road.REST)
+    time.sleep(0.5)
+    after = program.shot("pointer off the field")
     if after.difference(before, FIELD) > 1.0:
         road.fail("after the resume the field is not as it stood before the pause (difference %.1f)"
                   % after.difference(before, FIELD))
