@@ -127,47 +127,30 @@ TEST_F(GameFrameTest, MenuLabelPausesAtOnceAndOpensTheMenuAfterItsExplosion) {
 
 // In the pack's own cell of the second font (24 x 23): a letter stands raised by up to a fifth of
 // its height and trembles up by up to a third of it, yet no line of a demo's or a replay's side
-// panel reaches into the line above it.
-TEST_F(GameFrameTest, TheSidePanelLinesOfADemoAndAReplayStandClearOfEachOther) {
+// panel reaches into the kind's box or the line above it, or down into the score's caption, where
+// the family's anchor stands as high as the window's default or higher.
+TEST_F(GameFrameTest, TheSidePanelLinesOfADemoAndAReplayStandClearOfTheBoxAndOfEachOther) {
   ASSERT_TRUE(WriteLooks("clp/alph2.clp", 39, 1, 24, 23));
   MakeShell();
   StartRunningGame();
   TestGame* game = Game();
-  auto bottom = [](const AClipString* label) {
-    int lowest = std::numeric_limits<int>::min();
-    for (OClip* letter : label->letters) {
-      int x = 0, y = 0;
-      AClipString::GetLetterHome(letter, x, y);
-      lowest = std::max(lowest, y + letter->height);
-    }
-    return lowest;
-  };
-  auto reach = [](const AClipString* label) {
-    int highest = std::numeric_limits<int>::max();
-    for (OClip* letter : label->letters) {
-      int x = 0, y = 0;
-      AClipString::GetLetterHome(letter, x, y);
-      highest = std::min(highest, y - letter->height / 3);
-    }
-    return highest;
-  };
-  for (const bool replay : {false, true}) {
-    SCOPED_TRACE(replay ? "replay" : "demo");
-    if (replay) {
-      game->StartReplay(false);
-    } else {
-      game->StartDemo(true);
-    }
-    const AClipString* first = replay ? game->replayLabel : game->demoLabel;
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(game->clickToLabel, nullptr);
-    ASSERT_NE(game->playLabel, nullptr);
-    EXPECT_GE(reach(game->clickToLabel), bottom(first));
-    EXPECT_GE(reach(game->playLabel), bottom(game->clickToLabel));
-    if (replay) {
-      game->StopReplay(false);
-    } else {
-      game->StopDemo(false);
+  const GamePoint anchors[] = {game->overlayAnchor, {540, 100}};
+  for (const GamePoint anchor : anchors) {
+    game->overlayAnchor = anchor;
+    for (const bool replay : {false, true}) {
+      SCOPED_TRACE(std::string(replay ? "replay" : "demo") + " at " + std::to_string(anchor.y));
+      if (replay) {
+        game->StartReplay(false);
+      } else {
+        game->StartDemo(true);
+      }
+      ExpectPlaybackLinesClear(*game, replay ? game->replayLabel : game->demoLabel,
+                               SpanOf(game->scoreLabel, false).top);
+      if (replay) {
+        game->StopReplay(false);
+      } else {
+        game->StopDemo(false);
+      }
     }
   }
 }
