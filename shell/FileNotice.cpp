@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Window.h"
+#include "platform/Files.h"
 #include "shell/SavedGameState.h"
 
 namespace tilebox {
@@ -32,17 +33,21 @@ bool ShowOnce(const std::string& path, const std::string& sort, const std::strin
 
 bool NoticeOncePerFile(const std::string& path, const std::string& text) { return ShowOnce(path, text, text); }
 
-std::string FailedSaveText(const std::string& path, bool closing) {
+std::string FailedSaveText(const std::string& path, bool closing, bool copyBefore) {
   const std::string failed = "The game could not save the file \"" + path + "\"";
-  if (!closing) return failed + ".\nThe copy saved before was kept; the game goes on.";
+  if (!closing) {
+    return failed + (copyBefore ? ".\nThe copy saved before was kept" : ".\nThere was no copy saved before") +
+           "; the game goes on.";
+  }
   const bool game = path.rfind(std::string(kSaveFolder) + "/", 0) == 0;
-  return failed + " as it closed.\nThis session's " + (game ? "game was" : "settings were") +
-         " not saved; the copy saved before was kept.";
+  return failed + " as it closed.\nThis session's " + (game ? "game was" : "settings were") + " not saved; " +
+         (copyBefore ? "the copy saved before was kept." : "there was no copy saved before.");
 }
 
 void ReportFailedSave(const std::string& path) {
+  // A failed write leaves the file as it was: what stands now is what stood before the save.
   // A file whose saves failed during play is not told of again at the end.
-  ShowOnce(path, FailedSaveText(path), FailedSaveText(path, closingNow));
+  ShowOnce(path, FailedSaveText(path), FailedSaveText(path, closingNow, platform::FileExists(path)));
 }
 
 ClosingSaves::ClosingSaves() : before_(closingNow) { closingNow = true; }

@@ -1,6 +1,8 @@
 // AGameWnd: side-panel labels, the pause, demo and replay overlays, game over and the two save files.
 #include "shell/GameWnd.h"
 
+#include <algorithm>
+
 #include "engine/ClipString.h"
 #include "engine/Controls.h"
 #include "engine/Music.h"
@@ -8,6 +10,7 @@
 #include "shell/MainWnd.h"
 #include "shell/OptionsWnd.h"
 #include "shell/ShellGlobals.h"
+#include "shell/SidePanelLayout.h"
 
 namespace {
 
@@ -81,13 +84,16 @@ void AGameWnd::RemakeOverlay(AClipString*& label, OClip* font, int x, int y, con
 }
 
 void AGameWnd::RemakePlaybackLabels(AClipString*& first, const char* text) {
-  // The first line stands clear of the kind's box above it. The lines are 33 pixels apart: a
-  // letter of the second font (23 high) may stand raised by a fifth of its height and tremble up by
-  // a third of it, and at a closer spacing a line's letters reach into the line above.
+  // A letter of the second font (23 high) may stand raised by a fifth of its height and tremble up
+  // by a third of it: up to 10 pixels above its line. So the first line stands that far below the
+  // kind's box and its rim (or lower, where the family's anchor puts it), and the lines are 33
+  // pixels apart: at a closer spacing a line's letters reach into the line above.
+  constexpr int kAboveLine = 10;
   const GamePoint a = overlayAnchor;
-  RemakeOverlay(first, fontClip2, a.x, a.y + 10, text, -10000);
-  RemakeOverlay(clickToLabel, fontClip2, a.x, a.y + 43, "Click to", -10000);
-  RemakeOverlay(playLabel, fontClip2, a.x + 40, a.y + 76, "play", -10000);
+  const int top = std::max(a.y + 10, tilebox::kKindBoxRimBottom + kAboveLine);
+  RemakeOverlay(first, fontClip2, a.x, top, text, -10000);
+  RemakeOverlay(clickToLabel, fontClip2, a.x, top + 33, "Click to", -10000);
+  RemakeOverlay(playLabel, fontClip2, a.x + 40, top + 66, "play", -10000);
 }
 
 void AGameWnd::HideOverlay(AClipString* label) {

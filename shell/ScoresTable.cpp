@@ -1,25 +1,31 @@
 // The top-10 table of one game kind: records by score and their tab-separated text form.
 #include "shell/ScoresTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 
 namespace {
 
 // A signed decimal number as the table reads it: leading blanks, a sign, digits up to the first
-// other character, no digits = 0; the value wraps to 32 bits.
+// other character, no digits = 0. A number beyond what an int holds reads as the int nearest to it,
+// however many digits it has, so that a bound applied afterwards refuses it (it never wraps into
+// a small score).
 int ReadScore(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  std::uint32_t value = 0;
+  constexpr std::int64_t kBeyond = std::int64_t{std::numeric_limits<int>::max()} + 1;
+  std::int64_t value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    value = std::min(value * 10 + (text[i] - '0'), kBeyond);
   }
-  if (negative) value = 0u - value;
-  return static_cast<int>(value);
+  if (negative) value = -value;
+  constexpr std::int64_t kLowest = std::numeric_limits<int>::min();
+  return static_cast<int>(std::clamp(value, kLowest, kBeyond - 1));
 }
 
 // Collects the three leading fields of a line; the text after the third TAB is the score.

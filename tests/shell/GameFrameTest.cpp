@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <limits>
 
 #include "ShellFixture.h"
@@ -9,6 +11,7 @@
 #include "engine/Music.h"
 #include "engine/ProgressBar.h"
 #include "engine/Sound.h"
+#include "platform/Files.h"
 #include "shell/GameOverWnd.h"
 #include "shell/FileNotice.h"
 #include "shell/SavedGameState.h"
@@ -124,47 +127,30 @@ TEST_F(GameFrameTest, MenuLabelPausesAtOnceAndOpensTheMenuAfterItsExplosion) {
 
 // In the pack's own cell of the second font (24 x 23): a letter stands raised by up to a fifth of
 // its height and trembles up by up to a third of it, yet no line of a demo's or a replay's side
-// panel reaches into the line above it.
-TEST_F(GameFrameTest, TheSidePanelLinesOfADemoAndAReplayStandClearOfEachOther) {
+// panel reaches into the kind's box or the line above it, or down into the score's caption, where
+// the family's anchor stands as high as the window's default or higher.
+TEST_F(GameFrameTest, TheSidePanelLinesOfADemoAndAReplayStandClearOfTheBoxAndOfEachOther) {
   ASSERT_TRUE(WriteLooks("clp/alph2.clp", 39, 1, 24, 23));
   MakeShell();
   StartRunningGame();
   TestGame* game = Game();
-  auto bottom = [](const AClipString* label) {
-    int lowest = std::numeric_limits<int>::min();
-    for (OClip* letter : label->letters) {
-      int x = 0, y = 0;
-      AClipString::GetLetterHome(letter, x, y);
-      lowest = std::max(lowest, y + letter->height);
-    }
-    return lowest;
-  };
-  auto reach = [](const AClipString* label) {
-    int highest = std::numeric_limits<int>::max();
-    for (OClip* letter : label->letters) {
-      int x = 0, y = 0;
-      AClipString::GetLetterHome(letter, x, y);
-      highest = std::min(highest, y - letter->height / 3);
-    }
-    return highest;
-  };
-  for (const bool replay : {false, true}) {
-    SCOPED_TRACE(replay ? "replay" : "demo");
-    if (replay) {
-      game->StartReplay(false);
-    } else {
-      game->StartDemo(true);
-    }
-    const AClipString* first = replay ? game->replayLabel : game->demoLabel;
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(game->clickToLabel, nullptr);
-    ASSERT_NE(game->playLabel, nullptr);
-    EXPECT_GE(reach(game->clickToLabel), bottom(first));
-    EXPECT_GE(reach(game->playLabel), bottom(game->clickToLabel));
-    if (replay) {
-      game->StopReplay(false);
-    } else {
-      game->StopDemo(false);
+  const GamePoint anchors[] = {game->overlayAnchor, {540, 100}};
+  for (const GamePoint anchor : anchors) {
+    game->overlayAnchor = anchor;
+    for (const bool replay : {false, true}) {
+      SCOPED_TRACE(std::string(replay ? "replay" : "demo") + " at " + std::to_string(anchor.y));
+      if (replay) {
+        game->StartReplay(false);
+      } else {
+        game->StartDemo(true);
+      }
+      ExpectPlaybackLinesClear(*game, replay ? game->replayLabel : game->demoLabel,
+                               SpanOf(game->scoreLabel, false).top);
+      if (replay) {
+        game->StopReplay(false);
+      } else {
+        game->StopDemo(false);
+      }
     }
   }
 }
@@ -336,6 +322,48 @@ TEST_F(GameFrameTest, AFailedSaveIsReportedOncePerFileAndKeepsTheOldFile) {
   EXPECT_EQ(atExit.find("goes on"), std::string::npos) << atExit;
   EXPECT_NE(atExit.find("This session's game was not saved; the copy saved before was kept."), std::string::npos);
   EXPECT_NE(FailedSaveText("tilebox.cfg", true).find("This session's settings were not saved"), std::string::npos);
+}
+
+TEST_F(GameFrameTest, AFailedSaveSaysWhetherACopyWasSavedBefore) {
+  // The game's file is gone (as for a first game of the kind); the others were saved before.
+  const std::string files[] = {"save/testgame_1.sav", "save/testgame.sav", "tilebox.cfg"};
+  const bool before[] = {false, true, true};
+  MakeShell();
+  StartRunningGame();
+  DeleteShell();
+  ASSERT_EQ(std::remove(files[0].c_str()), 0);
+  MakeShell();
+  StartRunningGame();
+  Game()->scoreInProgress = 900;
+  {
+    FileSizeLimit full(16);
+    DeleteShell();  // every file fails as the program closes
+  }
+  for (std::size_t i = 0; i < std::size(files); ++i) ASSERT_EQ(platform::FileExists(files[i]), before[i]) << files[i];
+  ForgetFileNotices();  // a new run
+  MakeShell();
+  StartRunningGame();
+  {
+    FileSizeLimit full(16);
+    Game()->SaveState();  // the game's two files fail during play
+  }
+  DeleteShell();
+  const std::string kept = "the copy saved before was kept";
+  const std::string none = "there was no copy saved before";
+  ASSERT_EQ(host->MessageBoxes().size(), std::size(files) + 2);
+  for (std::size_t i = 0; i < host->MessageBoxes().size(); ++i) {
+    const std::string& file = files[i % 3];
+    const bool copy = before[i % 3];
+    std::string shown = host->MessageBoxes()[i].text;
+    for (char& c : shown) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(shown.find("\"" + file + (i < 3 ? "\" as it closed" : "\".")), std::string::npos) << shown;
+    EXPECT_NE(shown.find(copy ? kept : none), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(copy ? none : kept), std::string::npos) << shown;
+  }
+  EXPECT_NE(host->MessageBoxes()[0].text.find("This session's game was not saved; there was no copy saved before."),
+            std::string::npos);
+  EXPECT_NE(host->MessageBoxes()[3].text.find("\nThere was no copy saved before; the game goes on."),
+            std::string::npos);
 }
 
 TEST_F(GameFrameTest, GameOverQualification) {

@@ -1,6 +1,7 @@
 // The save files: paths, the common keys and the continue rule's inputs, the options and damaged files.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,50 @@ TEST(SavedGameState, TheTop10ReadFromASaveHoldsWhatAGameWrites) {
   for (const auto& [score, rec] : table.records) read.emplace_back(score, rec.name);
   const std::vector<std::pair<int, std::string>> expected = {{0, "NOBODY"}, {500, std::string(25, 'W')}, {99999999, "Ann"}};
   EXPECT_EQ(read, expected);
+}
+
+TEST(SavedGameState, ATop10ScoreBeyondTheCounterIsRefusedWhateverItsWidth) {
+  // The score field of a hand-made save, and the score read back (none: the record is refused).
+  const struct {
+    const char* text;
+    std::optional<int> score;
+  } cases[] = {
+      {"99999999", 99999999},
+      {"100000000", std::nullopt},
+      {"2147483647", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"4294967296", std::nullopt},            // 2^32
+      {"4294967396", std::nullopt},            // 2^32 + 100
+      {"4294967295", std::nullopt},            // 2^32 - 1
+      {"18446744073709551716", std::nullopt},  // 2^64 + 100
+      {"340282366920938463463374607431768211556", std::nullopt},  // 2^128 + 100
+      {"-1", std::nullopt},
+      {"-4294967196", std::nullopt},  // -(2^32 - 100)
+      {"-18446744073709551516", std::nullopt},
+      {"0", 0},
+      {"-0", 0},
+      {"00000000000000000000000000000099999999", 99999999},  // leading zeros of any width
+      {"  +500x", 500},                                         // as the table reads a number
+      {"99999999 4294967396", 99999999},
+      {"lots", 0},
+  };
+  for (const auto& c : cases) {
+    OConfig store;
+    store.SetString("Game.Scores.Table", std::string("d\tAnn\t1\t") + c.text + "\n");
+    SavedCommonState state;
+    TScoresTable table;
+    tilebox::ReadCommonKeys(store, state, table);
+    if (c.score) {
+      ASSERT_EQ(table.records.size(), 1u) << c.text;
+      EXPECT_EQ(table.records.begin()->first, *c.score) << c.text;
+    } else {
+      EXPECT_TRUE(table.records.empty()) << c.text << " read as " << table.records.begin()->first;
+    }
+    // Saved back as it was read.
+    std::string saved;
+    table.ToText(saved);
+    EXPECT_EQ(saved, c.score ? "d\tAnn\t1\t" + std::to_string(*c.score) + "\n" : "") << c.text;
+  }
 }
 
 TEST(SavedGameState, MissingOrBadCommonKeysCountAsAFailedRead) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +24,52 @@
 #include "shell/MainWnd.h"
 #include "shell/OptionsWnd.h"
 #include "shell/ShellGlobals.h"
+#include "shell/SidePanelLayout.h"
 #include "ShellData.h"
 #include "support/ScratchFolder.h"
 
 namespace tilebox::test {
+
+// Where a label's letters may stand, as rows from `top` to `bottom` (exclusive) and columns from
+// `left` to `right`: a letter stands at its home (its raise included) and, when the label
+// trembles, up to a third of its height above it.
+struct LetterSpan {
+  int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+  int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
+};
+inline LetterSpan SpanOf(const AClipString* label, bool trembles = true) {
+  LetterSpan span;
+  for (const OClip* letter : label->letters) {
+    int x = 0, y = 0;
+    AClipString::GetLetterHome(letter, x, y);
+    span.top = std::min(span.top, y - (trembles ? letter->height / 3 : 0));
+    span.bottom = std::max(span.bottom, y + letter->height);
+    span.left = std::min(span.left, x - (trembles ? letter->width / 3 : 0));
+    span.right = std::max(span.right, x + letter->width);
+  }
+  return span;
+}
+
+// The three side-panel lines of a game playing by itself (`first`, then "Click to" and "play")
+// stand below the kind's box and its rim, each below the one above, above the row `below` (where
+// the labels under them begin) and inside the window.
+inline void ExpectPlaybackLinesClear(const AGameWnd& game, const AClipString* first, int below) {
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(game.clickToLabel, nullptr);
+  ASSERT_NE(game.playLabel, nullptr);
+  const AClipString* lines[] = {first, game.clickToLabel, game.playLabel};
+  int above = kKindBoxRimBottom;
+  for (const AClipString* line : lines) {
+    SCOPED_TRACE(line->text);
+    ASSERT_FALSE(line->letters.empty());
+    const LetterSpan span = SpanOf(line);
+    EXPECT_GE(span.top, above) << "reaches into what stands above";
+    EXPECT_GE(span.left, 0);
+    EXPECT_LE(span.right, 800);
+    above = span.bottom;
+  }
+  EXPECT_LE(above, below) << "reaches into the labels below";
+}
 
 // A headless 800 x 600 window, the shared clips and dialogs as the application window builds
 // them, and the shell screen initialised from a scratch data folder; the test family is

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "shell/SidePanelLayout.h"
 #include "tools/generator/Canvas.h"
 #include "tools/generator/ClipBuilders.h"
 #include "tools/generator/Emblems.h"
@@ -135,7 +136,9 @@ void DrawSidePanel(Canvas& c, double left, Rgb accent, Family family) {
   // labels start at the panel's left edge, so the recesses do too, and the upper one begins just
   // under the title bar, above the raised letters of the family's name.
   const double boxLeft = left - 2;
-  for (auto [top, height] : {std::pair{kTitleBarBottom + 2, 134.0 - kTitleBarBottom - 2}, std::pair{442.0, 152.0}}) {
+  // The game window places its lines below the upper one by the same measure.
+  for (auto [top, height] : {std::pair{kTitleBarBottom + 2, kKindBoxBottom - kTitleBarBottom - 2},
+                             std::pair{442.0, 152.0}}) {
     Look recess{Mix(palette::kDusk, palette::kInk, 0.35)};
     recess.sunken = true;
     recess.relief = 0.12;
