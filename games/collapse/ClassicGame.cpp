@@ -20,10 +20,6 @@ constexpr int kDemoPauseMs = 1300;
 constexpr int kStarAlphaStep = -40;
 // SetStartLevel's mark of a start level the next Init takes.
 constexpr int kStartLevelMark = 1000;
-// The rows-left display stands this far right of the "lines" caption, 700 at the least and at most
-// where its four digits still end inside the window.
-constexpr int kRowsLeftGap = 8;
-constexpr double kRowsLeftRightmost = 712.0;
 // The fade level at which the next row's exploding pieces go.
 constexpr int kRowFadeGone = 252;
 
@@ -147,15 +143,8 @@ std::unique_ptr<CPiece> CClassicCollapseGame::MakePiece(int colour) {
 
 void CClassicCollapseGame::ShowRowsLeft(bool shown) {
   if (screen == nullptr) return;
-  // Beside the "lines" caption, clear of its last letter (each level's caption is laid out anew).
-  const double x = std::clamp(double(global.CaptionRight() + kRowsLeftGap), 700.0, kRowsLeftRightmost);
-  if (shown && hasRowsLeft_ && x != rowsLeftX_) {
-    screen->Remove(rowsLeft);
-    hasRowsLeft_ = false;
-  }
   if (shown && !hasRowsLeft_) {
-    rowsLeft = screen->AddNumber(x, 310.0, 4, rowsLeftValue_);
-    rowsLeftX_ = x;
+    rowsLeft = screen->AddNumber(kRowsLeftX, kRowsLeftY, 4, rowsLeftValue_);
     hasRowsLeft_ = true;
   } else if (!shown && hasRowsLeft_) {
     screen->Remove(rowsLeft);

@@ -119,7 +119,6 @@ class CClassicCollapseGame : public CGameField {
   CBonusPictures bonusPictures_;
   CRowMarkers markers_;
   bool hasRowsLeft_ = false;
-  double rowsLeftX_ = 0;
   int rowsLeftValue_ = 0;
   bool hasLevelLabel_ = false;
   bool rowFading_ = false;

@@ -110,19 +110,19 @@ void CGlobal::PlaySound(int id) const {
 }
 
 void CGlobal::ShowTimeCaption() {
-  if (caption != nullptr) caption->Show("time", 600, 302);
+  if (caption != nullptr) caption->Show("time", 600, 302, kPanelTextRight);
 }
 
 void CGlobal::ShowLinesCaption() {
-  if (caption != nullptr) caption->Show("lines", 600, 310);
+  if (caption != nullptr) caption->Show("lines", 600, int(kRowsLeftY), kLinesCaptionRight);
 }
 
 void CGlobal::ShowCompScoreCaption() {
-  if (caption != nullptr) caption->Show("comp score", 600, 300);
+  if (caption != nullptr) caption->Show("comp score", 600, 300, kPanelTextRight);
 }
 
 void CGlobal::ShowForThisBlockCaption() {
-  if (caption != nullptr) caption->Show("for this\nblock", 600, 240);
+  if (caption != nullptr) caption->Show("for this\nblock", 600, 240, kPanelTextRight);
 }
 
 void CGlobal::HideCaption() {

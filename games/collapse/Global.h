@@ -52,14 +52,24 @@ class CTableSoundPlayer : public CSoundPlayer {
 };
 extern CTableSoundPlayer familySound;
 
+// The side panel's texts end by this x: inside the panel's boxes, whose rims end at 796, and inside
+// the top-10 dialog, which covers the window from x 6 to 786, so that no letter shows in the strip
+// right of it.
+inline constexpr int kPanelTextRight = 786;
+// Classic's rows-left number: its four digits end at the panel texts' right, and the "lines" caption
+// ends before them. A glyph's cell has blank sides, so the caption's last cell may reach 3 pixels
+// into the first digit's and their letters still stand apart.
+inline constexpr double kRowsLeftX = 693.0;
+inline constexpr double kRowsLeftY = 310.0;
+inline constexpr int kLinesCaptionRight = 696;
+
 // The side-panel caption the family window puts on the screen; the rules only name its text.
 class CCaption {
  public:
   virtual ~CCaption() = default;
-  virtual void Show(const char* text, int x, int y) = 0;
+  // Shows the text from (x, y); letters that would end past `right` are drawn closer.
+  virtual void Show(const char* text, int x, int y, int right) = 0;
   virtual void Hide() = 0;
-  // Where the shown caption's letters end on the screen; 0 when that is not known.
-  virtual int Right() const { return 0; }
 };
 
 // Counters that pace the modes for the whole program run: a new game, and the new family window
@@ -124,8 +134,6 @@ class CGlobal {
   void ShowCompScoreCaption();
   void ShowForThisBlockCaption();
   void HideCaption();
-  // Where the caption's letters end; 0 without a caption.
-  int CaptionRight() const { return caption != nullptr ? caption->Right() : 0; }
 
   CSoundPlayer* soundPlayer;
   int timeBuildLine = 0;

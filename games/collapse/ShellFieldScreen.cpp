@@ -18,8 +18,6 @@ namespace SpaceCollapse {
 
 namespace {
 
-// Labels on the side panel end this far inside the window's right edge.
-constexpr int kPanelRight = 796;
 // The most a text's letters are drawn closer to fit.
 constexpr int kMostCloser = 12;
 
@@ -184,7 +182,7 @@ void CShellFieldScreen::SetLabel(ScreenItem label, const std::string& text, int 
   shown->Clear();
   shown->Build(fontClip4, screen_, x, y, text.c_str(), depth, false, 0);
   // A long line (a two-digit series of Turn Play) is drawn closer, not cut off at the window's edge.
-  SqueezeLines(*shown, kPanelRight);
+  SqueezeLines(*shown, kPanelTextRight);
   shown->Show();
 }
 
@@ -261,16 +259,15 @@ CClipCaption::CClipCaption(OEngine* boardScreen, OClip* font, OClip* particle)
 
 CClipCaption::~CClipCaption() = default;
 
-void CClipCaption::Show(const char* text, int x, int y) {
+void CClipCaption::Show(const char* text, int x, int y, int right) {
   // The captions of the modes are set in the fourth font.
   label_->Clear();
   label_->Build(fontClip4, screen_, x, y, text, -100, false, 0);
+  FitText(*label_, right, -100);
   label_->Show();
 }
 
 void CClipCaption::Hide() { label_->Hide(); }
-
-int CClipCaption::Right() const { return TextRight(*label_); }
 
 void CClipCaption::Tick() { label_->Tick(); }
 

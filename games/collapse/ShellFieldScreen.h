@@ -74,9 +74,8 @@ class CClipCaption : public CCaption {
  public:
   CClipCaption(OEngine* boardScreen, OClip* font, OClip* particle);
   ~CClipCaption() override;
-  void Show(const char* text, int x, int y) override;
+  void Show(const char* text, int x, int y, int right) override;
   void Hide() override;
-  int Right() const override;
   void Tick();
 
  private:

@@ -26,6 +26,8 @@ using Rows = std::vector<std::string>;
 using SpaceCollapse::CBetweenLevelsGame;
 using SpaceCollapse::CClassicCollapseGame;
 using SpaceCollapse::ClassicLevel;
+using SpaceCollapse::kRowsLeftX;
+using SpaceCollapse::kRowsLeftY;
 
 // A rule text of the given easy levels and Classic values.
 std::string RuleText(const std::vector<ClassicLevel>& levels, const std::string& more = "") {
@@ -249,13 +251,13 @@ TEST_F(ClassicGameTest, RowsArriveUntilTheLevelEndsThenTheFillPaysAndTheNextLeve
   Start({kPlain, {3, 1, 3, 600, 300, 0, 0}});
   EXPECT_EQ(game.timeStep, 100);
   EXPECT_EQ(game.timeFragStep, 100);
-  ASSERT_NE(screen.NumberAt(700.0, 310.0), nullptr);
-  EXPECT_EQ(screen.NumberAt(700.0, 310.0)->value, 2);
+  ASSERT_NE(screen.NumberAt(kRowsLeftX, kRowsLeftY), nullptr);
+  EXPECT_EQ(screen.NumberAt(kRowsLeftX, kRowsLeftY)->value, 2);
   Play({"......", "......", "......", "012012", "120120"});
   ASSERT_TRUE(RunUntil([&] { return game.rowAdded == 1; }));
   EXPECT_EQ(game.timeBuildLine, 500);
   EXPECT_EQ(game.timeFragStep, 83);
-  EXPECT_EQ(screen.NumberAt(700.0, 310.0)->value, 1);
+  EXPECT_EQ(screen.NumberAt(kRowsLeftX, kRowsLeftY)->value, 1);
   ASSERT_TRUE(RunUntil([&] { return game.endLevelEffect; }));
   EXPECT_EQ(game.currentLevel, 1);
   ASSERT_NE(screen.Shown("Level complete"), nullptr);
@@ -434,7 +436,7 @@ TEST_F(ClassicGameTest, TheCyclingBlockRunsThroughTheLevelsColoursAlsoInTheBoard
 TEST_F(ClassicGameTest, AStageAsTheFirstLevelKeepsTheScoreForTheLevelsAfterIt) {
   Start({kStage, kPlain});
   ASSERT_TRUE(game.stageRunning);
-  EXPECT_EQ(screen.NumberAt(700.0, 310.0), nullptr);  // no rows-left display during a stage
+  EXPECT_EQ(screen.NumberAt(kRowsLeftX, kRowsLeftY), nullptr);  // no rows-left display during a stage
   ASSERT_TRUE(RunUntil([&] { return !game.stage.introPhase; }));
   // Clear the stage's board at once: its points doubled, then the next level keeps them.
   game.stage.ClearBoard();

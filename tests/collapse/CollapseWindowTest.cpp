@@ -1,8 +1,11 @@
 // Tests of the tile-collapse family window on the headless shell: the Collector entry, play, autosave, demo, skins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "engine/ClipNum.h"
 #include "engine/ClipString.h"
@@ -19,6 +22,8 @@
 #include "games/collapse/TurnGame.h"
 #include "shell/SavedGameState.h"
 #include "shell/ShellFixture.h"
+#include "tools/generator/Build.h"
+#include "tools/generator/InterfaceArt.h"
 
 namespace {
 
@@ -37,6 +42,79 @@ bool WriteFamilyData() {
     ok = tilebox::test::WriteLooks(std::string("clp/tumbletile/") + name + ".clp", 0, 2, 40, 40) && ok;
   }
   return tilebox::test::WriteLooks("clp/tumbletile/p1.clp", 0, 1, 580, 5) && ok;
+}
+
+// The pack's letter fonts as the generator draws them, written where the shell loads its fonts from.
+void WriteGeneratedFonts() {
+  for (const auto& font : tilebox::generator::FontClips()) {
+    const std::vector<std::uint8_t> bytes = tilebox::generator::ClipFileBytes(font);
+    std::ofstream out(font.path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+}
+
+// Columns from `left` to `right`, both included.
+struct Span {
+  int left = 1 << 20;
+  int right = -1;
+};
+
+// The inside of the side panel's boxes across, as the family's background draws them: along a row
+// of the panel's lower box (the bottom eighth of the picture), the run of its evenly shaded inside
+// from the panel's middle out to the rim on either side.
+Span PanelBoxInside() {
+  for (const auto& clip : tilebox::generator::ShellClips()) {
+    if (clip.path != "clp/jp8.clp") continue;
+    const auto& image = clip.images.at(0).image;
+    const int row = image.height * 7 / 8;
+    auto even = [&](int a, int b) {
+      const std::uint32_t p = image.argb[std::size_t(row * image.width + a)];
+      const std::uint32_t q = image.argb[std::size_t(row * image.width + b)];
+      for (int shift : {0, 8, 16}) {
+        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 3) return false;
+      }
+      return true;
+    };
+    Span inside;
+    inside.left = inside.right = image.width - image.width / 8;
+    while (inside.left > 0 && even(inside.left - 1, inside.left)) --inside.left;
+    while (inside.right + 1 < image.width && even(inside.right + 1, inside.right)) ++inside.right;
+    return inside;
+  }
+  return {};
+}
+
+// Where a clip is drawn across: its picture's cell, and its ink (its half-opaque pixels).
+struct Drawn {
+  Span cell, ink;
+};
+
+// The shown clips of the screen whose pictures are glyphs of the font, standing on the line from
+// y (a letter stands up to a fifth of the font's height above or below it), left to right.
+std::vector<Drawn> GlyphsOnLine(const OEngine& screen, const OClip& font, int y) {
+  std::set<const void*> glyphs;
+  for (const OClip* glyph : font.sequences) {
+    for (const OBitmap* frame : glyph->frames) glyphs.insert(frame->data);
+  }
+  std::vector<Drawn> drawn;
+  for (const OClip* clip : screen.clips) {
+    const OBitmap* picture = clip->layers.empty() ? nullptr : clip->layers[0];
+    if (!clip->visible || picture == nullptr || glyphs.count(picture->data) == 0) continue;
+    if (std::abs(clip->y - y) > 0.2 * font.height) continue;
+    const int left = int(clip->x) + picture->offsetX;
+    Drawn d;
+    d.cell = {left, left + picture->Width() - 1};
+    for (int py = 0; py < picture->Height(); ++py) {
+      for (int px = 0; px < picture->Width(); ++px) {
+        if (*picture->MaskAt(px, py) >= 128) continue;
+        d.ink.left = std::min(d.ink.left, left + px);
+        d.ink.right = std::max(d.ink.right, left + px);
+      }
+    }
+    drawn.push_back(d);
+  }
+  std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.cell.left < b.cell.left; });
+  return drawn;
 }
 
 class CollapseWindowTest : public tilebox::test::ShellTest {
@@ -417,6 +495,50 @@ TEST_F(CollapseWindowTest, ASidePanelLineTooLongForTheWindowIsDrawnCloserAndTheO
     EXPECT_LT(after[i].first, before[i].first) << i;
     EXPECT_GE(after[i].first, after[i - 1].first) << i;
     EXPECT_EQ(double(after[i].first), label.letters[i]->x) << i;
+  }
+}
+
+// Classic's "lines" caption with its rows-left number, and Turn Play's "comp score" caption with the
+// computer's score below it, in the pack's own fonts: every letter and digit shows its ink inside
+// the panel's boxes, and no part of its picture reaches the strip right of the top-10 dialog (which
+// covers the game when the game ends); the caption's ink ends before the number's begins. The
+// captions' letters are spaced at random: each game lays them out anew.
+TEST_F(CollapseWindowTest, SidePanelCaptionsAndNumbersStandInsideThePanelBoxAndTheTop10Dialog) {
+  WriteGeneratedFonts();
+  const Span box = PanelBoxInside();
+  ASSERT_LT(box.left, box.right);
+  MakeShell();
+  ASSERT_NE(top10Dialog, nullptr);
+  const Span dialog{top10Dialog->originX, top10Dialog->originX + top10Dialog->width - 1};
+  auto expectInside = [&](const std::vector<Drawn>& line, const char* what) {
+    for (const Drawn& glyph : line) {
+      EXPECT_GE(glyph.ink.left, box.left) << what;
+      EXPECT_LE(glyph.ink.right, box.right) << what;
+      EXPECT_GE(glyph.cell.left, dialog.left) << what;
+      EXPECT_LE(glyph.cell.right, dialog.right) << what;
+    }
+  };
+  const struct {
+    int pickerKind;
+    int captionY, numberY;
+    std::size_t letters, digits;
+  } lines[] = {{2, 310, 310, 5, 4}, {4, 300, 327, 9, 8}};  // "lines" and its rows; "comp score" and its score
+  for (const auto& line : lines) {
+    AMyGame* game = StartKind(line.pickerKind);
+    ASSERT_NE(game, nullptr);
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(testing::Message() << "kind " << line.pickerKind << ", game " << round);
+      game->NewGame();
+      const std::vector<Drawn> caption = GlyphsOnLine(*shell, *fontClip4, line.captionY);
+      const std::vector<Drawn> number = GlyphsOnLine(*shell, *fontClip2, line.numberY);
+      ASSERT_EQ(caption.size(), line.letters);
+      ASSERT_EQ(number.size(), line.digits);
+      expectInside(caption, "caption");
+      expectInside(number, "number");
+      if (line.captionY == line.numberY) {
+        EXPECT_LT(caption.back().ink.right + 2, number.front().ink.left) << "the caption runs into its number";
+      }
+    }
   }
 }
 

@@ -146,7 +146,7 @@ class FakeScreen : public SpaceCollapse::CFieldScreen {
 
 class RecordingCaption : public SpaceCollapse::CCaption {
  public:
-  void Show(const char* text, int x, int y) override { shown = std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y); }
+  void Show(const char* text, int x, int y, int /*right*/) override { shown = std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y); }
   void Hide() override { shown = "hidden"; }
   std::string shown;
 };

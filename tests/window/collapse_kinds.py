@@ -24,6 +24,17 @@ SAVES = {"remover": "tumbletile_2.sav", "turn": "tumbletile_3.sav", "adv": "tumb
 NAME = "Clicker"
 ADVANCED = road.ADVANCED
 NEXT_ROW_TOP = 588 - int(ADVANCED.cell)  # the Collapse next row's pieces stand on the window's floor
+# Right of the top-10 dialog (x 6 to 786) the side panel stays in sight: beside the captions and
+# numbers of Turn Play and Classic (y 290 to 350) it shows the panel's dark ground, no letter.
+STRIP = (787, 290, 800, 350)
+
+
+def panel_clear_of_strip(shot, title):
+    x0, y0, x1, y1 = STRIP
+    brightest = max(max(shot.at(x, y)) for x in range(x0, x1) for y in range(y0, y1))
+    if brightest > 150:
+        road.fail("%s: the side panel's letters reach the strip right of the top-10 dialog (a pixel of %d)"
+                  % (title, brightest))
 
 
 def play_remover(program):
@@ -49,6 +60,7 @@ def play_turn(program):
     first = program.shot("turn play")
     if first.letters(road.TURN_LINE) < road.LETTERS or not road.players_turn(first):
         road.fail("Turn Play: the side panel does not say it is the player's turn")
+    panel_clear_of_strip(first, "Turn Play")
     series, current = 2, 2
     moves = computer_turns = 0
     try:
@@ -187,7 +199,7 @@ def play_rising(program, kind):
     rules = RISING[kind]
     title = rules["title"]
     board, palette = road.pick_tiles(program, KINDS[kind], rules["geometry"])
-    program.shot(title.lower())
+    panel_clear_of_strip(program.shot(title.lower()), title)
     tally = {"removals": 0, "levels": 1, "bonus": False}
     for game in range(1, 4):
         failures = len(road.failures)
