@@ -44,19 +44,48 @@ main_build() {
   rm -f "$log"
 }
 
+# beside NAME COMMAND...: starts a step in the background, beside the steps that follow; its output,
+# with its time, is kept and printed by `join`, which returns the step's exit code.
+beside() {
+  beside_log=$(mktemp)
+  echo "== $1: started beside the next steps (its output follows them)"
+  step "$@" >"$beside_log" 2>&1 &
+  beside_pid=$!
+}
+join() {
+  local rc=0
+  wait "$beside_pid" || rc=$?
+  cat "$beside_log"
+  rm -f "$beside_log"
+  return "$rc"
+}
+
 step "set-up" scripts/setup.sh --tests
 step "main build" main_build
 failed=0
 step "unit tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE window || failed=1
 # The real-window tests (label window) mostly wait on the game's own pace, rows that rise and shots
 # that fly, each on an X server of its own: twice as many of them as there are cores run side by
-# side, and nothing else runs beside them (under a parallel build their timing slips).
-step "real-window tests" ctest --test-dir build --output-on-failure -j "$((jobs * 2))" -L window || failed=1
+# side. Beside them the sanitizer build and its soaks run at the lowest priority, in the processor
+# time the window tests leave unused: the soaks are bounded by ticks of the game's clock, not by
+# time, so a slower pace only makes them longer. The other ASan/UBSan tests (among them the audio
+# tests, which wait on the output's own thread) run after them at the usual priority.
+beside "real-window tests" ctest --test-dir build --output-on-failure -j "$((jobs * 2))" -L window
+# One clang build with ASan, UBSan and the fuzzer's coverage serves the sanitizers' tests and the
+# fuzz runs (left out when a unit test failed: the run then ends with the window tests).
+if [ "$failed" -eq 0 ]; then
+  if step "sanitizer build" nice -n 19 scripts/sanitized-build.sh; then
+    step "ASan soaks" nice -n 19 scripts/test-asan.sh -L soak || failed=1
+  else
+    failed=1
+  fi
+fi
+join || failed=1
+[ "$failed" -eq 0 ] || exit 1
+step "ASan/UBSan tests" scripts/test-asan.sh -LE soak || exit 1
+
 [ "$failed" -eq 0 ] || exit 1
 
-# One clang build with ASan, UBSan and the fuzzer's coverage serves the next two steps.
-step "sanitizer build" scripts/sanitized-build.sh
-step "ASan/UBSan tests and soaks" scripts/test-asan.sh
 # Every target for a bounded time from its seed corpus, as many at once as there are cores.
 step "fuzz runs" scripts/test-fuzz.sh 15
 step "play test" scripts/test-play.sh

@@ -6,6 +6,21 @@ function(tilebox_library name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE tilebox_warnings)
+  tilebox_unity_library(${name})
+endfunction()
+
+# tilebox_unity_library(NAME): with TILEBOX_UNITY_LIBRARIES (the sanitizer builds), up to eight of
+# the library's files compiled as one: the headers they share are compiled once for all of them. A
+# file whose file-local names clash with a neighbour's is kept out with the source property
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+function(tilebox_unity_library name)
+  if(TILEBOX_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # As for the test binaries: g++ takes an included file for a header (see below).
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # tilebox_test_binary(NAME DIR DEPS...): one GoogleTest binary of every .cpp in DIR,

@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 std::mutex installLock;
-std::atomic<AudioDevice*> current{nullptr};
+std::atomic<AudioDevice*> currentDevice{nullptr};
 
 // Owns the installed device. Built on first use, which happens while the first of the global
 // players is constructed, so it outlives both.
@@ -21,12 +21,12 @@ std::unique_ptr<AudioDevice>& Owned() {
 }  // namespace
 
 AudioDevice& audio() {
-  if (AudioDevice* d = current.load(std::memory_order_acquire)) return *d;
+  if (AudioDevice* d = currentDevice.load(std::memory_order_acquire)) return *d;
   std::lock_guard lk(installLock);
   auto& owned = Owned();
   if (!owned) {
     owned = MakeSdlAudio();
-    current.store(owned.get(), std::memory_order_release);
+    currentDevice.store(owned.get(), std::memory_order_release);
   }
   return *owned;
 }
@@ -35,14 +35,14 @@ std::unique_ptr<AudioDevice> InstallAudio(std::unique_ptr<AudioDevice> device) {
   std::lock_guard lk(installLock);
   auto& owned = Owned();
   auto previous = std::exchange(owned, std::move(device));
-  current.store(owned.get(), std::memory_order_release);
+  currentDevice.store(owned.get(), std::memory_order_release);
   return previous;
 }
 
 HeadlessAudio& InstallHeadlessAudio() {
   // A recorder already installed is reset rather than replaced: the music thread may be inside
   // one of its calls, so it must stay alive.
-  if (auto* installed = dynamic_cast<HeadlessAudio*>(current.load(std::memory_order_acquire))) {
+  if (auto* installed = dynamic_cast<HeadlessAudio*>(currentDevice.load(std::memory_order_acquire))) {
     installed->Reset();
     return *installed;
   }

@@ -8,7 +8,7 @@ dir=build-tsan
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 flags="-O1 -g1 -DNDEBUG"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEBOX_SANITIZE=thread -DTILEBOX_WERROR=ON \
-  -DTILEBOX_ONLY_TESTS=ON -DTILEBOX_BENCH=OFF -DTILEBOX_UNITY_TESTS=ON \
+  -DTILEBOX_ONLY_TESTS=ON -DTILEBOX_BENCH=OFF -DTILEBOX_UNITY_TESTS=ON -DTILEBOX_UNITY_LIBRARIES=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
 cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target audio_tests
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \

@@ -28,6 +28,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -544,12 +545,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
-  // A fresh data folder, as the build makes it for the program; the program runs inside it.
+  // A fresh data folder, as the build makes it for the program; the program runs inside it. Where
+  // TILEBOX_SOAK_DATA names a folder the data tool made (once, for every soak of a run), it is copied.
   tilebox::test::ScratchFolder folder;
-  const tilebox::test::ToolRun made = tilebox::test::RunTool(TILEBOX_DATA_TOOL, {"build", "data"});
-  if (made.code != 0) {
-    std::fprintf(stderr, "soak: FAIL: tilebox-data build: %s%s\n", made.out.c_str(), made.err.c_str());
-    return 1;
+  const char* sharedData = std::getenv("TILEBOX_SOAK_DATA");
+  if (sharedData != nullptr && *sharedData != '\0') {
+    std::error_code error;
+    std::filesystem::copy(sharedData, "data", std::filesystem::copy_options::recursive, error);
+    if (error) {
+      std::fprintf(stderr, "soak: FAIL: copying the data folder %s: %s\n", sharedData, error.message().c_str());
+      return 1;
+    }
+  } else {
+    const tilebox::test::ToolRun made = tilebox::test::RunTool(TILEBOX_DATA_TOOL, {"build", "data"});
+    if (made.code != 0) {
+      std::fprintf(stderr, "soak: FAIL: tilebox-data build: %s%s\n", made.out.c_str(), made.err.c_str());
+      return 1;
+    }
   }
   std::filesystem::current_path(folder.Path() / "data");
   if (tour) SeedFinishedGames();
