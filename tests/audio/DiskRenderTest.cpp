@@ -103,23 +103,58 @@ class DiskRenderTest : public AudioTest {
   std::unique_ptr<platform::AudioDevice> previous;
 };
 
+// The one SDL output open in the test; 0 when none is.
+SDL_AudioDeviceID OpenOutput() {
+  for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+  }
+  return 0;
+}
+
 // The state of the one SDL output open in the test: PLAYING while it mixes, PAUSED while it is
 // held, STOPPED when none is open.
 SDL_AudioStatus OutputStatus() {
-  for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
-    const SDL_AudioStatus status = SDL_GetAudioDeviceStatus(id);
-    if (status != SDL_AUDIO_STOPPED) return status;
-  }
-  return SDL_AUDIO_STOPPED;
+  const SDL_AudioDeviceID id = OpenOutput();
+  return id != 0 ? SDL_GetAudioDeviceStatus(id) : SDL_AUDIO_STOPPED;
 }
 
-bool OutputPausesWithin(int ms) {
+// The waits below are for states that hold until the test starts something again; their limit
+// only keeps a broken device from hanging the test.
+constexpr int kPatience = 10000;
+
+bool OutputPausesWithin(int ms = kPatience) {
   return WaitFor([] { return OutputStatus() == SDL_AUDIO_PAUSED; }, ms);
 }
 
-bool OutputClosesWithin(int ms) {
+bool OutputClosesWithin(int ms = kPatience) {
   return WaitFor([] { return OutputStatus() == SDL_AUDIO_STOPPED; }, ms);
 }
+
+// Once a sound has started (the output then mixes), the output leaves PLAYING only when nothing
+// plays any more: it pauses, then after its quiet spell closes, and it plays again only at the
+// next start. Unlike either of those states, this one lasts however late the test looks.
+bool SoundEndsWithin(int ms = kPatience) {
+  return WaitFor([] { return OutputStatus() != SDL_AUDIO_PLAYING; }, ms);
+}
+
+// Holds the open output's mixer while it lives: no block is mixed, so nothing that plays ends
+// and the output does not pause, however long the test takes meanwhile. The device takes the
+// same (recursive) lock as it starts a sound. Only while the device's closer is not due to close
+// the output (a long quiet spell, or a song open): it takes the device's own lock before this one.
+class HeldOutput {
+ public:
+  HeldOutput() : id_(OpenOutput()) {
+    if (id_ != 0) SDL_LockAudioDevice(id_);
+  }
+  ~HeldOutput() {
+    if (id_ != 0) SDL_UnlockAudioDevice(id_);
+  }
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+
+ private:
+  SDL_AudioDeviceID id_;
+};
 
 void DiskRenderTest::CloseAfterAQuietSpell() {
   ASSERT_TRUE(platform::audio().Open());
@@ -268,10 +303,10 @@ TEST_F(DiskRenderTest, SoundStartedAsTheOutputClosesRendersWholeAndOnce) {
   sound.SetVolume(65535);
   for (int ms = 80; ms <= 130; ms += 10) {
     sound.Play(1, true);
-    ASSERT_TRUE(OutputPausesWithin(3000));
+    ASSERT_TRUE(SoundEndsWithin());  // the quiet starts
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     sound.Play(2, true);
-    ASSERT_TRUE(OutputClosesWithin(3000));  // which completes the file
+    ASSERT_TRUE(OutputClosesWithin());  // which completes the file
     const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
     EXPECT_TRUE(std::abs(rendered - kAlone) < 0.02 * kAlone || std::abs(rendered - kAfter) < 0.02 * kAfter)
         << "started " << ms << " ms into the quiet: " << rendered << " samples";
