@@ -33,8 +33,8 @@ SDL_AudioStatus OutputStatus() {
 }
 
 // The waits below are for states that hold until the test starts something again; their limit
-// only keeps a broken device from hanging the test.
-constexpr int kPatience = 10000;
+// only keeps a broken device from hanging the test (a song takes seconds to play out).
+constexpr int kPatience = 60000;
 
 bool OutputPausesWithin(int ms = kPatience) {
   return WaitFor([] { return OutputStatus() == SDL_AUDIO_PAUSED; }, ms);
@@ -89,10 +89,15 @@ class DiskRenderTest : public AudioTest {
     previous = platform::InstallAudio(quietSpell.count() > 0 ? platform::MakeSdlAudio(quietSpell)
                                                              : platform::MakeSdlAudio());
   }
-  // Closes the SDL device (which flushes the file) and returns the loudest 16-bit sample.
-  int Peak() {
+  // Closes the SDL device and returns what it rendered. SDL reports an output stopped as it
+  // starts closing it, before the file is complete; the device, once gone, has closed it.
+  std::vector<std::uint8_t> Rendered() {
     platform::InstallAudio(std::move(previous));
-    auto bytes = audiotest::ReadFile(output);
+    return audiotest::ReadFile(output);
+  }
+  // Closes the SDL device and returns the loudest 16-bit sample.
+  int Peak() {
+    const auto bytes = Rendered();
     int peak = 0;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
       std::int16_t s;
@@ -236,8 +241,7 @@ TEST_F(DiskRenderTest, SoundStartedWhilePausedRendersWhole) {
       sound.Play(1, true);
       EXPECT_TRUE(OutputPausesWithin());
     }
-    Peak();  // closes the output, which completes the file
-    const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
+    const double rendered = double(SoundingSamples(Rendered()));
     EXPECT_GT(rendered, 0.98 * kSamples) << (voices ? "voice" : "memory slot");
     EXPECT_LT(rendered, 1.02 * kSamples) << (voices ? "voice" : "memory slot");
   }
@@ -283,10 +287,11 @@ TEST_F(DiskRenderTest, OutputClosesAfterAQuietSpellAndEverySoundOpensItAgain) {
     EXPECT_TRUE(std::filesystem::exists(output)) << c.what << ": opened as it starts";
     EXPECT_TRUE(OutputClosesWithin()) << c.what;
     EXPECT_FALSE(c.playing()) << c.what;
+    // The closer closes the file before it ends.
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; }, kPatience)) << c.what;
     const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
     EXPECT_GT(rendered, 0.98 * kSamples) << c.what << ": closed only once it ended";
     EXPECT_LT(rendered, 1.02 * kSamples) << c.what;
-    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; }, kPatience)) << c.what;
   }
   platform::Sequencer& songs = device.Songs();
   ASSERT_TRUE(songs.Open("tune.mid"));
@@ -313,19 +318,21 @@ TEST_F(DiskRenderTest, SoundStartedAsTheOutputClosesRendersWholeAndOnce) {
   audiotest::WriteFile("first.wav", audiotest::WavImage(1, 22050, 16, kFirst));
   audiotest::WriteFile("second.wav", audiotest::WavImage(1, 22050, 16, kSecond));
   constexpr std::chrono::milliseconds kSpell{100};
-  StartDevice(kSpell);
-  OSound sound;
-  ASSERT_TRUE(sound.SetDirectSound(nullptr, true));
-  ASSERT_TRUE(sound.Load(1, "first.wav"));
-  ASSERT_TRUE(sound.Load(2, "second.wav"));
-  sound.SetVolume(65535);
   for (int ms = 80; ms <= 130; ms += 10) {
-    sound.Play(1, true);
-    ASSERT_TRUE(SoundEndsWithin());  // the quiet starts
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    sound.Play(2, true);
-    ASSERT_TRUE(OutputClosesWithin());  // which completes the file
-    const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
+    StartDevice(kSpell);
+    {
+      OSound sound;
+      ASSERT_TRUE(sound.SetDirectSound(nullptr, true));
+      ASSERT_TRUE(sound.Load(1, "first.wav"));
+      ASSERT_TRUE(sound.Load(2, "second.wav"));
+      sound.SetVolume(65535);
+      sound.Play(1, true);
+      ASSERT_TRUE(SoundEndsWithin());  // the quiet starts
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      sound.Play(2, true);
+      ASSERT_TRUE(OutputClosesWithin());
+    }
+    const double rendered = double(SoundingSamples(Rendered()));
     EXPECT_TRUE(std::abs(rendered - kAlone) < 0.02 * kAlone || std::abs(rendered - kAfter) < 0.02 * kAfter)
         << "started " << ms << " ms into the quiet: " << rendered << " samples";
   }
