@@ -17,6 +17,59 @@ using audiotest::WaitFor;
 
 namespace {
 
+// The one SDL output open in the test; 0 when none is.
+SDL_AudioDeviceID OpenOutput() {
+  for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+  }
+  return 0;
+}
+
+// The state of the one SDL output open in the test: PLAYING while it mixes, PAUSED while it is
+// held, STOPPED when none is open.
+SDL_AudioStatus OutputStatus() {
+  const SDL_AudioDeviceID id = OpenOutput();
+  return id != 0 ? SDL_GetAudioDeviceStatus(id) : SDL_AUDIO_STOPPED;
+}
+
+// The waits below are for states that hold until the test starts something again; their limit
+// only keeps a broken device from hanging the test (a song takes seconds to play out).
+constexpr int kPatience = 60000;
+
+bool OutputPausesWithin(int ms = kPatience) {
+  return WaitFor([] { return OutputStatus() == SDL_AUDIO_PAUSED; }, ms);
+}
+
+bool OutputClosesWithin(int ms = kPatience) {
+  return WaitFor([] { return OutputStatus() == SDL_AUDIO_STOPPED; }, ms);
+}
+
+// Once a sound has started (the output then mixes), the output leaves PLAYING only when nothing
+// plays any more: it pauses, then after its quiet spell closes, and it plays again only at the
+// next start. Unlike either of those states, this one lasts however late the test looks.
+bool SoundEndsWithin(int ms = kPatience) {
+  return WaitFor([] { return OutputStatus() != SDL_AUDIO_PLAYING; }, ms);
+}
+
+// Holds the open output's mixer while it lives: no block is mixed, so nothing that plays ends
+// and the output does not pause, however long the test takes meanwhile. The device takes the
+// same (recursive) lock as it starts a sound. Only while the device's closer is not due to close
+// the output (a long quiet spell, or a song open): it takes the device's own lock before this one.
+class HeldMixer {
+ public:
+  HeldMixer() : id_(OpenOutput()) {
+    if (id_ != 0) SDL_LockAudioDevice(id_);
+  }
+  ~HeldMixer() {
+    if (id_ != 0) SDL_UnlockAudioDevice(id_);
+  }
+  HeldMixer(const HeldMixer&) = delete;
+  HeldMixer& operator=(const HeldMixer&) = delete;
+
+ private:
+  SDL_AudioDeviceID id_;
+};
+
 // Installs an SDL device that writes its output to a file in the scratch folder.
 class DiskRenderTest : public AudioTest {
  protected:
@@ -36,10 +89,15 @@ class DiskRenderTest : public AudioTest {
     previous = platform::InstallAudio(quietSpell.count() > 0 ? platform::MakeSdlAudio(quietSpell)
                                                              : platform::MakeSdlAudio());
   }
-  // Closes the SDL device (which flushes the file) and returns the loudest 16-bit sample.
-  int Peak() {
+  // Closes the SDL device and returns what it rendered. SDL reports an output stopped as it
+  // starts closing it, before the file is complete; the device, once gone, has closed it.
+  std::vector<std::uint8_t> Rendered() {
     platform::InstallAudio(std::move(previous));
-    auto bytes = audiotest::ReadFile(output);
+    return audiotest::ReadFile(output);
+  }
+  // Closes the SDL device and returns the loudest 16-bit sample.
+  int Peak() {
+    const auto bytes = Rendered();
     int peak = 0;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
       std::int16_t s;
@@ -61,11 +119,12 @@ class DiskRenderTest : public AudioTest {
       sound.SetVolume(volume);
       if (closedFirst) CloseAfterAQuietSpell();
       sound.Play(1, true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_TRUE(SoundEndsWithin());
     }
     return Peak();
   }
-  // The loudest sample of half a second of a one-note song at the music volume.
+  // The loudest sample of a one-note song played to its end at the music volume. The song is
+  // played on the sequencer itself: the music thread would start it again after its end.
   int RenderSong(int volume, bool closedFirst = false) {
     audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
     StartDevice(closedFirst ? kShortSpell : std::chrono::milliseconds{});
@@ -73,11 +132,10 @@ class DiskRenderTest : public AudioTest {
       OMusic music;
       music.SetVolume(volume);
       if (closedFirst) CloseAfterAQuietSpell();
-      EXPECT_TRUE(music.AddSong(1, "tune.mid"));
-      music.Play(1);
       platform::Sequencer& songs = platform::audio().Songs();
-      EXPECT_TRUE(WaitFor([&] { return songs.Status() == platform::SongStatus::Playing; }, 5000));
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      EXPECT_TRUE(songs.Open("tune.mid"));
+      EXPECT_TRUE(songs.Play());
+      EXPECT_TRUE(WaitFor([&] { return songs.Status() == platform::SongStatus::Stopped; }, kPatience));
     }
     return Peak();
   }
@@ -99,27 +157,11 @@ class DiskRenderTest : public AudioTest {
   }
 
   static constexpr std::chrono::milliseconds kShortSpell{200};
+  // Longer than any test: the output pauses and stays paused.
+  static constexpr std::chrono::hours kNoSpell{1};
   std::string output;
   std::unique_ptr<platform::AudioDevice> previous;
 };
-
-// The state of the one SDL output open in the test: PLAYING while it mixes, PAUSED while it is
-// held, STOPPED when none is open.
-SDL_AudioStatus OutputStatus() {
-  for (SDL_AudioDeviceID id = 1; id <= 16; ++id) {
-    const SDL_AudioStatus status = SDL_GetAudioDeviceStatus(id);
-    if (status != SDL_AUDIO_STOPPED) return status;
-  }
-  return SDL_AUDIO_STOPPED;
-}
-
-bool OutputPausesWithin(int ms) {
-  return WaitFor([] { return OutputStatus() == SDL_AUDIO_PAUSED; }, ms);
-}
-
-bool OutputClosesWithin(int ms) {
-  return WaitFor([] { return OutputStatus() == SDL_AUDIO_STOPPED; }, ms);
-}
 
 void DiskRenderTest::CloseAfterAQuietSpell() {
   ASSERT_TRUE(platform::audio().Open());
@@ -142,10 +184,10 @@ std::size_t SoundingSamples(const std::vector<std::uint8_t>& bytes) {
 TEST_F(DiskRenderTest, OutputIsPausedWhileNothingPlaysAndEverySoundResumesIt) {
   audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
   const auto beep = audiotest::WavImage(1, 22050, 16, 22050 / 10);
-  StartDevice();
+  StartDevice(kNoSpell);
   platform::AudioDevice& device = platform::audio();
   ASSERT_TRUE(device.Open());
-  EXPECT_TRUE(OutputPausesWithin(1000)) << "nothing has played yet";
+  EXPECT_TRUE(OutputPausesWithin()) << "nothing has played yet";
   const auto wav = tilebox::ParseWav(beep.data(), beep.size());
   ASSERT_TRUE(wav);
   const int effect = device.CreateEffect({1, 22050, 16}, beep.data() + wav->dataOffset, wav->dataSize);
@@ -165,16 +207,19 @@ TEST_F(DiskRenderTest, OutputIsPausedWhileNothingPlaysAndEverySoundResumesIt) {
        [&] { return songs.Status() == platform::SongStatus::Playing; }},
   };
   for (const Case& c : cases) {
-    c.start();
-    EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << c.what << ": resumed as it starts";
-    EXPECT_TRUE(OutputPausesWithin(5000)) << c.what;
+    {
+      const HeldMixer held;  // the sound cannot end before the output is looked at
+      c.start();
+      EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << c.what << ": resumed as it starts";
+    }
+    EXPECT_TRUE(OutputPausesWithin()) << c.what;
     EXPECT_FALSE(c.playing()) << c.what << ": paused only once it ended";
   }
   // A song stopped before its end lets the output pause too.
   ASSERT_TRUE(songs.Open("tune.mid"));
   ASSERT_TRUE(songs.Play());
   songs.Close();
-  EXPECT_TRUE(OutputPausesWithin(1000)) << "song closed";
+  EXPECT_TRUE(OutputPausesWithin()) << "song closed";
 }
 
 // A sound started while the output is paused is rendered whole, once: nothing of its start is
@@ -185,19 +230,18 @@ TEST_F(DiskRenderTest, SoundStartedWhilePausedRendersWhole) {
   constexpr double kSamples = kFrames * 2.0 * 2.0;
   audiotest::WriteFile("beep.wav", audiotest::WavImage(1, 22050, 16, kFrames));
   for (const bool voices : {true, false}) {
-    StartDevice();
+    StartDevice(kNoSpell);
     {
       OSound sound;
       EXPECT_TRUE(sound.SetDirectSound(nullptr, voices));
       EXPECT_TRUE(sound.Load(1, "beep.wav"));
       sound.SetVolume(65535);
       ASSERT_TRUE(platform::audio().Open());
-      ASSERT_TRUE(OutputPausesWithin(1000));
+      ASSERT_TRUE(OutputPausesWithin());
       sound.Play(1, true);
-      EXPECT_TRUE(OutputPausesWithin(3000));
+      EXPECT_TRUE(OutputPausesWithin());
     }
-    Peak();  // closes the output, which completes the file
-    const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
+    const double rendered = double(SoundingSamples(Rendered()));
     EXPECT_GT(rendered, 0.98 * kSamples) << (voices ? "voice" : "memory slot");
     EXPECT_LT(rendered, 1.02 * kSamples) << (voices ? "voice" : "memory slot");
   }
@@ -208,13 +252,16 @@ TEST_F(DiskRenderTest, SoundStartedWhilePausedRendersWhole) {
 // the sound has ended. A song keeps it open while it is open, even when it is not playing.
 TEST_F(DiskRenderTest, OutputClosesAfterAQuietSpellAndEverySoundOpensItAgain) {
   audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
-  const auto beep = audiotest::WavImage(1, 22050, 16, 22050 / 10);
+  constexpr std::size_t kFrames = 22050 / 10;
+  // At the output's 44100 frames a second in two channels.
+  constexpr double kSamples = kFrames * 2.0 * 2.0;
+  const auto beep = audiotest::WavImage(1, 22050, 16, kFrames);
   const std::size_t threads = ThreadCount();
   StartDevice(kShortSpell);
   platform::AudioDevice& device = platform::audio();
   ASSERT_TRUE(device.Open());
-  EXPECT_TRUE(OutputClosesWithin(3000)) << "nothing has played yet";
-  EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; }));
+  EXPECT_TRUE(OutputClosesWithin()) << "nothing has played yet";
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; }, kPatience));
   EXPECT_TRUE(device.Open()) << "a closed output is still a device";
   const auto wav = tilebox::ParseWav(beep.data(), beep.size());
   ASSERT_TRUE(wav);
@@ -233,22 +280,33 @@ TEST_F(DiskRenderTest, OutputClosesAfterAQuietSpellAndEverySoundOpensItAgain) {
        [&] { return device.MemorySoundPlaying(); }},
   };
   for (const Case& c : cases) {
+    // Each opening writes the file anew: the start made it, and what it holds once the output
+    // has closed is the sound, whole.
+    std::filesystem::remove(output);
     c.start();
-    EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << c.what << ": opened as it starts";
-    EXPECT_TRUE(c.playing()) << c.what;
-    EXPECT_TRUE(OutputClosesWithin(3000)) << c.what;
-    EXPECT_FALSE(c.playing()) << c.what << ": closed only once it ended";
-    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; })) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(output)) << c.what << ": opened as it starts";
+    EXPECT_TRUE(OutputClosesWithin()) << c.what;
+    EXPECT_FALSE(c.playing()) << c.what;
+    // The closer closes the file before it ends.
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads; }, kPatience)) << c.what;
+    const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
+    EXPECT_GT(rendered, 0.98 * kSamples) << c.what << ": closed only once it ended";
+    EXPECT_LT(rendered, 1.02 * kSamples) << c.what;
   }
   platform::Sequencer& songs = device.Songs();
   ASSERT_TRUE(songs.Open("tune.mid"));
-  ASSERT_TRUE(songs.Play());
-  EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << "song";
-  ASSERT_TRUE(WaitFor([&] { return songs.Status() == platform::SongStatus::Stopped; }, 5000));
+  {
+    const HeldMixer held;  // with a song open the closer leaves the output alone
+    ASSERT_TRUE(songs.Play());
+    EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << "song";
+  }
+  ASSERT_TRUE(WaitFor([&] { return songs.Status() == platform::SongStatus::Stopped; }, kPatience));
+  ASSERT_TRUE(OutputPausesWithin()) << "a song played to its end";
+  // Time for the closer's spells to pass (a device that closed the output would show it).
   std::this_thread::sleep_for(3 * kShortSpell);
   EXPECT_EQ(OutputStatus(), SDL_AUDIO_PAUSED) << "a song played to its end, still open";
   songs.Close();
-  EXPECT_TRUE(OutputClosesWithin(3000)) << "song closed";
+  EXPECT_TRUE(OutputClosesWithin()) << "song closed";
 }
 
 // A sound started about as the quiet spell ends, before, while or after the output closes, is
@@ -260,19 +318,21 @@ TEST_F(DiskRenderTest, SoundStartedAsTheOutputClosesRendersWholeAndOnce) {
   audiotest::WriteFile("first.wav", audiotest::WavImage(1, 22050, 16, kFirst));
   audiotest::WriteFile("second.wav", audiotest::WavImage(1, 22050, 16, kSecond));
   constexpr std::chrono::milliseconds kSpell{100};
-  StartDevice(kSpell);
-  OSound sound;
-  ASSERT_TRUE(sound.SetDirectSound(nullptr, true));
-  ASSERT_TRUE(sound.Load(1, "first.wav"));
-  ASSERT_TRUE(sound.Load(2, "second.wav"));
-  sound.SetVolume(65535);
   for (int ms = 80; ms <= 130; ms += 10) {
-    sound.Play(1, true);
-    ASSERT_TRUE(OutputPausesWithin(3000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    sound.Play(2, true);
-    ASSERT_TRUE(OutputClosesWithin(3000));  // which completes the file
-    const double rendered = double(SoundingSamples(audiotest::ReadFile(output)));
+    StartDevice(kSpell);
+    {
+      OSound sound;
+      ASSERT_TRUE(sound.SetDirectSound(nullptr, true));
+      ASSERT_TRUE(sound.Load(1, "first.wav"));
+      ASSERT_TRUE(sound.Load(2, "second.wav"));
+      sound.SetVolume(65535);
+      sound.Play(1, true);
+      ASSERT_TRUE(SoundEndsWithin());  // the quiet starts
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      sound.Play(2, true);
+      ASSERT_TRUE(OutputClosesWithin());
+    }
+    const double rendered = double(SoundingSamples(Rendered()));
     EXPECT_TRUE(std::abs(rendered - kAlone) < 0.02 * kAlone || std::abs(rendered - kAfter) < 0.02 * kAfter)
         << "started " << ms << " ms into the quiet: " << rendered << " samples";
   }
