@@ -57,6 +57,8 @@ class _BonusPiecesDark:
             return (0, 0, 0)
         return self.shot.at(x, y)
 
+    strokes = road.Shot.strokes
+
     def letters(self, box):
         x0, y0, x1, y1 = box
         area = (x1 - x0) * (y1 - y0)
@@ -73,6 +75,23 @@ def game_over(shot, board):
     begin their lines further left."""
     return road.shows(shot, "game over") and road.blocks(board) > 0 and \
         _BonusPiecesDark(shot, board).letters(STAGE_TEXT) < road.LETTERS / 2
+
+
+def game_over_stands(program, shot, palette):
+    """The picture once "Game over!" stands over the board (as `game_over` tells it from the stage's
+    texts, which fly in and away over the same place); None while it does not show or still moves."""
+    return program.confirmed(shot, lambda s: game_over(s, read(s, palette)),
+                             road.SCREENS["game over"] + [STAGE_TEXT], trembling=True)
+
+
+def stage_intro(program, name):
+    """Whether the bonus stage's intro comes to stand over its empty board; its picture is kept."""
+    try:
+        program.keep(program.until(lambda s: s.letters(COMPLETE) >= 0.5, [COMPLETE], 10.0,
+                                   "the bonus stage's intro"), name)
+        return True
+    except RuntimeError:
+        return False
 
 
 def starting_rows_only(board, pushed=0):
@@ -92,28 +111,39 @@ def play_first_level(program):
     waits for the second level: another label and the level's starting rows."""
     pick(program)
     palette = road.Palette()
-    time.sleep(1.0)
-    first = program.shot("classic level 1")
-    if not starting_rows_only(read(first, palette)):
+    board, first = road.settled_shot(program, palette, limit=10.0, geometry=road.CLASSIC)
+    program.keep(first, "classic level 1")
+    if not starting_rows_only(board):
         road.fail("Classic: the first level does not start with %d full rows" % START_ROWS)
     if first.letters(LEVEL_LABEL) < LABEL_LETTERS:
         road.fail("Classic: no level label on the side panel")
-    clicks, complete, polls, end = 0, False, 0, time.time() + LEVEL_SECONDS
+
+    def ended(s):
+        return s.letters(COMPLETE) >= 0.5 or road.blocks(read(s, palette)) == W * H
+
+    def second_level(s):
+        return starting_rows_only(read(s, palette), pushed=1) and s.difference(first, LEVEL_LABEL) >= LABEL_CHANGED
+
+    clicks, complete, polls, end, previous = 0, False, 0, time.time() + LEVEL_SECONDS, None
     while time.time() < end:
         shot = program.shot()
-        if road.shows(shot, "game over"):
-            program.keep(shot, "game over")
+        over = program.shows_still("game over", shot)
+        if over:
+            program.keep(over, "game over")
             raise RuntimeError("Classic: the rows reached the top during the first level")
         board = read(shot, palette)
-        if not complete and (shot.letters(COMPLETE) >= 0.5 or road.blocks(board) == W * H):
-            program.keep(shot, "level complete")
+        # The level's end is told by "Level complete" standing over the board, or the board standing
+        # full; the second level by its label and its starting rows on a board at rest.
+        level_end = None if complete else program.confirmed(shot, ended, [COMPLETE], trembling=True)
+        level_two = program.confirmed(shot, second_level, [LEVEL_LABEL], read=lambda s: read(s, palette))
+        if level_end:
+            program.keep(level_end, "level complete")
             complete = True
-        elif complete and starting_rows_only(board, pushed=1) and \
-                shot.difference(first, LEVEL_LABEL) >= LABEL_CHANGED:
-            program.keep(shot, "classic level 2")
+        elif level_two:
+            program.keep(level_two, "classic level 2")
             print("Classic: level 1 played with %d clicks" % clicks, flush=True)
             return
-        elif not complete and polls % 3 == 0:
+        elif not complete and polls % 3 == 0 and board == previous and road.at_rest(board, True):
             group = largest_group(board)
             if len(group) >= 3:
                 x, y = max(group, key=lambda c: (c[1], c[0]))
@@ -123,6 +153,7 @@ def play_first_level(program):
                 if clicks == 1:
                     program.keep(program.shot(), "first removal")
         polls += 1
+        previous = board
         time.sleep(0.3)
     program.keep(program.shot(), "NOT level 2")
     raise RuntimeError("Classic: %s within %d s" % (
@@ -150,23 +181,19 @@ def save_before_stage(work):
     stage_rules(work)
     program = road.start(work, "classic-stage")
     pick(program)
-    end = time.time() + 60
-    while time.time() < end and program.shot().letters(COMPLETE) < 0.5:
-        time.sleep(0.2)
-    if time.time() >= end:
-        raise RuntimeError("Classic: the one-row level did not end")
-    program.keep(program.shot(), "level complete before the stage")
+    complete = program.until(lambda s: s.letters(COMPLETE) >= 0.5, [COMPLETE], 60.0,
+                             "Classic: the one-row level's \"Level complete\"", trembling=True)
+    program.keep(complete, "level complete before the stage")
     road.exit_by(program, (778, 21), "the exit button")
     program = road.start(work, "classic-stage-again")
     pick(program)
-    time.sleep(1.0)
-    intro = program.shot("stage intro")
-    if intro.letters(COMPLETE) < 0.5:
+    if not stage_intro(program, "stage intro"):
         road.fail("Classic: the saved game did not go on with the bonus stage's intro")
     palette = road.Palette()
-    time.sleep(3.5)
-    board = program.shot("stage board")
-    if road.blocks(read(board, palette)) != W * H:
+    try:
+        program.keep(program.until(lambda s: road.blocks(read(s, palette)) == W * H, [BOARD.box()], 15.0,
+                                   "the bonus stage's full board", read=lambda s: read(s, palette)), "stage board")
+    except RuntimeError:
         road.fail("Classic: the bonus stage's board is not full")
     road.exit_by(program, (778, 21), "the exit button")
     bonus_after_stage(work)
@@ -177,22 +204,27 @@ def bonus_after_stage(work):
     whose bonus piece, once on the board, is clicked and acts."""
     program = road.start(work, "classic-after-stage")
     pick(program)
-    time.sleep(1.0)
-    if program.shot("stage intro again").letters(COMPLETE) < 0.5:
+    if not stage_intro(program, "stage intro again"):
         road.fail("Classic: the game saved during the stage did not go on with the stage's intro")
     palette = road.Palette()
+
+    def bonus_on_board(s):
+        # Read only once the stage has gone: its letters over its full board read as bonus frames.
+        board = read(s, palette)
+        return road.bonus_cells(board) and road.blocks(board) < W * H and road.at_rest(board, True) and \
+            s.letters(STAGE_TEXT) < road.LETTERS / 2 and s.letters(COMPLETE) < 0.5
+
     end = time.time() + 90
     while time.time() < end:
         shot = program.shot()
-        board = read(shot, palette)
-        if game_over(shot, board):
-            program.keep(shot, "game over")
+        over = game_over_stands(program, shot, palette)
+        if over:
+            program.keep(over, "game over")
             raise RuntimeError("Classic: the rows reached the top after the stage")
-        bonuses = road.bonus_cells(board)
-        # Read only once the stage has gone: its letters over its full board read as bonus frames.
-        stage_over = road.blocks(board) < W * H and shot.letters(STAGE_TEXT) < road.LETTERS / 2 and \
-            shot.letters(COMPLETE) < 0.5
-        if bonuses and stage_over and road.at_rest(board, True):
+        standing = program.confirmed(shot, bonus_on_board, read=lambda s: read(s, palette))
+        if standing:
+            shot, board = standing, read(standing, palette)
+            bonuses = road.bonus_cells(board)
             break
         time.sleep(0.3)
     else:

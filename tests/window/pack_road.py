@@ -102,7 +102,7 @@ def facetrun_moves(program, kind):
 
 def grush_moves(program, kind):
     family.play_a_little(program, kind.name, family.pick(program, kind.name))
-    time.sleep(1.0)  # the last turn's falls and slides
+    family.still_shot(program)  # the last turn's falls and slides
     return None
 
 
@@ -114,10 +114,17 @@ def board_read(program, kind):
     elif FAMILY == "facetrun":
         board = family.grid(family.settle(program))
     else:
-        time.sleep(1.5)  # the tiles uncover the field
-        board = None
+        board = None  # the picture is taken once the tiles have uncovered the field
+    return board, standing(program, kind)
+
+
+def standing(program, kind):
+    """The window's picture once the board's part stands still, the pointer off it (a group under
+    it is lit)."""
     program.move(*road.REST)
-    return board, program.shot()
+    if FAMILY == "grush":
+        return family.still_shot(program)
+    return program.until(lambda s: True, [board_box(kind)], 10.0, "%s: the board standing still" % kind.name)
 
 
 def board_box(kind):
@@ -144,8 +151,7 @@ def play_kind(program, kind, first):
         left = facetrun_moves(program, kind)
     else:
         left = grush_moves(program, kind)
-    program.move(*road.REST)
-    shot = program.shot()
+    shot = standing(program, kind)
     program.keep(shot, "in play")
     return left, shot
 

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+# The roads' screen reading on pictures made here: letters are judged only once they stand. A text
+# flying in over the place where "Game over!" stands is no game over; letters that tremble in place
+# are the same letters; a board is read only once two reads agree.
+# Usage: screen_reading.py (no X server needed; exit 0 when all hold).
+import os
+import sys
+import time
+
+sys.argv = sys.argv[:1] + ["program", "datatool", "data", "shots"]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import main_road as road  # noqa: E402
+import classic_road as classic  # noqa: E402
+
+W, H = 800, 600
+GOLD, DARK = (230, 180, 40), (20, 20, 40)
+
+
+def picture(letters, ground=DARK):
+    """A window picture with letters drawn as gold strokes (two bars of a letter 36 x 44) at their corners."""
+    pixels = bytearray(bytes(ground) * (W * H))
+    for lx, ly in letters:
+        for x0 in (lx + 4, lx + 24):
+            for y in range(ly, ly + 44):
+                for x in range(x0, x0 + 8):
+                    if 0 <= x < W and 0 <= y < H:
+                        i = (y * W + x) * 3
+                        pixels[i:i + 3] = bytes(GOLD)
+    return road.Shot(b"P6\n%d %d\n255\n" % (W, H) + bytes(pixels))
+
+
+# "Game over!" as it stands over the board, one line of letters 42 pixels apart.
+GAME_OVER = [(140 + 42 * i, 165) for i in range(8)]
+# The stage's failure text at rest: its lines begin further left, in the stage texts' place.
+FAILURE = [(30 + 42 * i, 165) for i in range(10)]
+
+
+class Screen:
+    """Stands in for the program: each shot taken is the next picture of a list (the last one
+    repeats), a moment's wait takes no time."""
+
+    def __init__(self, *pictures):
+        self.pictures = list(pictures)
+        self.run_name = "test"
+
+    def shot(self):
+        return self.pictures.pop(0) if len(self.pictures) > 1 else self.pictures[0]
+
+    confirmed = road.Program.confirmed
+    shows_still = road.Program.shows_still
+
+
+def board_read(shot):
+    return [[1]]  # a board with one block: "Game over!" is judged over a board that is not empty
+
+
+failures = []
+
+
+def check(what, holds):
+    if not holds:
+        print("FAIL:", what)
+        failures.append(what)
+
+
+def main():
+    road.MOMENT = 0
+    time.sleep = lambda s: None
+    # The failure text flying in: in its first picture its letters pass over "Game over!"'s place
+    # with none yet where its lines begin; a moment later it stands where it belongs.
+    flying = picture([(x + 110, y) for x, y in FAILURE[:8]])
+    landed = picture(FAILURE)
+    check("the flying letters read as \"Game over!\" in one picture (the case the roads must not judge)",
+          classic.game_over(flying, board_read(flying)))
+    palette = road.Palette()
+    classic.read = lambda shot, p: board_read(shot)
+    check("letters flying in are not judged as \"Game over!\"",
+          classic.game_over_stands(Screen(landed), flying, palette) is None)
+    # A text flying away: two pictures far apart over the place.
+    away = picture([(x - 20 * i, y - 9 * i) for i, (x, y) in enumerate(GAME_OVER)])
+    check("letters flying away are not judged as \"Game over!\"",
+          classic.game_over_stands(Screen(picture([(x - 60 * i, y - 30 * i) for i, (x, y) in
+                                                         enumerate(GAME_OVER)])), away, palette) is None)
+    # "Game over!" trembling: each letter strays up and left by up to a third of its size.
+    still = picture(GAME_OVER)
+    trembled = picture([(x - (12 if i % 2 else 0), y - (14 if i % 3 else 5)) for i, (x, y) in enumerate(GAME_OVER)])
+    check("\"Game over!\" that trembles in place is judged", classic.game_over_stands(
+        Screen(trembled), still, palette) is not None)
+    check("the screen \"game over\" is judged through the tremble", Screen(trembled).shows_still(
+        "game over", still) is not None)
+    check("the trembling letters are the same letters", still.same_letters(trembled, road.SCREENS["game over"][0]))
+    check("letters 60 pixels on are not the same letters",
+          not still.same_letters(picture([(x + 60, y) for x, y in GAME_OVER]), road.SCREENS["game over"][0]))
+    # A screen whose words stand still (no tremble) must show the same pixels in both pictures.
+    menu = picture([(100 + 40 * i, 515) for i in range(6)] + [(630, 538), (670, 538)] +
+                   [(470 + 40 * i, 190) for i in range(4)])
+    check("standing menu words are judged", Screen(menu).shows_still("menu", menu) is not None)
+    moved = picture([(104 + 40 * i, 511) for i in range(6)] + [(630, 538), (670, 538)] +
+                    [(470 + 40 * i, 190) for i in range(4)])
+    check("menu words still landing are not judged", Screen(moved).shows_still("menu", menu) is None)
+    print("all passed" if not failures else "%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
