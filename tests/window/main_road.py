@@ -762,7 +762,7 @@ def watch_demo(program, kind, geometry=NOVICE):
     if first.difference(before, DEMO_OVERLAY) < 15:
         fail("%s: no demo overlay on the side panel" % kind)
     palette = Palette()
-    start = settled_board(program, palette, limit=10.0, geometry=geometry)
+    start = read_board(first, palette, geometry)  # the demo does not wait: what counts is that it moves
     end = time.time() + 20
     moved = False
     while time.time() < end and not moved:
