@@ -161,10 +161,10 @@ if start_limited; then
   sleep 0.5
   xdotool windowfocus "$wid" 2>/dev/null
   xdotool key --clearmodifiers space
-  sleep 2
-  # Esc starts the kind the picker preselected; a few clicks on the board play it.
+  # Esc starts the kind the picker preselected once the picker stands; a few clicks on its board play it.
+  python3 "$here/wait_screen.py" "$wid" picker || fail "ulimit -f 2: no picker"
   xdotool key --clearmodifiers Escape
-  sleep 2.5
+  python3 "$here/wait_screen.py" "$wid" board || fail "ulimit -f 2: no board after Esc"
   for spot in "100 100" "300 300" "200 450" "450 150"; do
     xdotool mousemove --window "$wid" $spot click 1
     sleep 0.4
