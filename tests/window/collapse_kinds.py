@@ -93,7 +93,8 @@ def click_bonus(program, palette, board, cell, geometry):
     """Clicks a bonus piece; True when it acted: it leaves the board with what it reached (the turn-over
     and neighbour kinds at once, the others after their fade). The bonus pieces of the next row may
     have been pushed in meanwhile, so fewer than the board and the next row held before must be left."""
-    before = program.shot()
+    # The next row's pieces are counted once they stand (a piece on its way reads as none).
+    before = program.until(lambda s: True, [(road.ORIGIN, NEXT_ROW_TOP, 590, 590)], 5.0, "the next row standing")
     program.keep(before, "bonus piece")
     held = len(road.bonus_cells(board)) + next_row_bonuses(before, geometry)
     x, y = geometry.centre(*cell)

@@ -583,9 +583,12 @@ def start(work, run_name):
     if program.size() != (400, 400):
         fail("%s: the intro window is %dx%d, not 400x400" % ((run_name,) + program.size()))
     else:
-        time.sleep(1.0)
-        intro = program.shot("intro")
-        if len({intro.at(x, y) for x in range(0, 400, 10) for y in range(0, 400, 10)}) < 50:
+        # A loaded machine may draw the intro's first picture late: it is waited for.
+        def pictured(shot):
+            return len({shot.at(x, y) for x in range(0, 400, 10) for y in range(0, 400, 10)}) >= 50
+        try:
+            program.keep(program.until(pictured, [], 10.0, "the intro's picture"), "intro")
+        except RuntimeError:
             fail("%s: the intro shows no picture" % run_name)
     for _ in range(100):
         if program.size() == (800, 600):
