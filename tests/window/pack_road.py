@@ -31,7 +31,7 @@ class Kind:
 
 
 KINDS = {
-    "tumbletile": [Kind("remover", 4, road.NOVICE), Kind("collector", 5, road.NOVICE), Kind("classic", 6, road.ADVANCED),
+    "tumbletile": [Kind("remover", 4, road.NOVICE), Kind("collector", 5, road.NOVICE), Kind("classic", 6, road.CLASSIC),
                    Kind("adv", 7, road.ADVANCED), Kind("turn", 8, road.NOVICE)],
     "facetrun": [Kind("unicolor", 0), Kind("quadcolor", 1), Kind("smartmix", 2), Kind("advancedmix", 3)],
     "grush": [Kind("strip", 9), Kind("shift", 10), Kind("time", 11)],
@@ -85,8 +85,9 @@ def tiles_moves(program, kind):
             road.fail("Turn Play: the computer did not move after the player")
         return board
     for _ in range(3):
-        board = road.play_one_removal(program, palette, board, geometry=kind.geometry,
-                                      rising=rows_rise(kind)) or board
+        # Classic takes groups of three and more, and its halves close toward the middle.
+        board = road.play_one_removal(program, palette, board, geometry=kind.geometry, rising=rows_rise(kind),
+                                      smallest=3 if kind.index == 6 else 2) or board
     if rows_rise(kind):
         board = wait_for_push(program, palette, kind)
     return board
