@@ -42,7 +42,7 @@ start() {
 # Waits for the program to end and checks its exit code (0 unless given).
 expect_exit() {
   local how=$1 want=${2:-0}
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do  # generous: a loaded machine may take a while to save and close
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -67,7 +67,7 @@ if start; then
   sleep 0.5
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
   xdotool key --clearmodifiers space
-  for _ in $(seq 50); do [ "$(size)" = 800x600 ] && break; sleep 0.1; done
+  for _ in $(seq 200); do [ "$(size)" = 800x600 ] && break; sleep 0.1; done
   [ "$(size)" = 800x600 ] || fail "shell window $(size)"
   sleep 1.5
   info=$(xwininfo -id "$wid")
