@@ -34,8 +34,13 @@ start() {
     [ -n "$wid" ] && return 0
     sleep 0.1
   done
-  fail "no window appeared"
-  kill -KILL "$pid" 2>/dev/null
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "no window appeared within 30 s: the program runs with $(xdotool search --pid "$pid" 2>/dev/null | wc -l) windows, none visible by its title ($(tr '\n' ' ' <"$work/out.txt"))"
+    kill -KILL "$pid" 2>/dev/null
+  else
+    wait "$pid"
+    fail "no window appeared: the program ended with code $? ($(tr '\n' ' ' <"$work/out.txt"))"
+  fi
   return 1
 }
 
