@@ -270,7 +270,12 @@ class Program:
                 break
             time.sleep(0.1)
         if self.wid is None:
-            raise RuntimeError("no window appeared")
+            self.out.flush()
+            with open(os.path.join(work, "out.txt")) as f:
+                said = f.read()[-300:]
+            code = self.proc.poll()
+            raise RuntimeError("%s: no window appeared (%s; it wrote %r)" % (
+                run_name, "still running" if code is None else "ended with code %d" % code, said))
 
     def size(self):
         info = run("xwininfo", "-id", self.wid)
