@@ -44,13 +44,15 @@ def largest_group(board):
 
 class _BonusPiecesDark:
     """A shot whose bonus pieces are dark: the gold frame of one standing where the stage's lines
-    begin would read as letters."""
+    begin would read as letters. A piece counts by its frame's one side too: "Game over!" standing
+    over it may hide the other."""
 
-    def __init__(self, shot, board):
+    def __init__(self, shot):
         side = int(BOARD.cell)
         self.shot = shot
-        self.boxes = [(cx, cy, cx + side, cy + side) for cx, cy in
-                      (BOARD.corner(x, y) for x, y in road.bonus_cells(board))]
+        corners = (BOARD.corner(x, y) for y in range(H) for x in range(W))
+        self.boxes = [(cx, cy, cx + side, cy + side) for cx, cy in corners
+                      if road.is_bonus(shot, cx, cy, side, either=True)]
 
     def at(self, x, y):
         if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in self.boxes):
@@ -74,7 +76,7 @@ def game_over(shot, board):
     reach the same place, the first over an empty board, the second over the stage's full one; both
     begin their lines further left."""
     return road.shows(shot, "game over") and road.blocks(board) > 0 and \
-        _BonusPiecesDark(shot, board).letters(STAGE_TEXT) < road.LETTERS / 2
+        _BonusPiecesDark(shot).letters(STAGE_TEXT) < road.LETTERS / 2
 
 
 def game_over_stands(program, shot, palette):

@@ -16,16 +16,26 @@ W, H = 800, 600
 GOLD, DARK = (230, 180, 40), (20, 20, 40)
 
 
-def picture(letters, ground=DARK):
-    """A window picture with letters drawn as gold strokes (two bars of a letter 36 x 44) at their corners."""
+def picture(letters, ground=DARK, bonus_pieces=()):
+    """A window picture with letters drawn as gold strokes (two bars of a letter 36 x 44) at their
+    corners, over bonus pieces (a gold frame round a dark picture) at the cells given."""
     pixels = bytearray(bytes(ground) * (W * H))
+
+    def paint(x0, y0, x1, y1):
+        for y in range(max(0, y0), min(H, y1)):
+            for x in range(max(0, x0), min(W, x1)):
+                i = (y * W + x) * 3
+                pixels[i:i + 3] = bytes(GOLD)
+
+    side = int(road.ADVANCED.cell)
+    for cell in bonus_pieces:
+        x, y = road.ADVANCED.corner(*cell)
+        for box in ((x + 1, y + 1, x + 5, y + side - 1), (x + side - 5, y + 1, x + side - 1, y + side - 1),
+                    (x + 1, y + 1, x + side - 1, y + 5), (x + 1, y + side - 5, x + side - 1, y + side - 1)):
+            paint(*box)
     for lx, ly in letters:
         for x0 in (lx + 4, lx + 24):
-            for y in range(ly, ly + 44):
-                for x in range(x0, x0 + 8):
-                    if 0 <= x < W and 0 <= y < H:
-                        i = (y * W + x) * 3
-                        pixels[i:i + 3] = bytes(GOLD)
+            paint(x0, ly, x0 + 8, ly + 44)
     return road.Shot(b"P6\n%d %d\n255\n" % (W, H) + bytes(pixels))
 
 
@@ -86,6 +96,11 @@ def main():
     trembled = picture([(x - (12 if i % 2 else 0), y - (14 if i % 3 else 5)) for i, (x, y) in enumerate(GAME_OVER)])
     check("\"Game over!\" that trembles in place is judged", classic.game_over_stands(
         Screen(trembled), still, palette) is not None)
+    # A bonus piece where the stage's lines begin, its right side under the "G" of "Game over!": its
+    # frame's left side is no letter of a stage text.
+    covered = picture(GAME_OVER, bonus_pieces=[(2, 3)])
+    check("\"Game over!\" over a bonus piece whose frame it half covers is judged",
+          classic.game_over_stands(Screen(covered), covered, palette) is not None)
     check("the screen \"game over\" is judged through the tremble", Screen(trembled).shows_still(
         "game over", still) is not None)
     check("the trembling letters are the same letters", still.same_letters(trembled, road.SCREENS["game over"][0]))
