@@ -150,9 +150,27 @@ class XImage(ctypes.Structure):
                 ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
 
 
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+TITLE_TEXT = "Tumbletile Grand Collection"
+
+
 class Grabber:
     """Reads the window's pixels straight from the X server (a few milliseconds, where a picture
-    converted by the image tools takes a fifth of a second); the image tools where Xlib is missing."""
+    converted by the image tools takes a fifth of a second); the image tools where Xlib is missing.
+    Its one connection also finds the program's window: an X server may refuse a client that
+    connects just as another leaves, and a search by a new client every tenth of a second (one
+    that comes and goes) made the program's own connection fail now and then ("Can't create
+    window")."""
 
     def __init__(self):
         self.x = None
@@ -166,6 +184,12 @@ class Grabber:
                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
             x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
             x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+            x.XDefaultRootWindow.restype = ctypes.c_ulong
+            x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
+            x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+            x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+            x.XFree.argtypes = [ctypes.c_void_p]
             # An X error (a window changing size or gone) must not end the test as Xlib's own handler
             # would: the image comes back empty and the image tools take the picture instead.
             self.on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
@@ -173,6 +197,32 @@ class Grabber:
             self.display = x.XOpenDisplay(None)
             if self.display:
                 self.x = x
+
+    def find(self, title=TITLE_TEXT):
+        """The id of a shown top-level window of that title, or None (the image tools' search where
+        Xlib is missing)."""
+        if self.x is None:
+            ids = run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title, check=False).split()
+            return ids[0] if ids else None
+        root, parent, children, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.display, self.x.XDefaultRootWindow(self.display), ctypes.byref(root),
+                                 ctypes.byref(parent), ctypes.byref(children), ctypes.byref(n)):
+            return None
+        try:
+            for window in children[:n.value]:
+                name, attributes = ctypes.c_char_p(), WindowAttributes()
+                if not self.x.XFetchName(self.display, window, ctypes.byref(name)):
+                    continue
+                named = name.value == title.encode()
+                self.x.XFree(name)
+                # Viewable (2): mapped, as the picture needs it.
+                if named and self.x.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and \
+                        attributes.map_state == 2:
+                    return str(window)
+        finally:
+            if children:
+                self.x.XFree(children)
+        return None
 
     def __call__(self, wid):
         image = None
@@ -262,11 +312,9 @@ class Program:
         Program.started.append(self)
         self.wid = None
         end = time.time() + 30  # generous: a loaded CI machine may take a while to map it
-        while time.time() < end:
-            ids = run("xdotool", "search", "--onlyvisible", "--name", "^Tumbletile Grand Collection$",
-                      check=False).split()
-            if ids:
-                self.wid = ids[0]
+        while time.time() < end and self.proc.poll() is None:
+            self.wid = grab.find()
+            if self.wid is not None:
                 break
             time.sleep(0.1)
         if self.wid is None:

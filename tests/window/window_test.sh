@@ -23,23 +23,31 @@ cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Starts the program and sets pid and wid once its window is mapped.
+# Starts the program (under a file-size limit of two blocks when told "limited": the limit holds for
+# the program only, the shell of this script goes on writing as usual) and sets pid and wid once its
+# window is mapped. The window is looked for over one X connection opened before the program starts
+# (find_window.py says why).
 start() {
-  "$program" >"$work/out.txt" 2>&1 &
+  rm -f "$work/ready" "$work/pid"
+  python3 "$here/find_window.py" "$work/ready" "$work/pid" 30 >"$work/wid" &  # 30 s: a loaded CI machine may take a while
+  local finder=$!
+  while [ ! -e "$work/ready" ] && kill -0 "$finder" 2>/dev/null; do sleep 0.05; done
+  if [ "${1:-}" = limited ]; then
+    (ulimit -f 2 && exec "$program") >"$work/out.txt" 2>&1 &
+  else
+    "$program" >"$work/out.txt" 2>&1 &
+  fi
   pid=$!
-  wid=""
-  local deadline=$((SECONDS + 30))  # generous: a loaded CI machine may take a while to map it
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    wid=$(xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && return 0
-    sleep 0.1
-  done
+  echo "$pid" >"$work/pid"
+  wait "$finder"
+  wid=$(cat "$work/wid")
+  [ -n "$wid" ] && return 0
   if kill -0 "$pid" 2>/dev/null; then
-    fail "no window appeared within 30 s: the program runs with $(xdotool search --pid "$pid" 2>/dev/null | wc -l) windows, none visible by its title ($(tr '\n' ' ' <"$work/out.txt"))"
+    fail "${1:-} no window appeared within 30 s: the program runs with $(xdotool search --pid "$pid" 2>/dev/null | wc -l) windows, none visible by its title ($(tr '\n' ' ' <"$work/out.txt"))"
     kill -KILL "$pid" 2>/dev/null
   else
     wait "$pid"
-    fail "no window appeared: the program ended with code $? ($(tr '\n' ' ' <"$work/out.txt"))"
+    fail "${1:-} no window appeared: the program ended with code $? ($(tr '\n' ' ' <"$work/out.txt"))"
   fi
   return 1
 }
@@ -148,21 +156,7 @@ rm -rf save
 # The picker preselects Collector, whose save (board and top 10) is larger than the limit.
 printf 'WindowMode = 0\nGameIndex = 1\nGameKind = 0\n' >"$work/collector.txt"
 "$datatool" seal settings "$work/collector.txt" tilebox.cfg || fail "seal"
-start_limited() {
-  # The limit holds for the program only: the shell of this script goes on writing as usual.
-  (ulimit -f 2 && exec "$program") >"$work/out.txt" 2>&1 &
-  pid=$!
-  wid=""
-  for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && return 0
-    sleep 0.1
-  done
-  fail "ulimit -f 2: no window appeared ($(tr '\n' ' ' <"$work/out.txt"))"
-  kill -KILL "$pid" 2>/dev/null
-  return 1
-}
-if start_limited; then
+if start limited; then
   sleep 0.5
   xdotool windowfocus "$wid" 2>/dev/null
   xdotool key --clearmodifiers space
