@@ -29,6 +29,7 @@ LABEL_CHANGED = 6
 LEVEL_LABEL = (600, 262, 800, 300)  # "Level N " over the side panel
 COMPLETE = (60, 230, 540, 330)      # "Level complete" over the middle of the board
 STAGE_TEXT = (30, 160, 125, 215)    # where the stage's texts begin their lines, left of "Game over!"
+CONTINUE_LINE = (175, 330, 420, 385)  # the "continue" of "Game over!", below the stage's failure text
 LABEL_LETTERS = 0.4                 # a short word of the fourth font covers less than a title
 LEVEL_SECONDS = 150                 # the first level's eight rows take about 70 s
 SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -42,48 +43,21 @@ def largest_group(board):
     return max(road.groups(board), key=len, default=[])
 
 
-class _BonusPiecesDark:
-    """A shot whose bonus pieces are dark: the gold frame of one standing where the stage's lines
-    begin would read as letters. A piece counts by its frame's one side too: "Game over!" standing
-    over it may hide the other."""
-
-    def __init__(self, shot):
-        side = int(BOARD.cell)
-        self.shot = shot
-        corners = (BOARD.corner(x, y) for y in range(H) for x in range(W))
-        self.boxes = [(cx, cy, cx + side, cy + side) for cx, cy in corners
-                      if road.is_bonus(shot, cx, cy, side, either=True)]
-
-    def at(self, x, y):
-        if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in self.boxes):
-            return (0, 0, 0)
-        return self.shot.at(x, y)
-
-    strokes = road.Shot.strokes
-
-    def letters(self, box):
-        x0, y0, x1, y1 = box
-        area = (x1 - x0) * (y1 - y0)
-        hidden = sum(max(0, min(x1, b[2]) - max(x0, b[0])) * max(0, min(y1, b[3]) - max(y0, b[1]))
-                     for b in self.boxes)
-        if hidden >= area * 0.9:
-            return 0.0
-        return road.Shot.letters(self, box) * area / (area - hidden)
-
-
 def game_over(shot, board):
-    """"Game over!" over the board. The bonus stage's intro and its "You have failed to get the bonus"
-    reach the same place, the first over an empty board, the second over the stage's full one; both
-    begin their lines further left."""
-    return road.shows(shot, "game over") and road.blocks(board) > 0 and \
-        _BonusPiecesDark(shot).letters(STAGE_TEXT) < road.LETTERS / 2
+    """"Game over!" over the board: its "continue" two lines below, and the board filled to its top
+    row (the rows could not be pushed). The bonus stage's intro reaches the same places over an empty
+    board; its "You have failed to get the bonus" stands over the stage's full board in two lines,
+    nothing as low as "continue". (Where the stage's lines begin is no mark: a bonus piece's gold frame
+    there reads as letters, and "Game over!" over it may hide one side of the frame.)"""
+    return road.shows(shot, "game over") and shot.letters(CONTINUE_LINE) >= road.LETTERS / 2 and \
+        any(cell is not None for cell in board[0])
 
 
 def game_over_stands(program, shot, palette):
     """The picture once "Game over!" stands over the board (as `game_over` tells it from the stage's
     texts, which fly in and away over the same place); None while it does not show or still moves."""
     return program.confirmed(shot, lambda s: game_over(s, read(s, palette)),
-                             road.SCREENS["game over"] + [STAGE_TEXT], trembling=True)
+                             road.SCREENS["game over"] + [CONTINUE_LINE], trembling=True)
 
 
 def stage_intro(program, name):

@@ -492,18 +492,17 @@ class Palette:
         return best
 
 
-def is_bonus(shot, x, y, side, either=False):
+def is_bonus(shot, x, y, side):
     """Whether the cell with that corner and side shows a bonus piece: its picture on a dark ground
-    inside a gold frame (or, when `either`, the frame's one side: letters standing over the piece
-    may hide the other). A block is bright to its edge, the empty board dark without a frame. The
+    inside a gold frame. A block is bright to its edge, the empty board dark without a frame. The
     frame stands a pixel further in or out with the cell's rounding, and some pictures (rays, arrows)
     reach close to it, so the ground is looked at just inside the frame's innermost gold."""
     iy = y + side // 2
     left = [ex for ex in range(x, x + 6) if is_gold(shot.at(ex, iy))]
     right = [ex for ex in range(x + side - 6, x + side + 1) if is_gold(shot.at(ex, iy))]
-    sides = (bool(left) and max(shot.mean(left[-1] + 3, iy, 1)) < 100,
-             bool(right) and max(shot.mean(right[0] - 3, iy, 1)) < 100)
-    return any(sides) if either else all(sides)
+    if not left or not right:
+        return False
+    return max(shot.mean(left[-1] + 3, iy, 1)) < 100 and max(shot.mean(right[0] - 3, iy, 1)) < 100
 
 
 def read_cell(shot, palette, geometry, column, row):

@@ -39,10 +39,12 @@ def picture(letters, ground=DARK, bonus_pieces=()):
     return road.Shot(b"P6\n%d %d\n255\n" % (W, H) + bytes(pixels))
 
 
-# "Game over!" as it stands over the board, one line of letters 42 pixels apart.
-GAME_OVER = [(140 + 42 * i, 165) for i in range(8)]
-# The stage's failure text at rest: its lines begin further left, in the stage texts' place.
-FAILURE = [(30 + 42 * i, 165) for i in range(10)]
+# "Game over!" as it stands over the board: its first line and, two lines below, "continue".
+GAME_OVER = [(140 + 42 * i, 165) for i in range(8)] + [(180 + 38 * i, 338) for i in range(6)]
+# The stage's failure text at rest: two lines, further left, nothing as low as "continue".
+FAILURE = [(30 + 42 * i, 165) for i in range(10)] + [(30 + 42 * i, 210) for i in range(10)]
+# The stage's intro: six lines over the empty board.
+INTRO = [(50 + 48 * i, 160 + 50 * line) for line in range(6) for i in range(10)]
 
 
 class Screen:
@@ -60,8 +62,11 @@ class Screen:
     shows_still = road.Program.shows_still
 
 
+BOARD = [[1]]  # the board as read: a block in the top row, the rows could not be pushed
+
+
 def board_read(shot):
-    return [[1]]  # a board with one block: "Game over!" is judged over a board that is not empty
+    return BOARD
 
 
 failures = []
@@ -78,7 +83,7 @@ def main():
     time.sleep = lambda s: None
     # The failure text flying in: in its first picture its letters pass over "Game over!"'s place
     # with none yet where its lines begin; a moment later it stands where it belongs.
-    flying = picture([(x + 110, y) for x, y in FAILURE[:8]])
+    flying = picture([(x + 110, y) for x, y in FAILURE[:8]] + GAME_OVER[8:])
     landed = picture(FAILURE)
     check("the flying letters read as \"Game over!\" in one picture (the case the roads must not judge)",
           classic.game_over(flying, board_read(flying)))
@@ -101,6 +106,12 @@ def main():
     covered = picture(GAME_OVER, bonus_pieces=[(2, 3)])
     check("\"Game over!\" over a bonus piece whose frame it half covers is judged",
           classic.game_over_stands(Screen(covered), covered, palette) is not None)
+    intro = picture(INTRO)
+    # The intro stands over an empty board: its letters read as blocks where they cross cells, but
+    # none reach the top row.
+    BOARD[:] = [[None], [1]]
+    check("the stage's intro standing is no \"Game over!\"", classic.game_over_stands(Screen(intro), intro, palette) is None)
+    BOARD[:] = [[1]]
     check("the screen \"game over\" is judged through the tremble", Screen(trembled).shows_still(
         "game over", still) is not None)
     check("the trembling letters are the same letters", still.same_letters(trembled, road.SCREENS["game over"][0]))
