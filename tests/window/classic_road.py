@@ -29,6 +29,7 @@ LABEL_CHANGED = 6
 LEVEL_LABEL = (600, 262, 800, 300)  # "Level N " over the side panel
 COMPLETE = (60, 230, 540, 330)      # "Level complete" over the middle of the board
 STAGE_TEXT = (30, 160, 125, 215)    # where the stage's texts begin their lines, left of "Game over!"
+CONTINUE_LINE = (175, 330, 420, 385)  # the "continue" of "Game over!", below the stage's failure text
 LABEL_LETTERS = 0.4                 # a short word of the fourth font covers less than a title
 LEVEL_SECONDS = 150                 # the first level's eight rows take about 70 s
 SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -42,37 +43,31 @@ def largest_group(board):
     return max(road.groups(board), key=len, default=[])
 
 
-class _BonusPiecesDark:
-    """A shot whose bonus pieces are dark: the gold frame of one standing where the stage's lines
-    begin would read as letters."""
-
-    def __init__(self, shot, board):
-        side = int(BOARD.cell)
-        self.shot = shot
-        self.boxes = [(cx, cy, cx + side, cy + side) for cx, cy in
-                      (BOARD.corner(x, y) for x, y in road.bonus_cells(board))]
-
-    def at(self, x, y):
-        if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in self.boxes):
-            return (0, 0, 0)
-        return self.shot.at(x, y)
-
-    def letters(self, box):
-        x0, y0, x1, y1 = box
-        area = (x1 - x0) * (y1 - y0)
-        hidden = sum(max(0, min(x1, b[2]) - max(x0, b[0])) * max(0, min(y1, b[3]) - max(y0, b[1]))
-                     for b in self.boxes)
-        if hidden >= area * 0.9:
-            return 0.0
-        return road.Shot.letters(self, box) * area / (area - hidden)
-
-
 def game_over(shot, board):
-    """"Game over!" over the board. The bonus stage's intro and its "You have failed to get the bonus"
-    reach the same place, the first over an empty board, the second over the stage's full one; both
-    begin their lines further left."""
-    return road.shows(shot, "game over") and road.blocks(board) > 0 and \
-        _BonusPiecesDark(shot, board).letters(STAGE_TEXT) < road.LETTERS / 2
+    """"Game over!" over the board: its "continue" two lines below, and the board filled to its top
+    row (the rows could not be pushed). The bonus stage's intro reaches the same places over an empty
+    board; its "You have failed to get the bonus" stands over the stage's full board in two lines,
+    nothing as low as "continue". (Where the stage's lines begin is no mark: a bonus piece's gold frame
+    there reads as letters, and "Game over!" over it may hide one side of the frame.)"""
+    return road.shows(shot, "game over") and shot.letters(CONTINUE_LINE) >= road.LETTERS / 2 and \
+        any(cell is not None for cell in board[0])
+
+
+def game_over_stands(program, shot, palette):
+    """The picture once "Game over!" stands over the board (as `game_over` tells it from the stage's
+    texts, which fly in and away over the same place); None while it does not show or still moves."""
+    return program.confirmed(shot, lambda s: game_over(s, read(s, palette)),
+                             road.SCREENS["game over"] + [CONTINUE_LINE], trembling=True)
+
+
+def stage_intro(program, name):
+    """Whether the bonus stage's intro comes to stand over its empty board; its picture is kept."""
+    try:
+        program.keep(program.until(lambda s: s.letters(COMPLETE) >= 0.5, [COMPLETE], 10.0,
+                                   "the bonus stage's intro"), name)
+        return True
+    except RuntimeError:
+        return False
 
 
 def starting_rows_only(board, pushed=0):
@@ -92,28 +87,39 @@ def play_first_level(program):
     waits for the second level: another label and the level's starting rows."""
     pick(program)
     palette = road.Palette()
-    time.sleep(1.0)
-    first = program.shot("classic level 1")
-    if not starting_rows_only(read(first, palette)):
+    board, first = road.settled_shot(program, palette, limit=10.0, geometry=road.CLASSIC)
+    program.keep(first, "classic level 1")
+    if not starting_rows_only(board):
         road.fail("Classic: the first level does not start with %d full rows" % START_ROWS)
     if first.letters(LEVEL_LABEL) < LABEL_LETTERS:
         road.fail("Classic: no level label on the side panel")
-    clicks, complete, polls, end = 0, False, 0, time.time() + LEVEL_SECONDS
+
+    def ended(s):
+        return s.letters(COMPLETE) >= 0.5 or road.blocks(read(s, palette)) == W * H
+
+    def second_level(s):
+        return starting_rows_only(read(s, palette), pushed=1) and s.difference(first, LEVEL_LABEL) >= LABEL_CHANGED
+
+    clicks, complete, polls, end, previous = 0, False, 0, time.time() + LEVEL_SECONDS, None
     while time.time() < end:
         shot = program.shot()
-        if road.shows(shot, "game over"):
-            program.keep(shot, "game over")
+        over = program.shows_still("game over", shot)
+        if over:
+            program.keep(over, "game over")
             raise RuntimeError("Classic: the rows reached the top during the first level")
         board = read(shot, palette)
-        if not complete and (shot.letters(COMPLETE) >= 0.5 or road.blocks(board) == W * H):
-            program.keep(shot, "level complete")
+        # The level's end is told by "Level complete" standing over the board, or the board standing
+        # full; the second level by its label and its starting rows on a board at rest.
+        level_end = None if complete else program.confirmed(shot, ended, [COMPLETE], trembling=True)
+        level_two = program.confirmed(shot, second_level, [LEVEL_LABEL], read=lambda s: read(s, palette))
+        if level_end:
+            program.keep(level_end, "level complete")
             complete = True
-        elif complete and starting_rows_only(board, pushed=1) and \
-                shot.difference(first, LEVEL_LABEL) >= LABEL_CHANGED:
-            program.keep(shot, "classic level 2")
+        elif level_two:
+            program.keep(level_two, "classic level 2")
             print("Classic: level 1 played with %d clicks" % clicks, flush=True)
             return
-        elif not complete and polls % 3 == 0:
+        elif not complete and polls % 3 == 0 and board == previous and road.at_rest(board, True):
             group = largest_group(board)
             if len(group) >= 3:
                 x, y = max(group, key=lambda c: (c[1], c[0]))
@@ -123,6 +129,7 @@ def play_first_level(program):
                 if clicks == 1:
                     program.keep(program.shot(), "first removal")
         polls += 1
+        previous = board
         time.sleep(0.3)
     program.keep(program.shot(), "NOT level 2")
     raise RuntimeError("Classic: %s within %d s" % (
@@ -150,23 +157,19 @@ def save_before_stage(work):
     stage_rules(work)
     program = road.start(work, "classic-stage")
     pick(program)
-    end = time.time() + 60
-    while time.time() < end and program.shot().letters(COMPLETE) < 0.5:
-        time.sleep(0.2)
-    if time.time() >= end:
-        raise RuntimeError("Classic: the one-row level did not end")
-    program.keep(program.shot(), "level complete before the stage")
+    complete = program.until(lambda s: s.letters(COMPLETE) >= 0.5, [COMPLETE], 60.0,
+                             "Classic: the one-row level's \"Level complete\"", trembling=True)
+    program.keep(complete, "level complete before the stage")
     road.exit_by(program, (778, 21), "the exit button")
     program = road.start(work, "classic-stage-again")
     pick(program)
-    time.sleep(1.0)
-    intro = program.shot("stage intro")
-    if intro.letters(COMPLETE) < 0.5:
+    if not stage_intro(program, "stage intro"):
         road.fail("Classic: the saved game did not go on with the bonus stage's intro")
     palette = road.Palette()
-    time.sleep(3.5)
-    board = program.shot("stage board")
-    if road.blocks(read(board, palette)) != W * H:
+    try:
+        program.keep(program.until(lambda s: road.blocks(read(s, palette)) == W * H, [BOARD.box()], 15.0,
+                                   "the bonus stage's full board", read=lambda s: read(s, palette)), "stage board")
+    except RuntimeError:
         road.fail("Classic: the bonus stage's board is not full")
     road.exit_by(program, (778, 21), "the exit button")
     bonus_after_stage(work)
@@ -177,22 +180,27 @@ def bonus_after_stage(work):
     whose bonus piece, once on the board, is clicked and acts."""
     program = road.start(work, "classic-after-stage")
     pick(program)
-    time.sleep(1.0)
-    if program.shot("stage intro again").letters(COMPLETE) < 0.5:
+    if not stage_intro(program, "stage intro again"):
         road.fail("Classic: the game saved during the stage did not go on with the stage's intro")
     palette = road.Palette()
+
+    def bonus_on_board(s):
+        # Read only once the stage has gone: its letters over its full board read as bonus frames.
+        board = read(s, palette)
+        return road.bonus_cells(board) and road.blocks(board) < W * H and road.at_rest(board, True) and \
+            s.letters(STAGE_TEXT) < road.LETTERS / 2 and s.letters(COMPLETE) < 0.5
+
     end = time.time() + 90
     while time.time() < end:
         shot = program.shot()
-        board = read(shot, palette)
-        if game_over(shot, board):
-            program.keep(shot, "game over")
+        over = game_over_stands(program, shot, palette)
+        if over:
+            program.keep(over, "game over")
             raise RuntimeError("Classic: the rows reached the top after the stage")
-        bonuses = road.bonus_cells(board)
-        # Read only once the stage has gone: its letters over its full board read as bonus frames.
-        stage_over = road.blocks(board) < W * H and shot.letters(STAGE_TEXT) < road.LETTERS / 2 and \
-            shot.letters(COMPLETE) < 0.5
-        if bonuses and stage_over and road.at_rest(board, True):
+        standing = program.confirmed(shot, bonus_on_board, read=lambda s: read(s, palette))
+        if standing:
+            shot, board = standing, read(standing, palette)
+            bonuses = road.bonus_cells(board)
             break
         time.sleep(0.3)
     else:

@@ -105,7 +105,8 @@ def click_bonus(program, palette, board, cell, geometry):
     """Clicks a bonus piece; True when it acted: it leaves the board with what it reached (the turn-over
     and neighbour kinds at once, the others after their fade). The bonus pieces of the next row may
     have been pushed in meanwhile, so fewer than the board and the next row held before must be left."""
-    before = program.shot()
+    # The next row's pieces are counted once they stand (a piece on its way reads as none).
+    before = program.until(lambda s: True, [(road.ORIGIN, NEXT_ROW_TOP, 590, 590)], 5.0, "the next row standing")
     program.keep(before, "bonus piece")
     held = len(road.bonus_cells(board)) + next_row_bonuses(before, geometry)
     x, y = geometry.centre(*cell)
@@ -133,16 +134,18 @@ def next_level(program, palette, geometry, title):
     level's starting rows stand; False when the game ends instead (a full board may be the last one).
     A bonus stage on the way (its intro, then its full board for 25 s left to run out) is waited out
     the same way."""
-    shot = program.shot()
-    program.keep(shot, "level complete" if shot.letters(classic.COMPLETE) >= 0.5 else "full board")
+    def starts(s):
+        return s.letters(classic.COMPLETE) < 0.5 and \
+            classic.starting_rows_only(road.read_board(s, palette, geometry), pushed=1)
+
     end = time.time() + 60
     while time.time() < end:
         shot = program.shot()
-        board = road.read_board(shot, palette, geometry)
-        if classic.game_over(shot, board):
+        if classic.game_over_stands(program, shot, palette):
             return False
-        if shot.letters(classic.COMPLETE) < 0.5 and classic.starting_rows_only(board, pushed=1):
-            program.keep(shot, "next level")
+        standing = program.confirmed(shot, starts, read=lambda s: road.read_board(s, palette, geometry))
+        if standing:
+            program.keep(standing, "next level")
             return True
         time.sleep(0.2)
     road.fail("%s: no next level within 60 s of a level's end" % title)
@@ -156,17 +159,25 @@ def play_rising_game(program, rules, palette, tally):
     removals and levels are the game's own."""
     title, geometry, smallest = rules["title"], rules["geometry"], rules["smallest"]
     end = time.time() + 240
+    previous = None
     while time.time() < end:
         shot = program.shot()
         board = road.read_board(shot, palette, geometry)
-        if classic.game_over(shot, board):
+        if classic.game_over_stands(program, shot, palette):
             return
-        if rules["levels"] and level_ended(shot, board):
-            if not next_level(program, palette, geometry, title):
-                return
-            tally["levels"] += 1
-            continue
-        if not road.at_rest(board, geometry.split):
+        if rules["levels"]:
+            ended = program.confirmed(shot, lambda s: level_ended(s, road.read_board(s, palette, geometry)),
+                                      [classic.COMPLETE], trembling=True)
+            if ended:
+                program.keep(ended, "level complete" if ended.letters(classic.COMPLETE) >= 0.5 else "full board")
+                if not next_level(program, palette, geometry, title):
+                    return
+                tally["levels"] += 1
+                previous = None
+                continue
+        # The board is read once two reads agree and it is at rest.
+        if board != previous or not road.at_rest(board, geometry.split):
+            previous = board
             time.sleep(0.2)
             continue
         bonuses = road.bonus_cells(board)

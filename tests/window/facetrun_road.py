@@ -41,22 +41,28 @@ def moved(before, after):
     return grid(before) != grid(after) or launchers(before) != launchers(after)
 
 
-def settle(program, since=None):
+def settle(program, since=None, limit=15.0):
     """Waits until the board stands still (a shot has landed, fades are over) and, when given a
     picture from before a click, has changed from it; its picture. A board that has not changed
-    within two seconds took no click: its picture is returned as it is."""
+    within four seconds took no click: its picture is returned as it is. "Game over!" standing over
+    the board (its letters tremble for ever) ends the wait too; a board that does not stand within
+    the limit is a failure."""
     started = time.time()
     last = program.shot()
-    for _ in range(60):
+    while time.time() - started < limit:
         time.sleep(0.2)
         now = program.shot()
-        if since is not None and not moved(since, now) and not road.shows(now, "game over"):
-            if time.time() - started > 2.0:
+        over = program.shows_still("game over", now)
+        if over is not None:
+            return over
+        if since is not None and not moved(since, now):
+            if time.time() - started > 4.0:
                 return now
         elif now.difference(last, BOARD) < 0.5:
             return now
         last = now
-    return last
+    program.keep(last, "NOT still")
+    raise RuntimeError("%s: the board did not stand still within %.0f s" % (program.run_name, limit))
 
 
 def play_to_game_over(program, kind, undo=False, most=None):

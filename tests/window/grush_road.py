@@ -25,6 +25,7 @@ CLOSE_BUTTON = (775, 22)
 SCORE_DIGITS = (560, 295, 775, 330)
 PANEL_LABELS = (590, 150, 720, 235)  # the gold "SHOW STEP", which a demo and a replay take away
 road.SCREENS["board"] = [(595, 435, 720, 482)]  # the side panel's "Menu", moved up in this family
+road.SCREENS["restart"] = [(160, 200, 600, 250), (185, 365, 280, 410)]  # "Start new Game?", "Yes"
 
 
 def quarter_points(c, r):
@@ -75,18 +76,21 @@ def destroying_turn(field):
 FIELD = (ORIGIN, ORIGIN, ORIGIN + CELL * COLUMNS, ORIGIN + CELL * ROWS)
 
 
-def still_shot(program, limit=4.0):
-    """The window once the field stands still: a turn's fade, falls and slides take longer on a busy
-    machine, and a field read while they go on gives turns that destroy nothing."""
+def still_shot(program, changed=None, limit=10.0):
+    """The window once the field stands still (and, when given, `changed` holds for it: a click has
+    been taken): a turn's fade, falls and slides take longer on a busy machine, and a field read while
+    they go on gives turns that destroy nothing. A field that does not stand within the limit is a
+    failure."""
     shot = program.shot()
     end = time.time() + limit
     while time.time() < end:
         time.sleep(0.3)
         again = program.shot()
-        if again.difference(shot, FIELD) < 0.3:
+        if again.difference(shot, FIELD) < 0.3 and (changed is None or changed(again)):
             return again
         shot = again
-    return shot
+    program.keep(shot, "NOT still")
+    raise RuntimeError("%s: the field did not stand still within %.0f s" % (program.run_name, limit))
 
 
 def centre(c, r):
@@ -102,8 +106,9 @@ def right_click(program, x, y):
 def pick(program, kind):
     if not road.pick(program, KINDS[kind]):
         raise RuntimeError("%s did not start from the picker" % kind)
-    time.sleep(1.5)  # the tiles uncover the field
-    return program.shot(kind)
+    shot = still_shot(program)  # the tiles uncover the field
+    program.keep(shot, kind)
+    return shot
 
 
 def play_a_little(program, kind, shot):
@@ -122,11 +127,11 @@ def play_a_little(program, kind, shot):
     c, r = plain
     program.click(*centre(c, r))
     program.move(*road.REST)
-    time.sleep(0.5)
-    after = still_shot(program)
-    seen = read_field(after, palette)[c][r]
-    if seen == field[c][r]:
+    try:
+        after = still_shot(program, changed=lambda s: read_field(s, palette)[c][r] != field[c][r])
+    except RuntimeError:
         road.fail("%s: a left click left cell (%d, %d) as it was" % (kind, c, r))
+        return
     scored = 0
     for _ in range(2):
         field = read_field(after, palette)
@@ -140,8 +145,7 @@ def play_a_little(program, kind, shot):
         else:
             right_click(program, *centre(c, r))
         program.move(*road.REST)
-        time.sleep(0.5)
-        after = still_shot(program)
+        after = still_shot(program, changed=lambda s: read_field(s, palette) != field)
         scored += after.difference(before, SCORE_DIGITS) > 1
     program.keep(after, kind + " played")
     if scored == 0:
@@ -153,11 +157,9 @@ def set_master(program):
     program.click(*MASTER_BOX)
     time.sleep(0.5)
     program.keep(program.shot(), "master chosen")
-    program.click(*OPTIONS_OK)
-    time.sleep(2.0)
-    program.keep(program.shot(), "restart asked")
-    program.click(*RESTART_YES)
-    if not program.wait_for("board", limit=10):
+    # "Yes" takes no click before the question's letters have landed.
+    program.go(OPTIONS_OK, "restart")
+    if not program.go(RESTART_YES, "board"):
         raise RuntimeError("no new game after the restart")
 
 
@@ -208,8 +210,8 @@ def pause_and_resume(program):
         return shot
 
     program.move(*road.REST)
-    time.sleep(0.5)
-    before = program.shot("before the pause")
+    before = still_shot(program)
+    program.keep(before, "before the pause")
     program.move(*centre(c, r))
     time.sleep(0.5)
     hovered = still_frame_box()
@@ -239,8 +241,8 @@ def pause_and_resume(program):
         road.fail("after the resume the hover frame does not stand round cell (%d, %d) again (%.0f%% of it)"
                   % (c, r, 100 * frame_shown(resumed)))
     program.move(*road.REST)
-    time.sleep(0.5)
-    after = program.shot("pointer off the field")
+    after = still_shot(program)  # once the pause's words have flown off
+    program.keep(after, "after the resume, pointer off the field")
     if after.difference(before, FIELD) > 1.0:
         road.fail("after the resume the field is not as it stood before the pause (difference %.1f)"
                   % after.difference(before, FIELD))
@@ -259,7 +261,7 @@ def run_road(work):
     pause_and_resume(program)
     set_master(program)
     started = time.time()
-    play_a_little(program, "time", program.shot())  # a score for the top 10
+    play_a_little(program, "time", still_shot(program))  # a score for the top 10
     if program.wait_for("game over", limit=150) is None:
         raise RuntimeError("the Time game did not end")
     print("the Master Time game lasted %.0f s" % (time.time() - started), flush=True)

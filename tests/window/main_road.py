@@ -84,14 +84,11 @@ class Shot:
                 n += 1
         return tuple(t // n for t in total)
 
-    def letters(self, box):
-        """How much of a box is covered by the clip-font letters: gold strokes with dark edges on both
-        sides, per row and per 100 pixels of width. Words of the titles and menus give 1 and more; board
-        blocks, the tiles behind dialogs and the help text give well under 0.5."""
+    def strokes(self, box):
+        """Where the clip-font letters' strokes cross the box's rows (every second one): gold runs of
+        3 to 40 pixels with dark edges on both sides, as (x, y) of each run's start."""
         x0, y0, x1, y1 = box
-        strokes, rows = 0, 0
         for y in range(y0, y1, 2):
-            rows += 1
             row = [self.at(x, y) for x in range(x0, x1)]
             i = 0
             while i < len(row):
@@ -103,9 +100,36 @@ class Shot:
                     j += 1
                 if 3 <= j - i <= 40 and any(is_dark(row[k]) for k in range(max(0, i - 4), i)) \
                         and any(is_dark(row[k]) for k in range(j, min(len(row), j + 4))):
-                    strokes += 1
+                    yield x0 + i, y
                 i = j
-        return strokes / rows / ((x1 - x0) / 100)
+
+    def letters(self, box):
+        """How much of a box is covered by the clip-font letters: strokes per row and per 100 pixels of
+        width. Words of the titles and menus give 1 and more; board blocks, the tiles behind dialogs and
+        the help text give well under 0.5."""
+        x0, y0, x1, y1 = box
+        rows = len(range(y0, y1, 2))
+        return sum(1 for _ in self.strokes(box)) / rows / ((x1 - x0) / 100)
+
+    def ink(self, box):
+        """The squares of a TREMBLE grid over the box that letters' strokes cross (a few of them: a
+        stray gold pixel pair is no letter)."""
+        count = {}
+        for x, y in self.strokes(box):
+            square = ((x - box[0]) // TREMBLE, (y - box[1]) // TREMBLE)
+            count[square] = count.get(square, 0) + 1
+        return {square for square, n in count.items() if n >= 2}
+
+    def same_letters(self, other, box):
+        """Whether the two shots show the same letters in the box, each standing where it stood or
+        within a tremble of it: letters that fly in or away move hundreds of pixels between two shots,
+        letters that tremble stay within a third of their size of their place."""
+        mine, theirs = self.ink(box), other.ink(box)
+
+        def near(square, squares):
+            return any((square[0] + dx, square[1] + dy) in squares for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+
+        return all(near(s, theirs) for s in mine) and all(near(s, mine) for s in theirs)
 
     def difference(self, other, box, step=4):
         """Mean absolute difference of two shots over a box, 0 to 255."""
@@ -126,9 +150,27 @@ class XImage(ctypes.Structure):
                 ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
 
 
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+TITLE_TEXT = "Tumbletile Grand Collection"
+
+
 class Grabber:
     """Reads the window's pixels straight from the X server (a few milliseconds, where a picture
-    converted by the image tools takes a fifth of a second); the image tools where Xlib is missing."""
+    converted by the image tools takes a fifth of a second); the image tools where Xlib is missing.
+    Its one connection also finds the program's window: an X server may refuse a client that
+    connects just as another leaves, and a search by a new client every tenth of a second (one
+    that comes and goes) made the program's own connection fail now and then ("Can't create
+    window")."""
 
     def __init__(self):
         self.x = None
@@ -142,6 +184,12 @@ class Grabber:
                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
             x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
             x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+            x.XDefaultRootWindow.restype = ctypes.c_ulong
+            x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 4
+            x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+            x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+            x.XFree.argtypes = [ctypes.c_void_p]
             # An X error (a window changing size or gone) must not end the test as Xlib's own handler
             # would: the image comes back empty and the image tools take the picture instead.
             self.on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
@@ -149,6 +197,32 @@ class Grabber:
             self.display = x.XOpenDisplay(None)
             if self.display:
                 self.x = x
+
+    def find(self, title=TITLE_TEXT):
+        """The id of a shown top-level window of that title, or None (the image tools' search where
+        Xlib is missing)."""
+        if self.x is None:
+            ids = run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title, check=False).split()
+            return ids[0] if ids else None
+        root, parent, children, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.display, self.x.XDefaultRootWindow(self.display), ctypes.byref(root),
+                                 ctypes.byref(parent), ctypes.byref(children), ctypes.byref(n)):
+            return None
+        try:
+            for window in children[:n.value]:
+                name, attributes = ctypes.c_char_p(), WindowAttributes()
+                if not self.x.XFetchName(self.display, window, ctypes.byref(name)):
+                    continue
+                named = name.value == title.encode()
+                self.x.XFree(name)
+                # Viewable (2): mapped, as the picture needs it.
+                if named and self.x.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and \
+                        attributes.map_state == 2:
+                    return str(window)
+        finally:
+            if children:
+                self.x.XFree(children)
+        return None
 
     def __call__(self, wid):
         image = None
@@ -194,6 +268,11 @@ ABSENT = {"board": [TITLE]}  # no dialog title over the game
 BLOCK_CAPTION = (600, 235, 700, 300)  # Collector's side panel: "for this block" over the group's value
 LETTERS = 0.9
 STILL = 6          # mean difference of a screen's word regions between two shots 0.4 s apart
+MOMENT = 0.4       # between the two shots that must agree before a screen is judged
+# The grid (pixels) the letters are compared on where they tremble for ever ("Game over!", a stage's
+# failure): a trembling letter strays up and left by up to a third of its size, some 17 pixels in the
+# largest font, and the comparison allows a square either way.
+TREMBLE = 24
 REST = (797, 300)  # where the pointer waits: the window's right edge, over no word and no block
 
 
@@ -220,23 +299,31 @@ def volume_level(shot, row):
 # --- the program ----------------------------------------------------------------------------------
 
 class Program:
+    # Every program a road has started: the road's frame ends those still running when it is over,
+    # however it ended (a road that raises leaves no program behind).
+    started = []
+
     def __init__(self, work, run_name):
         self.work = work
         self.run_name = run_name
         self.count = 0
         self.out = open(os.path.join(work, "out.txt"), "w")
         self.proc = subprocess.Popen([PROGRAM], cwd=work, stdout=self.out, stderr=subprocess.STDOUT)
+        Program.started.append(self)
         self.wid = None
         end = time.time() + 30  # generous: a loaded CI machine may take a while to map it
-        while time.time() < end:
-            ids = run("xdotool", "search", "--onlyvisible", "--name", "^Tumbletile Grand Collection$",
-                      check=False).split()
-            if ids:
-                self.wid = ids[0]
+        while time.time() < end and self.proc.poll() is None:
+            self.wid = grab.find()
+            if self.wid is not None:
                 break
             time.sleep(0.1)
         if self.wid is None:
-            raise RuntimeError("no window appeared")
+            self.out.flush()
+            with open(os.path.join(work, "out.txt")) as f:
+                said = f.read()[-300:]
+            code = self.proc.poll()
+            raise RuntimeError("%s: no window appeared (%s; it wrote %r)" % (
+                run_name, "still running" if code is None else "ended with code %d" % code, said))
 
     def size(self):
         info = run("xwininfo", "-id", self.wid)
@@ -254,6 +341,43 @@ class Program:
         path = os.path.join(SHOTS, "%s-%02d-%s.png" % (self.run_name, self.count, name.replace(" ", "-")))
         subprocess.run(["convert", "ppm:-", path], input=shot.raw, check=False)
 
+    def confirmed(self, shot, judge, boxes=(), trembling=False, read=None):
+        """What a player sees is judged on a screen that stands: when `judge` holds for the shot, a
+        second shot a moment later must agree, the boxes standing still between the two (their pixels
+        alike, or where the letters tremble for ever the same letters within a tremble's reach), what
+        `read` reads from them (a board) alike, and `judge` holding again. That second shot, or None
+        while the screen still moves or `judge` fails. Letters in flight over a place, or a board on
+        its way, are no state."""
+        if not judge(shot):
+            return None
+        time.sleep(MOMENT)
+        again = self.shot()
+        if trembling:
+            still = all(again.same_letters(shot, box) for box in boxes)
+        else:
+            still = all(again.difference(shot, box) < STILL for box in boxes)
+        if still and read is not None:
+            still = read(again) == read(shot)
+        return again if still and judge(again) else None
+
+    def until(self, judge, boxes, limit, what, trembling=False, read=None):
+        """The first standing shot for which `judge` holds (as `confirmed` judges it); RuntimeError
+        saying what did not come, its last picture kept, once the limit has passed."""
+        end = time.time() + limit
+        while time.time() < end:
+            shot = self.confirmed(self.shot(), judge, boxes, trembling, read)
+            if shot is not None:
+                return shot
+            time.sleep(0.2)
+        self.keep(self.shot(), "NOT " + what)
+        raise RuntimeError("%s: %s within %.0f s" % (self.run_name, what, limit))
+
+    def shows_still(self, screen, shot=None):
+        """The screen's picture once it shows with its words standing (from the shot given, or a new
+        one); None when it does not show or its words still move."""
+        return self.confirmed(shot or self.shot(), lambda s: shows(s, screen), SCREENS[screen],
+                              trembling=screen == "game over")
+
     def wait_for(self, screen, limit=15.0, keep=True, required=True):
         """Waits until the screen shows with its words at rest (letters fly in: a dialog takes no
         clicks before they land) and returns its picture, kept unless told not to. None when it does
@@ -265,16 +389,11 @@ class Program:
             # become current learns where it is (a word it thinks is under the pointer trembles).
             nudge = 1 - nudge
             self.move(REST[0], REST[1] + nudge)
-            shot = self.shot()
-            if shows(shot, screen):
-                time.sleep(0.4)
-                again = self.shot()
-                # The game-over letters tremble all the time; every other screen's words stand still.
-                if shows(again, screen) and (screen == "game over" or max(
-                        again.difference(shot, box) for box in SCREENS[screen]) < STILL):
-                    if keep:
-                        self.keep(again, screen)
-                    return again
+            again = self.shows_still(screen)
+            if again is not None:
+                if keep:
+                    self.keep(again, screen)
+                return again
             time.sleep(0.3)
         if required:
             self.keep(self.shot(), "NOT " + screen)
@@ -449,25 +568,30 @@ class GameOver(Exception):
     pass
 
 
-def settled_board(program, palette, fewer_than=None, limit=30.0, geometry=NOVICE, changed_from=None):
+def settled_shot(program, palette, fewer_than=None, limit=30.0, geometry=NOVICE, changed_from=None):
     """The board once it is at rest and two reads 0.3 s apart agree (and, when given, it holds
-    fewer blocks than that, or differs from that board). GameOver when the game-over letters move
-    over it instead of the awaited change."""
+    fewer blocks than that, or differs from that board), and the later of the two pictures.
+    GameOver when the game-over letters stand over it instead of the awaited change."""
     end = time.time() + limit
     reads = []
     awaited = fewer_than is not None or changed_from is not None
     while time.time() < end:
         shot = program.shot()
-        if awaited and shows(shot, "game over"):
+        if awaited and program.shows_still("game over", shot):
             raise GameOver()
         board = read_board(shot, palette, geometry)
         reads = (reads + [board])[-2:]
         if len(reads) == 2 and reads[0] == reads[1] and at_rest(board, geometry.split) and \
                 (fewer_than is None or blocks(board) < fewer_than) and \
                 (changed_from is None or board != changed_from):
-            return board
+            return board, shot
         time.sleep(0.3)
     raise RuntimeError("the board did not come to rest")
+
+
+def settled_board(program, palette, fewer_than=None, limit=30.0, geometry=NOVICE, changed_from=None):
+    """The board once it is at rest (as `settled_shot` waits for it)."""
+    return settled_shot(program, palette, fewer_than, limit, geometry, changed_from)[0]
 
 
 def same_board(a, b):
@@ -512,9 +636,12 @@ def start(work, run_name):
     if program.size() != (400, 400):
         fail("%s: the intro window is %dx%d, not 400x400" % ((run_name,) + program.size()))
     else:
-        time.sleep(1.0)
-        intro = program.shot("intro")
-        if len({intro.at(x, y) for x in range(0, 400, 10) for y in range(0, 400, 10)}) < 50:
+        # A loaded machine may draw the intro's first picture late: it is waited for.
+        def pictured(shot):
+            return len({shot.at(x, y) for x in range(0, 400, 10) for y in range(0, 400, 10)}) >= 50
+        try:
+            program.keep(program.until(pictured, [], 10.0, "the intro's picture"), "intro")
+        except RuntimeError:
             fail("%s: the intro shows no picture" % run_name)
     for _ in range(100):
         if program.size() == (800, 600):
@@ -544,7 +671,7 @@ def pick(program, kind, button=PLAY):
             # The board may have come just after the wait gave up: a player who sees it does not
             # click where the picker's box was (a click there would take a group off the board).
             now = program.shot()
-            if shows(now, "board"):
+            if program.shows_still("board", now):
                 return True
             print("the board did not show after %s (try %d)" % ("Play!" if button == PLAY else "the button",
                                                                 attempt), flush=True)
@@ -568,7 +695,7 @@ def pick_tiles(program, kind, geometry=NOVICE):
 def pick_collector(program):
     """Chooses Collector in the picker and plays it. Returns the settled board."""
     for attempt in range(4):
-        if attempt > 0 and shows(program.shot(), "board"):
+        if attempt > 0 and program.shows_still("board"):
             # A board stands that did not read as Collector's: read it again rather than pick
             # again, since the picker's Collector box lies over the board's first column and a
             # click there would take a group off it.
@@ -627,16 +754,19 @@ def finish(program, kind, name=None):
             time.sleep(0.3)
             program.shot("name typed")
         program.key("Return")
-    for _ in range(30):
+    end = time.time() + 15
+    while time.time() < end:
         shot = program.shot()
-        if shows(shot, "top10"):
-            program.keep(shot, "top10")
+        top10 = program.shows_still("top10", shot)
+        if top10:
+            program.keep(top10, "top10")
             program.go((440, 565), "board")
             return True
-        if shows(shot, "board"):
-            program.keep(shot, "new game")
+        board = program.shows_still("board", shot)
+        if board:
+            program.keep(board, "new game")
             return False
-        time.sleep(0.5)
+        time.sleep(0.3)
     fail("%s: neither the top 10 nor a new game followed the game-over dialog" % kind)
     return False
 
@@ -663,7 +793,7 @@ def next_players_turn(program, palette, after):
     computer_seen = False
     while time.time() < end:
         shot = program.shot()
-        if shows(shot, "game over"):
+        if program.shows_still("game over", shot):
             raise GameOver()
         if players_turn(shot):
             board = settled_board(program, palette, limit=10.0)
@@ -688,7 +818,7 @@ def watch_demo(program, kind, geometry=NOVICE):
     if first.difference(before, DEMO_OVERLAY) < 15:
         fail("%s: no demo overlay on the side panel" % kind)
     palette = Palette()
-    start = read_board(first, palette, geometry)
+    start = read_board(first, palette, geometry)  # the demo does not wait: what counts is that it moves
     end = time.time() + 20
     moved = False
     while time.time() < end and not moved:
@@ -777,9 +907,15 @@ def first_run(work):
             program.click(*xy)
             time.sleep(0.4)
         program.move(*REST)
-        time.sleep(0.4)
-        chosen = options_state(program.shot("options changed"))
         expected = {"sound": not before["sound"], "music": not before["music"], "sound volume": 3, "music volume": 5}
+        # The state as it stands once the clicks have been taken (or, at the deadline, as it stands).
+        try:
+            shot = program.until(lambda s: options_state(s) == expected, [], 5.0, "the options as clicked",
+                                 read=options_state)
+        except RuntimeError:
+            shot = program.shot()
+        program.keep(shot, "options changed")
+        chosen = options_state(shot)
         if chosen != expected:
             fail("options after the clicks: %s, expected %s (before: %s)" % (chosen, expected, before))
         program.go((175, 567), "board")  # "OK"
@@ -789,8 +925,7 @@ def first_run(work):
         for i, (tx, ty) in enumerate(HELP_TABS):
             program.click(tx, ty)
             program.move(*REST)
-            time.sleep(1.2)
-            now = program.shot("help tab %d" % i)
+            now = help_tab(program, i, last)
             if i < 4:
                 if not shows(now, "help"):
                     fail("help tab %d: not the help window" % i)
@@ -810,6 +945,24 @@ def first_run(work):
     if open_menu(program):
         exit_by(program, MENU_EXIT, "the menu's Exit")
     return board, chosen, settings_of(work)
+
+
+def help_tab(program, i, last):
+    """The help window's picture once a click on tab i has been taken and the window stands (tab 1,
+    the one help opened with, changes nothing; tab 4 shows the other games); at the deadline the
+    picture as it stands, for the checks to tell what is wrong."""
+    tabs = (20, 455, 780, 505)
+
+    def taken(s):
+        if i == 4:
+            return not shows(s, "help") and s.difference(last, (0, 0, 800, 600)) >= 10
+        return shows(s, "help") and (i == 1 or s.difference(last, HELP_TEXT) > 2 or s.difference(last, tabs) > 2)
+    try:
+        now = program.until(taken, [HELP_TEXT, tabs] if i < 4 else [], 8.0, "help tab %d" % i)
+    except RuntimeError:
+        now = program.shot()
+    program.keep(now, "help tab %d" % i)
+    return now
 
 
 def second_run(work, board, options, settings):
@@ -869,6 +1022,24 @@ def first_start_folder():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def end_programs():
+    """Ends every program the road started that still runs (the road raised, or left it running):
+    its last picture is kept and it counts as a failure."""
+    for program in Program.started:
+        if program.proc.poll() is None:
+            if program.wid is not None:
+                try:
+                    program.keep(program.shot(), "left running")
+                except (subprocess.CalledProcessError, OSError):
+                    pass
+            fail("%s: the program was still running when the road ended" % program.run_name)
+            program.proc.kill()
+            program.proc.wait()
+        if not program.out.closed:
+            program.out.close()
+    Program.started.clear()
+
+
 def road_main(folder, road, shown=None):
     """The frame of every road: exit code 77 when the data folder lacks `folder` (not generated yet);
     else the road run in a first-start folder, 1 when anything failed, 0 when all passed."""
@@ -877,7 +1048,10 @@ def road_main(folder, road, shown=None):
     shown = shown or SHOTS
     try:
         with first_start_folder() as work:
-            road(work)
+            try:
+                road(work)
+            finally:
+                end_programs()
     except RuntimeError as e:
         fail(str(e))
     print("screenshots in", shown)

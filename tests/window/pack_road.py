@@ -31,7 +31,7 @@ class Kind:
 
 
 KINDS = {
-    "tumbletile": [Kind("remover", 4, road.NOVICE), Kind("collector", 5, road.NOVICE), Kind("classic", 6, road.ADVANCED),
+    "tumbletile": [Kind("remover", 4, road.NOVICE), Kind("collector", 5, road.NOVICE), Kind("classic", 6, road.CLASSIC),
                    Kind("adv", 7, road.ADVANCED), Kind("turn", 8, road.NOVICE)],
     "facetrun": [Kind("unicolor", 0), Kind("quadcolor", 1), Kind("smartmix", 2), Kind("advancedmix", 3)],
     "grush": [Kind("strip", 9), Kind("shift", 10), Kind("time", 11)],
@@ -85,8 +85,9 @@ def tiles_moves(program, kind):
             road.fail("Turn Play: the computer did not move after the player")
         return board
     for _ in range(3):
-        board = road.play_one_removal(program, palette, board, geometry=kind.geometry,
-                                      rising=rows_rise(kind)) or board
+        # Classic takes groups of three and more, and its halves close toward the middle.
+        board = road.play_one_removal(program, palette, board, geometry=kind.geometry, rising=rows_rise(kind),
+                                      smallest=3 if kind.index == 6 else 2) or board
     if rows_rise(kind):
         board = wait_for_push(program, palette, kind)
     return board
@@ -102,7 +103,7 @@ def facetrun_moves(program, kind):
 
 def grush_moves(program, kind):
     family.play_a_little(program, kind.name, family.pick(program, kind.name))
-    time.sleep(1.0)  # the last turn's falls and slides
+    family.still_shot(program)  # the last turn's falls and slides
     return None
 
 
@@ -114,10 +115,17 @@ def board_read(program, kind):
     elif FAMILY == "facetrun":
         board = family.grid(family.settle(program))
     else:
-        time.sleep(1.5)  # the tiles uncover the field
-        board = None
+        board = None  # the picture is taken once the tiles have uncovered the field
+    return board, standing(program, kind)
+
+
+def standing(program, kind):
+    """The window's picture once the board's part stands still, the pointer off it (a group under
+    it is lit)."""
     program.move(*road.REST)
-    return board, program.shot()
+    if FAMILY == "grush":
+        return family.still_shot(program)
+    return program.until(lambda s: True, [board_box(kind)], 10.0, "%s: the board standing still" % kind.name)
 
 
 def board_box(kind):
@@ -144,8 +152,7 @@ def play_kind(program, kind, first):
         left = facetrun_moves(program, kind)
     else:
         left = grush_moves(program, kind)
-    program.move(*road.REST)
-    shot = program.shot()
+    shot = standing(program, kind)
     program.keep(shot, "in play")
     return left, shot
 

@@ -23,26 +23,39 @@ cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Starts the program and sets pid and wid once its window is mapped.
+# Starts the program (under a file-size limit of two blocks when told "limited": the limit holds for
+# the program only, the shell of this script goes on writing as usual) and sets pid and wid once its
+# window is mapped. The window is looked for over one X connection opened before the program starts
+# (find_window.py says why).
 start() {
-  "$program" >"$work/out.txt" 2>&1 &
+  rm -f "$work/ready" "$work/pid"
+  python3 "$here/find_window.py" "$work/ready" "$work/pid" 30 >"$work/wid" &  # 30 s: a loaded CI machine may take a while
+  local finder=$!
+  while [ ! -e "$work/ready" ] && kill -0 "$finder" 2>/dev/null; do sleep 0.05; done
+  if [ "${1:-}" = limited ]; then
+    (ulimit -f 2 && exec "$program") >"$work/out.txt" 2>&1 &
+  else
+    "$program" >"$work/out.txt" 2>&1 &
+  fi
   pid=$!
-  wid=""
-  local deadline=$((SECONDS + 30))  # generous: a loaded CI machine may take a while to map it
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    wid=$(xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && return 0
-    sleep 0.1
-  done
-  fail "no window appeared"
-  kill -KILL "$pid" 2>/dev/null
+  echo "$pid" >"$work/pid"
+  wait "$finder"
+  wid=$(cat "$work/wid")
+  [ -n "$wid" ] && return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "${1:-} no window appeared within 30 s: the program runs with $(xdotool search --pid "$pid" 2>/dev/null | wc -l) windows, none visible by its title ($(tr '\n' ' ' <"$work/out.txt"))"
+    kill -KILL "$pid" 2>/dev/null
+  else
+    wait "$pid"
+    fail "${1:-} no window appeared: the program ended with code $? ($(tr '\n' ' ' <"$work/out.txt"))"
+  fi
   return 1
 }
 
 # Waits for the program to end and checks its exit code (0 unless given).
 expect_exit() {
   local how=$1 want=${2:-0}
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do  # generous: a loaded machine may take a while to save and close
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -67,7 +80,7 @@ if start; then
   sleep 0.5
   xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
   xdotool key --clearmodifiers space
-  for _ in $(seq 50); do [ "$(size)" = 800x600 ] && break; sleep 0.1; done
+  for _ in $(seq 200); do [ "$(size)" = 800x600 ] && break; sleep 0.1; done
   [ "$(size)" = 800x600 ] || fail "shell window $(size)"
   sleep 1.5
   info=$(xwininfo -id "$wid")
@@ -143,28 +156,14 @@ rm -rf save
 # The picker preselects Collector, whose save (board and top 10) is larger than the limit.
 printf 'WindowMode = 0\nGameIndex = 1\nGameKind = 0\n' >"$work/collector.txt"
 "$datatool" seal settings "$work/collector.txt" tilebox.cfg || fail "seal"
-start_limited() {
-  # The limit holds for the program only: the shell of this script goes on writing as usual.
-  (ulimit -f 2 && exec "$program") >"$work/out.txt" 2>&1 &
-  pid=$!
-  wid=""
-  for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --name '^Tumbletile Grand Collection$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && return 0
-    sleep 0.1
-  done
-  fail "ulimit -f 2: no window appeared ($(tr '\n' ' ' <"$work/out.txt"))"
-  kill -KILL "$pid" 2>/dev/null
-  return 1
-}
-if start_limited; then
+if start limited; then
   sleep 0.5
   xdotool windowfocus "$wid" 2>/dev/null
   xdotool key --clearmodifiers space
-  sleep 2
-  # Esc starts the kind the picker preselected; a few clicks on the board play it.
+  # Esc starts the kind the picker preselected once the picker stands; a few clicks on its board play it.
+  python3 "$here/wait_screen.py" "$wid" picker || fail "ulimit -f 2: no picker"
   xdotool key --clearmodifiers Escape
-  sleep 2.5
+  python3 "$here/wait_screen.py" "$wid" board || fail "ulimit -f 2: no board after Esc"
   for spot in "100 100" "300 300" "200 450" "450 150"; do
     xdotool mousemove --window "$wid" $spot click 1
     sleep 0.4
