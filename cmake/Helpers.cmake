@@ -9,17 +9,24 @@ function(tilebox_library name dir)
   tilebox_unity_library(${name})
 endfunction()
 
-# tilebox_unity_library(NAME): with TILEBOX_UNITY_LIBRARIES (the sanitizer builds), up to eight of
-# the library's files compiled as one: the headers they share are compiled once for all of them. A
-# file whose file-local names clash with a neighbour's is kept out with the source property
-# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+# tilebox_unity(NAME): up to eight of the target's files compiled as one, so that the headers they
+# share (GoogleTest's, for the test binaries) and the code they instantiate are compiled once for
+# all of them. A file whose file-local names clash with a neighbour's is kept out with the source
+# property SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+function(tilebox_unity name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ takes an included file for a header and warns of a type in its anonymous namespace (the
+    # warning is about headers: here every such file is compiled exactly once).
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# tilebox_unity_library(NAME): a library compiled as tilebox_unity does, with TILEBOX_UNITY_LIBRARIES
+# (the sanitizer builds).
 function(tilebox_unity_library name)
   if(TILEBOX_UNITY_LIBRARIES)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # As for the test binaries: g++ takes an included file for a header (see below).
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    endif()
+    tilebox_unity(${name})
   endif()
 endfunction()
 
@@ -35,15 +42,7 @@ function(tilebox_test_binary name dir)
     target_compile_options(${name} PRIVATE ${TILEBOX_TESTS_OPTIMIZE})
   endif()
   if(TILEBOX_UNITY_TESTS)
-    # Up to eight test files compiled as one: GoogleTest's headers and the code they instantiate
-    # are compiled once for all of them. A file whose helpers clash with a neighbour's is kept out
-    # with the source property SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # g++ takes an included file for a header and warns of a fixture in its anonymous namespace
-      # (the warning is about headers: here every such file is compiled exactly once).
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    endif()
+    tilebox_unity(${name})
   endif()
   if(TILEBOX_SANITIZE)
     # Under a sanitizer each binary is one test: a process per case would repeat every suite's
