@@ -39,6 +39,12 @@ def read(shot, palette):
     return road.read_board(shot, palette, BOARD)
 
 
+def occupied(s, palette):
+    """Which cells of the shot's board hold a piece: what stands still on a board at rest, where a bonus
+    piece's moving picture may read as the piece in one shot and as a block in the next."""
+    return [[cell is not None for cell in row] for row in read(s, palette)]
+
+
 def largest_group(board):
     return max(road.groups(board), key=len, default=[])
 
@@ -111,7 +117,7 @@ def play_first_level(program):
         # The level's end is told by "Level complete" standing over the board, or the board standing
         # full; the second level by its label and its starting rows on a board at rest.
         level_end = None if complete else program.confirmed(shot, ended, [COMPLETE], trembling=True)
-        level_two = program.confirmed(shot, second_level, [LEVEL_LABEL], read=lambda s: read(s, palette))
+        level_two = program.confirmed(shot, second_level, [LEVEL_LABEL], read=lambda s: occupied(s, palette))
         if level_end:
             program.keep(level_end, "level complete")
             complete = True
@@ -168,7 +174,7 @@ def save_before_stage(work):
     palette = road.Palette()
     try:
         program.keep(program.until(lambda s: road.blocks(read(s, palette)) == W * H, [BOARD.box()], 15.0,
-                                   "the bonus stage's full board", read=lambda s: read(s, palette)), "stage board")
+                                   "the bonus stage's full board", read=lambda s: occupied(s, palette)), "stage board")
     except RuntimeError:
         road.fail("Classic: the bonus stage's board is not full")
     road.exit_by(program, (778, 21), "the exit button")
@@ -197,7 +203,7 @@ def bonus_after_stage(work):
         if over:
             program.keep(over, "game over")
             raise RuntimeError("Classic: the rows reached the top after the stage")
-        standing = program.confirmed(shot, bonus_on_board, read=lambda s: read(s, palette))
+        standing = program.confirmed(shot, bonus_on_board, read=lambda s: occupied(s, palette))
         if standing:
             shot, board = standing, read(standing, palette)
             bonuses = road.bonus_cells(board)

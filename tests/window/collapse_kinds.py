@@ -143,7 +143,7 @@ def next_level(program, palette, geometry, title):
         shot = program.shot()
         if classic.game_over_stands(program, shot, palette):
             return False
-        standing = program.confirmed(shot, starts, read=lambda s: road.read_board(s, palette, geometry))
+        standing = program.confirmed(shot, starts, read=lambda s: classic.occupied(s, palette))
         if standing:
             program.keep(standing, "next level")
             return True
