@@ -51,25 +51,6 @@ bool SoundEndsWithin(int ms = kPatience) {
   return WaitFor([] { return OutputStatus() != SDL_AUDIO_PLAYING; }, ms);
 }
 
-// Holds the open output's mixer while it lives: no block is mixed, so nothing that plays ends
-// and the output does not pause, however long the test takes meanwhile. The device takes the
-// same (recursive) lock as it starts a sound. Only while the device's closer is not due to close
-// the output (a long quiet spell, or a song open): it takes the device's own lock before this one.
-class HeldMixer {
- public:
-  HeldMixer() : id_(OpenOutput()) {
-    if (id_ != 0) SDL_LockAudioDevice(id_);
-  }
-  ~HeldMixer() {
-    if (id_ != 0) SDL_UnlockAudioDevice(id_);
-  }
-  HeldMixer(const HeldMixer&) = delete;
-  HeldMixer& operator=(const HeldMixer&) = delete;
-
- private:
-  SDL_AudioDeviceID id_;
-};
-
 // Installs an SDL device that writes its output to a file in the scratch folder.
 class DiskRenderTest : public AudioTest {
  protected:
@@ -183,7 +164,9 @@ std::size_t SoundingSamples(const std::vector<std::uint8_t>& bytes) {
 // once, and it pauses again only after the sound has played to its end.
 TEST_F(DiskRenderTest, OutputIsPausedWhileNothingPlaysAndEverySoundResumesIt) {
   audiotest::WriteFile("tune.mid", audiotest::MidiImage(300));
-  const auto beep = audiotest::WavImage(1, 22050, 16, 22050 / 10);
+  // Two seconds long, as the song plays some seconds: each sound still plays when the output is
+  // looked at just after its start, however late the test looks.
+  const auto beep = audiotest::WavImage(1, 22050, 16, 22050 * 2);
   StartDevice(kNoSpell);
   platform::AudioDevice& device = platform::audio();
   ASSERT_TRUE(device.Open());
@@ -207,11 +190,8 @@ TEST_F(DiskRenderTest, OutputIsPausedWhileNothingPlaysAndEverySoundResumesIt) {
        [&] { return songs.Status() == platform::SongStatus::Playing; }},
   };
   for (const Case& c : cases) {
-    {
-      const HeldMixer held;  // the sound cannot end before the output is looked at
-      c.start();
-      EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << c.what << ": resumed as it starts";
-    }
+    c.start();
+    EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << c.what << ": resumed as it starts";
     EXPECT_TRUE(OutputPausesWithin()) << c.what;
     EXPECT_FALSE(c.playing()) << c.what << ": paused only once it ended";
   }
@@ -295,11 +275,8 @@ TEST_F(DiskRenderTest, OutputClosesAfterAQuietSpellAndEverySoundOpensItAgain) {
   }
   platform::Sequencer& songs = device.Songs();
   ASSERT_TRUE(songs.Open("tune.mid"));
-  {
-    const HeldMixer held;  // with a song open the closer leaves the output alone
-    ASSERT_TRUE(songs.Play());
-    EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << "song";
-  }
+  ASSERT_TRUE(songs.Play());
+  EXPECT_EQ(OutputStatus(), SDL_AUDIO_PLAYING) << "song";  // its note sounds for some seconds
   ASSERT_TRUE(WaitFor([&] { return songs.Status() == platform::SongStatus::Stopped; }, kPatience));
   ASSERT_TRUE(OutputPausesWithin()) << "a song played to its end";
   // Time for the closer's spells to pass (a device that closed the output would show it).
