@@ -144,6 +144,10 @@ def family_road(work, kinds):
         for game in range(3):
             shots = play_to_game_over(program, kind, undo=kind == 0 and game == 0)
             print("shots:", shots, flush=True)
+            if kind == kinds[0]:
+                # The player clicks "Game over!" away before the road goes on: the road finds the
+                # game-over dialog open and its name field taking the name typed.
+                road.game_over_dialog(program)
             if road.finish(program, "kind %d" % kind, NAME):
                 break
     for kind in kinds:

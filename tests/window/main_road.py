@@ -741,18 +741,93 @@ TURN_LINE = (600, 218, 800, 260)
 DEMO_OVERLAY = (600, 135, 800, 215)
 
 
+# Where the name entry's field stands and the colour of its text and caret, which no tile behind a
+# dialog has; the caret, 2 by 13 pixels, blinks in the field that has the focus.
+NAME_FIELD = (255, 403, 545, 428)
+CARET = 20
+
+
+def is_field_text(p):
+    r, g, b = p
+    return r >= 200 and g >= 200 and b <= 100
+
+
+def field_text(shot):
+    """How many pixels of the name field show its yellow text and caret: none where the score asks
+    no name."""
+    x0, y0, x1, y1 = NAME_FIELD
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if is_field_text(shot.at(x, y)))
+
+
+def field_takes_keys(program, limit=10.0):
+    """Whether the name field, its text at rest, shows the blinking caret: the field that takes the
+    keys. The field's text pixels are counted shot after shot until the caret's come and go."""
+    end = time.time() + limit
+    counts = []
+    while time.time() < end:
+        counts.append(field_text(program.shot()))
+        if max(counts) - min(counts) >= CARET:
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def label_stands(program, shot):
+    """The picture once "Game over!" stands over the board, its side panel in view (no dialog over it),
+    and the program has drawn between the two shots that judge it (the letters tremble for ever): a
+    click of the road sent before the first shot has been taken by then, so that the label standing
+    is no label that such a click has already ended. None otherwise."""
+    over = program.confirmed(shot, lambda s: shows(s, "game over") and shows(s, "board"),
+                             SCREENS["game over"] + SCREENS["board"], trembling=True)
+    return over if over is not None and over.raw != shot.raw else None
+
+
+def game_over_dialog(program, limit=30.0):
+    """The game-over dialog's picture once its words stand, reached from "Game over!" over the board
+    with one click, or with none when a click of the road while the letters flew in has opened it
+    already: a press on the dialog outside the name field takes the field's focus, and the name typed
+    would go nowhere, so the board is clicked only while the label stands (`label_stands`), and once.
+    None and a failure when it does not show."""
+    end = time.time() + limit
+    clicked, nudge = False, 0
+    while time.time() < end:
+        nudge = 1 - nudge
+        program.move(REST[0], REST[1] + nudge)
+        shot = program.shot()
+        dialog = program.shows_still("name entry", shot)
+        if dialog is not None:
+            program.keep(dialog, "name entry")
+            return dialog
+        if not clicked:
+            over = label_stands(program, shot)
+            if over is not None:
+                program.keep(over, "game over")
+                program.click(300, 300)
+                clicked = True
+                continue
+        time.sleep(0.3)
+    program.keep(program.shot(), "NOT name entry")
+    fail("%s: the game-over dialog did not show" % program.run_name)
+    return None
+
+
 def finish(program, kind, name=None):
     """From the game-over letters through the game-over dialog (with the name entry when the score
     enters the top 10, the name typed when given, and then the top 10) to a new game of the kind.
     True when the top 10 showed: a game that scored nothing asks no name and shows none."""
-    program.wait_for("game over")
     # The dialog's "Continue" stands where the name entry's does, under a score too low for the top 10.
-    if program.go((300, 300), "name entry"):
-        if name:
-            # The field proposes the last name: the name typed replaces it.
+    dialog = game_over_dialog(program)
+    if dialog is not None:
+        if name and field_text(dialog):
+            # The field proposes the last name: the name typed replaces it. The field must have the
+            # focus: the letters typed go to it, and Return, which the dialog takes after them, keeps
+            # what they made.
+            if not field_takes_keys(program):
+                program.keep(program.shot(), "NOT name field focused")
+                fail("%s: the name field shows no caret: it would not take the name typed" % kind)
             program.type(name)
-            time.sleep(0.3)
-            program.shot("name typed")
+            program.keep(program.until(field_text, [NAME_FIELD], 10.0, "%s: the name field at rest" % kind),
+                         "name typed")
         program.key("Return")
     end = time.time() + 15
     while time.time() < end:
