@@ -112,7 +112,9 @@ def pick(program, kind):
 
 
 def play_a_little(program, kind, shot):
-    """A plain turn that must show the cell turned, then turns that make groups, which must score."""
+    """A plain turn that must be taken (the cell turned, or a group it made gone and the field fallen
+    into its place, which may bring the cell's colours back), then turns that make groups, which must
+    score."""
     palette = road.Palette()
     field = read_field(shot, palette)
     cells = sum(1 for column in field for cell in column if None not in cell)
@@ -128,9 +130,9 @@ def play_a_little(program, kind, shot):
     program.click(*centre(c, r))
     program.move(*road.REST)
     try:
-        after = still_shot(program, changed=lambda s: read_field(s, palette)[c][r] != field[c][r])
+        after = still_shot(program, changed=lambda s: read_field(s, palette) != field)
     except RuntimeError:
-        road.fail("%s: a left click left cell (%d, %d) as it was" % (kind, c, r))
+        road.fail("%s: a left click on cell (%d, %d) left the field as it was" % (kind, c, r))
         return
     scored = 0
     for _ in range(2):
