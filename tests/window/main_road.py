@@ -784,12 +784,12 @@ def label_stands(program, shot):
 
 def game_over_dialog(program, limit=30.0):
     """The game-over dialog's picture once its words stand, reached from "Game over!" over the board
-    with one click, or with none when a click of the road while the letters flew in has opened it
+    with a click, or with none when a click of the road while the letters flew in has opened it
     already: a press on the dialog outside the name field takes the field's focus, and the name typed
-    would go nowhere, so the board is clicked only while the label stands (`label_stands`), and once.
+    would go nowhere, so the board is clicked only while the label stands (`label_stands`).
     None and a failure when it does not show."""
     end = time.time() + limit
-    clicked, nudge = False, 0
+    clicked, nudge = 0.0, 0
     while time.time() < end:
         nudge = 1 - nudge
         program.move(REST[0], REST[1] + nudge)
@@ -798,12 +798,14 @@ def game_over_dialog(program, limit=30.0):
         if dialog is not None:
             program.keep(dialog, "name entry")
             return dialog
-        if not clicked:
+        # A click the game did not take leaves the label standing: the board is clicked again, a
+        # few seconds on, and only while the label still stands over it.
+        if time.time() - clicked > 3.0:
             over = label_stands(program, shot)
             if over is not None:
                 program.keep(over, "game over")
                 program.click(300, 300)
-                clicked = True
+                clicked = time.time()
                 continue
         time.sleep(0.3)
     program.keep(program.shot(), "NOT name entry")
