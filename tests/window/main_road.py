@@ -264,7 +264,10 @@ SCREENS = {
     "game over": [(130, 160, 460, 215)],                                            # "Game over!" on the board
     "name entry": [(215, 30, 585, 85), (250, 525, 470, 575)],                       # title, "Continue"
 }
-ABSENT = {"board": [TITLE]}  # no dialog title over the game
+# The title bar's close button, which every dialog covers with its tiles: where it shows, no dialog
+# stands over the game. (No dialog's title over the board is no such mark: the gold tiles of a
+# rotating-rows field read as letters where a title would stand.)
+CLOSE_MARK = (776, 20)
 BLOCK_CAPTION = (600, 235, 700, 300)  # Collector's side panel: "for this block" over the group's value
 LETTERS = 0.9
 STILL = 6          # mean difference of a screen's word regions between two shots 0.4 s apart
@@ -276,9 +279,13 @@ TREMBLE = 24
 REST = (797, 300)  # where the pointer waits: the window's right edge, over no word and no block
 
 
+def no_dialog(shot):
+    return max(shot.mean(*CLOSE_MARK, 3)) >= 150
+
+
 def shows(shot, screen):
     return all(shot.letters(box) >= LETTERS for box in SCREENS[screen]) and \
-        all(shot.letters(box) < LETTERS / 2 for box in ABSENT.get(screen, []))
+        (screen != "board" or no_dialog(shot))
 
 
 # The help window's tabs, the options' check boxes and volume rows.

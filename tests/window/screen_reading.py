@@ -16,9 +16,10 @@ W, H = 800, 600
 GOLD, DARK = (230, 180, 40), (20, 20, 40)
 
 
-def picture(letters, ground=DARK, bonus_pieces=()):
+def picture(letters, ground=DARK, bonus_pieces=(), close_button=False):
     """A window picture with letters drawn as gold strokes (two bars of a letter 36 x 44) at their
-    corners, over bonus pieces (a gold frame round a dark picture) at the cells given."""
+    corners, over bonus pieces (a gold frame round a dark picture) at the cells given, with the title
+    bar's close button in view when asked (no dialog covers it)."""
     pixels = bytearray(bytes(ground) * (W * H))
 
     def paint(x0, y0, x1, y1):
@@ -36,6 +37,9 @@ def picture(letters, ground=DARK, bonus_pieces=()):
     for lx, ly in letters:
         for x0 in (lx + 4, lx + 24):
             paint(x0, ly, x0 + 8, ly + 44)
+    if close_button:
+        cx, cy = road.CLOSE_MARK
+        paint(cx - 8, cy - 8, cx + 9, cy + 9)
     return road.Shot(b"P6\n%d %d\n255\n" % (W, H) + bytes(pixels))
 
 
@@ -124,6 +128,15 @@ def main():
     moved = picture([(104 + 40 * i, 511) for i in range(6)] + [(630, 538), (670, 538)] +
                     [(470 + 40 * i, 190) for i in range(4)])
     check("menu words still landing are not judged", Screen(moved).shows_still("menu", menu) is None)
+    # The board under a dialog or in view: gold tiles of a rotating-rows field where a dialog's title
+    # would stand read as letters, and do not hide the board; a dialog's words where the side panel's
+    # "Menu" stands (the options' "High") do not show it.
+    menu_word = [(640, 445), (680, 445)]
+    tiles = [(250 + 40 * i, 30) for i in range(8)]
+    check("a board whose field reads as letters where a dialog's title stands is judged",
+          road.shows(picture(menu_word + tiles, close_button=True), "board"))
+    check("a dialog with words where \"Menu\" stands is no board",
+          not road.shows(picture(menu_word + tiles), "board"))
     print("all passed" if not failures else "%d failed" % len(failures))
     return 1 if failures else 0
 
