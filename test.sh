@@ -84,8 +84,6 @@ join || failed=1
 [ "$failed" -eq 0 ] || exit 1
 step "ASan/UBSan tests" scripts/test-asan.sh -LE soak || exit 1
 
-[ "$failed" -eq 0 ] || exit 1
-
 # Every target for a bounded time from its seed corpus, as many at once as there are cores.
 step "fuzz runs" scripts/test-fuzz.sh 15
 step "play test" scripts/test-play.sh
