@@ -76,17 +76,21 @@ def destroying_turn(field):
 FIELD = (ORIGIN, ORIGIN, ORIGIN + CELL * COLUMNS, ORIGIN + CELL * ROWS)
 
 
-def still_shot(program, changed=None, limit=10.0):
+def field_stands(shot, again):
+    return again.difference(shot, FIELD) < 0.3
+
+
+def still_shot(program, changed=None, limit=10.0, stands=field_stands):
     """The window once the field stands still (and, when given, `changed` holds for it: a click has
     been taken): a turn's fade, falls and slides take longer on a busy machine, and a field read while
-    they go on gives turns that destroy nothing. A field that does not stand within the limit is a
-    failure."""
+    they go on gives turns that destroy nothing. `stands` judges two shots 0.3 s apart (by default,
+    the field's pixels nearly alike). A field that does not stand within the limit is a failure."""
     shot = program.shot()
     end = time.time() + limit
     while time.time() < end:
         time.sleep(0.3)
         again = program.shot()
-        if again.difference(shot, FIELD) < 0.3 and (changed is None or changed(again)):
+        if stands(shot, again) and (changed is None or changed(again)):
             return again
         shot = again
     program.keep(shot, "NOT still")
@@ -200,16 +204,13 @@ def pause_and_resume(program):
         return sum(abs(p - q) for p, q in zip(a, b)) < 40
 
     def still_frame_box():
-        shot = program.shot()
-        end = time.time() + 4.0
-        while time.time() < end:
-            time.sleep(0.3)
-            again = program.shot()
-            if again.difference(shot, frame_box, step=1) == 0:
-                return again
-            shot = again
-        road.fail("the cell under the pointer did not stand still")
-        return shot
+        """The window once the cell under the pointer and its frame stand exactly still."""
+        try:
+            return still_shot(program, limit=4.0,
+                              stands=lambda shot, again: again.difference(shot, frame_box, step=1) == 0)
+        except RuntimeError:
+            road.fail("the cell under the pointer did not stand still")
+            return program.shot()
 
     program.move(*road.REST)
     before = still_shot(program)
