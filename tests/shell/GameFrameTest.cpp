@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <limits>
 
 #include "ShellFixture.h"
 #include "engine/Config.h"
