@@ -27,16 +27,36 @@ void BM_GrushFindMoveFullFieldNoMove(benchmark::State& state) {
 }
 BENCHMARK(BM_GrushFindMoveFullFieldNoMove)->Unit(benchmark::kMicrosecond);
 
+// The search, timed on a new field of these rules drawn from this seed (one meant to hold no move,
+// or any).
+void TimeSearchOnNewField(benchmark::State& state, const RRuleValues& rules, std::uint32_t seed, bool noMove) {
+  RField field;
+  field.rules = &rules;
+  field.colourCount = rules.colorCount;
+  field.maxNear = rules.maxNear;
+  tilebox::SeedRand(seed);
+  field.NewField();
+  for (auto _ : state) benchmark::DoNotOptimize(field.FindMove());
+  if (noMove && field.FindMove()) state.SkipWithError("the field was meant to hold no move");
+}
+
+// A full field of two colours with groups of up to three, whose groups must reach more quarters
+// than any turn can join: every run beside its colour is a candidate, and each is turned every way
+// before the search gives up (a Time game stuck without a move searches so at each settle).
+void BM_GrushFindMoveFullFieldEveryCandidateTried(benchmark::State& state) {
+  RRuleValues rules;
+  rules.maxNear = 3;
+  rules.colorDestroy = 42;
+  TimeSearchOnNewField(state, rules, 11, true);
+}
+BENCHMARK(BM_GrushFindMoveFullFieldEveryCandidateTried)->Unit(benchmark::kMicrosecond);
+
 // The search on new full fields of the hardest rules (four colours), as at the start of a game.
 void BM_GrushFindMoveNewField(benchmark::State& state) {
   RRuleValues rules;
   rules.colorCount = 4;
-  RField field;
-  field.rules = &rules;
-  field.colourCount = 4;
-  tilebox::SeedRand(7);
-  field.NewField();
-  for (auto _ : state) benchmark::DoNotOptimize(field.FindMove());
+  rules.maxNear = 2;
+  TimeSearchOnNewField(state, rules, 7, false);
 }
 BENCHMARK(BM_GrushFindMoveNewField)->Unit(benchmark::kMicrosecond);
 

@@ -52,6 +52,8 @@ rows = {  # benchmark: (what, target in microseconds, target text, per what)
                                     "under 1000 us", "choice"),
     "BM_GrushFindMoveFullFieldNoMove": ("rotating rows: move search, full field without a move", 1000,
                                         "under 1000 us", "search"),
+    "BM_GrushFindMoveFullFieldEveryCandidateTried": ("rotating rows: move search, full field, every candidate tried",
+                                                     1000, "under 1000 us", "search"),
     "BM_GrushFindMoveNewField": ("rotating rows: move search, new field of four colours", 1000, "under 1000 us",
                                  "search"),
     "BM_GrushWholeTurn": ("rotating rows: one turn, rotation to settle (all its ticks)", 1000, "under 1000 us",

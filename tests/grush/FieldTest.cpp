@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "engine/Config.h"
 #include "engine/Random.h"
@@ -245,6 +247,96 @@ TEST(RField, TheHintNamesACellWhoseTurnsLeadToAChange) {
     ++turns;
   }
   EXPECT_LE(turns, 4) << "the hint never leads to the fall";
+}
+
+TEST(RField, TurnedCellsStartWhatACopyOfTheWholeFieldStarts) {
+  // The move search judges a turn of a few cells by those cells and their columns only; a copy of
+  // the whole field, judged by its groups through the cells, its falls and its slides, must agree.
+  // Fields of every density, two to four colours and group sizes from 1 to 12, turned in every way.
+  auto wholeField = [](const RField& field, const RField::Cell* cells, int count) {
+    RField copy = field;
+    copy.destroyed = 0;
+    for (int k = 0; k < count; ++k) copy.TestCellGroups(cells[k].column, cells[k].row);
+    return copy.destroyed > 0 || copy.MarkFalling() || copy.FindShiftColumn();
+  };
+  std::uint32_t state = 2463534242u;
+  auto next = [&state](std::uint32_t below) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return int(state % below);
+  };
+  int starts = 0, judged = 0;
+  for (int round = 0; round < 4000; ++round) {
+    RRuleValues values;
+    values.colorDestroy = 1 + next(12);
+    RField field;
+    field.rules = &values;
+    field.lastColumn = next(14) - 1;
+    const int colours = 2 + next(3), emptyIn8 = next(6), top = next(12);
+    for (int c = 0; c < kColumns; ++c)
+      for (int r = top; r < kRows; ++r)
+        for (int q = 0; q < kQuarters; ++q)
+          field.Q(c, r, q) = std::int8_t(next(8) < emptyIn8 ? 0 : 1 + next(colours));
+    const RField::Standing standing = field.StandingMotion();
+    // One to three distinct cells side by side, as the search names them: a cell, its neighbour,
+    // and a neighbour of the first one.
+    RField::Cell cells[3];
+    cells[0] = {next(kColumns), next(kRows)};
+    int count = 1;
+    for (int tries = 0; tries < 8 && count < 1 + next(3); ++tries) {
+      const int d = next(4);
+      const RField::Cell cell{cells[0].column + (d == 1) - (d == 3), cells[0].row + (d == 2) - (d == 0)};
+      bool fresh = field.Inside(cell.column, cell.row);
+      for (int k = 0; k < count; ++k) fresh = fresh && (cells[k].column != cell.column || cells[k].row != cell.row);
+      if (fresh) cells[count++] = cell;
+    }
+    for (int k = 0; k < count; ++k)
+      for (int turns = next(4); turns > 0; --turns) field.Rotate(cells[k].column, cells[k].row, true);
+    const std::string before = field.QuarterText();
+    const bool expected = wholeField(field, cells, count);
+    ASSERT_EQ(field.TurnedCellsStart(cells, count, standing), expected)
+        << "round " << round << ", " << count << " cells from (" << cells[0].column << ", " << cells[0].row
+        << "), ColorDestroy " << values.colorDestroy << ", field " << before;
+    ASSERT_EQ(field.QuarterText(), before) << "round " << round;
+    starts += expected;
+    ++judged;
+  }
+  // Both answers came often enough for the comparison to mean something.
+  EXPECT_GT(starts, judged / 5);
+  EXPECT_LT(starts, judged * 4 / 5);
+
+  // What random fields seldom hold: two turned quarters that join only through one group of the
+  // rest of the field (1 + 4 + 1 quarters), and a turn that frees the column on its right to slide.
+  const struct {
+    const char* what;
+    std::vector<std::tuple<int, int, const char*>> cells;
+    std::vector<RField::Cell> turned;
+    int clockwiseTurns, colorDestroy;
+    bool starts;
+  } cases[] = {
+      {"joined through a group above, six", {{0, 10, ".11."}, {1, 10, "..11"}, {0, 11, "1222"}, {1, 11, "1333"}},
+       {{0, 11}, {1, 11}}, 0, 6, true},
+      {"joined through a group above, seven", {{0, 10, ".11."}, {1, 10, "..11"}, {0, 11, "1222"}, {1, 11, "1333"}},
+       {{0, 11}, {1, 11}}, 0, 7, false},
+      {"the column on the right slides once the left cell turns", {{0, 11, ".2.."}, {1, 11, "1..."}}, {{0, 11}}, 1,
+       4, true},
+      {"the column on the right stays while the left cell stands", {{0, 11, ".2.."}, {1, 11, "1..."}}, {{0, 11}}, 0,
+       4, false},
+  };
+  for (const auto& c : cases) {
+    RRuleValues values;
+    values.colorDestroy = c.colorDestroy;
+    RField field;
+    field.rules = &values;
+    field.lastColumn = 1;
+    for (const auto& [column, row, quarters] : c.cells) SetCell(field, column, row, quarters);
+    const RField::Standing standing = field.StandingMotion();
+    for (int t = 0; t < c.clockwiseTurns; ++t) field.Rotate(c.turned[0].column, c.turned[0].row, true);
+    const int count = int(c.turned.size());
+    EXPECT_EQ(wholeField(field, c.turned.data(), count), c.starts) << c.what;
+    EXPECT_EQ(field.TurnedCellsStart(c.turned.data(), count, standing), c.starts) << c.what;
+  }
 }
 
 TEST(RField, NewFieldsHoldNoGroupAboveMaxNear) {

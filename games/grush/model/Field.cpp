@@ -2,7 +2,9 @@
 #include "games/grush/model/Field.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <unordered_set>
 
 #include "engine/Config.h"
 #include "engine/Random.h"
@@ -23,6 +25,12 @@ constexpr int kMaxCellDraws = 100000;
 
 std::int8_t MarkFall(std::int8_t v) { return static_cast<std::int8_t>(v | 0x80); }
 std::int8_t Unmark(std::int8_t v) { return static_cast<std::int8_t>(v & 0x7F); }
+
+// Whether a side quarter (1 or 3) of a cell with its top and bottom free slips into the cell below.
+bool Slips(const std::int8_t* self, const std::int8_t* below, int q) {
+  auto freeOrMarked = [](std::int8_t v) { return v == 0 || Marked(v); };
+  return self[0] == 0 && self[2] == 0 && freeOrMarked(below[0]) && self[q] > 0 && freeOrMarked(below[q]);
+}
 
 }  // namespace
 
@@ -193,19 +201,25 @@ bool RField::CanShiftLeft(int column, int row) const {
 
 bool RField::MarkSideSlips(int column, int rowLimit) {
   bool marked = false;
-  auto freeOrMarked = [](std::int8_t v) { return v == 0 || Marked(v); };
   for (int r = kRows - 2; r > rowLimit; --r) {
     std::int8_t* self = quarters[column][r];
     const std::int8_t* below = quarters[column][r + 1];
-    if (self[0] != 0 || self[2] != 0 || !freeOrMarked(below[0])) continue;
     for (int q : {1, 3}) {
-      if (self[q] > 0 && freeOrMarked(below[q])) {
+      if (Slips(self, below, q)) {
         self[q] = MarkFall(self[q]);
         marked = true;
       }
     }
   }
   return marked;
+}
+
+bool RField::RowFalls(int column, int row) const {
+  // What MarkFalling marks in a column is one of these rows as the column stands: a mark only frees
+  // the quarter it is made on for the cell above.
+  const std::int8_t* self = quarters[column][row];
+  const std::int8_t* below = quarters[column][row + 1];
+  return CanFall(column, row) || Slips(self, below, 1) || Slips(self, below, 3);
 }
 
 bool RField::MarkFalling() {
@@ -240,15 +254,14 @@ void RField::MoveMarkedDown() {
   }
 }
 
+int RField::LastShiftColumn() const {
+  for (int c = std::min(lastColumn, kColumns - 1); c >= 1; --c)
+    if (!Empty(c, kRows - 1)) return c;
+  return 0;
+}
+
 bool RField::FindShiftColumn() {
-  int last = 0;
-  for (int c = std::min(lastColumn, kColumns - 1); c >= 1; --c) {
-    if (!Empty(c, kRows - 1)) {
-      last = c;
-      break;
-    }
-  }
-  lastColumn = last;
+  lastColumn = LastShiftColumn();
   for (int c = 1; c <= lastColumn; ++c) {
     if (Empty(c, kRows - 1)) continue;
     bool fits = true;
@@ -314,21 +327,201 @@ int RField::ColourRun(int column, int row, int colour) const {
   return run;
 }
 
-bool RField::TurnsCanStart(std::initializer_list<Cell> cells) {
+RField::Standing RField::StandingMotion() const {
+  Standing standing;
+  standing.last = LastShiftColumn();
+  for (int c = 0; c < kColumns; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+      if (r < kRows - 1 && RowFalls(c, r)) standing.fallRows[c] |= std::uint16_t(1u << r);
+      if (c >= 1 && !CanShiftLeft(c, r)) standing.blockedRows[c] |= std::uint16_t(1u << r);
+    }
+  }
+  return standing;
+}
+
+// The groups a turn of a few cells can make. The field's other quarters form groups that no turn of
+// those cells changes: each one next to a quarter of the cells is measured once, with the cells
+// taken out of the field. However the cells are turned, a group through one of their quarters is
+// then its quarters among the cells joined with the measured groups they touch in their colour.
+class RField::TurnedGroups {
+ public:
+  TurnedGroups(const RField& field, const Cell* cells, int count) {
+    for (int k = 0; k < count; ++k)
+      if (field.Inside(cells[k].column, cells[k].row) && cellCount_ < kMostCells) cells_[cellCount_++] = cells[k];
+    RField rest = field;
+    for (int k = 0; k < cellCount_; ++k)
+      for (std::int8_t& v : rest.quarters[cells_[k].column][cells_[k].row]) v = 0;
+    for (int k = 0; k < cellCount_; ++k) {
+      for (int q = 0; q < kQuarters; ++q) {
+        offset_[k * kQuarters + q] = (cells_[k].column * kRows + cells_[k].row) * kQuarters + q;
+        Link& link = links_[k * kQuarters + q];
+        const int c = cells_[k].column + kDx[q], r = cells_[k].row + kDy[q];
+        if (!field.Inside(c, r)) continue;
+        const int named = CellAt(c, r);
+        if (named >= 0) {
+          link.node = named * kQuarters + kFacing[q];
+          continue;
+        }
+        const std::int8_t v = rest.quarters[c][r][kFacing[q]];
+        if (v <= 0) continue;
+        link.colour = v;
+        link.group = GroupOf(rest, c, r, kFacing[q]);
+      }
+    }
+    // However the cells turn, a group of a colour holds at most the cells' quarters of it and the
+    // measured groups of it next to them.
+    for (int i = 0; i < cellCount_ * kQuarters; ++i) {
+      const std::int8_t colour = (&field.quarters[0][0][0])[offset_[i]];
+      if (colour <= 0) continue;
+      int most = 0;
+      for (int j = 0; j < cellCount_ * kQuarters; ++j) most += (&field.quarters[0][0][0])[offset_[j]] == colour;
+      for (int g = 0; g < groupCount_; ++g)
+        if (groupColour_[g] == colour) most += groupSize_[g];
+      largest_ = std::max(largest_, most);
+    }
+  }
+
+  // Whether a group through a quarter of the cells, as they now stand in the field, has `size`
+  // quarters or more.
+  bool Reaches(const RField& field, int size) const {
+    if (largest_ < size) return false;
+    const std::int8_t* flat = &field.quarters[0][0][0];
+    const int nodes = cellCount_ * kQuarters;
+    std::int8_t colour[kMostNodes] = {};
+    unsigned coloured = 0;
+    for (int i = 0; i < nodes; ++i) {
+      colour[i] = flat[offset_[i]];
+      if (colour[i] > 0) coloured |= 1u << i;
+    }
+    // The quarters each one joins in its colour: the next one in its cell, the one of another of the
+    // cells it faces, and those that touch the same measured group.
+    unsigned near[kMostNodes] = {}, touching[kMostNodes] = {};
+    auto touches = [&](int i) { return links_[i].group >= 0 && links_[i].colour == colour[i]; };
+    for (int i = 0; i < nodes; ++i) {
+      if (colour[i] <= 0) continue;
+      const int next = i - i % kQuarters + (i + 1) % kQuarters;
+      if (colour[next] == colour[i]) {
+        near[i] |= 1u << next;
+        near[next] |= 1u << i;
+      }
+      if (links_[i].node >= 0 && colour[links_[i].node] == colour[i]) near[i] |= 1u << links_[i].node;
+      if (touches(i)) touching[links_[i].group] |= 1u << i;
+    }
+    for (int i = 0; i < nodes; ++i)
+      if (colour[i] > 0 && touches(i)) near[i] |= touching[links_[i].group];
+    for (unsigned left = coloured; left != 0;) {
+      unsigned group = left & (~left + 1), frontier = group;
+      while (frontier != 0) {
+        const int j = std::countr_zero(frontier);
+        frontier &= frontier - 1;
+        const unsigned more = near[j] & ~group;
+        group |= more;
+        frontier |= more;
+      }
+      left &= ~group;
+      unsigned measured = 0;
+      for (unsigned g = group; g != 0; g &= g - 1)
+        if (const int j = std::countr_zero(g); touches(j)) measured |= 1u << links_[j].group;
+      int total = std::popcount(group);
+      for (; measured != 0; measured &= measured - 1) total += groupSize_[std::countr_zero(measured)];
+      if (total >= size) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kMostCells = 3;
+  static constexpr int kMostNodes = kMostCells * kQuarters;
+  struct Link {
+    int node = -1;   // a quarter of another of the cells that this quarter faces
+    int group = -1;  // or the measured group of the quarter it faces, and its colour
+    std::int8_t colour = 0;
+  };
+
+  int CellAt(int column, int row) const {
+    for (int k = 0; k < cellCount_; ++k)
+      if (cells_[k].column == column && cells_[k].row == row) return k;
+    return -1;
+  }
+
+  // The measured group of a quarter of the rest of the field: one already measured that holds it, or
+  // a new one.
+  int GroupOf(RField& rest, int column, int row, int quarter) {
+    for (int g = 0; g < groupCount_; ++g) {
+      const Quarter& start = groupStart_[g];
+      if (rest.quarters[start.column][start.row][start.quarter] != rest.quarters[column][row][quarter]) continue;
+      rest.floodCount = 0;
+      rest.floodColour = rest.quarters[start.column][start.row][start.quarter];
+      rest.FloodMark(start.column, start.row, start.quarter);
+      const bool holds = rest.quarters[column][row][quarter] < 0;
+      rest.FloodUnmark(start.column, start.row, start.quarter);
+      if (holds) return g;
+    }
+    rest.floodCount = 0;
+    rest.floodColour = rest.quarters[column][row][quarter];
+    rest.FloodMark(column, row, quarter);
+    rest.FloodUnmark(column, row, quarter);
+    groupStart_[groupCount_] = {column, row, quarter};
+    groupSize_[groupCount_] = rest.floodCount;
+    groupColour_[groupCount_] = rest.floodColour;
+    return groupCount_++;
+  }
+
+  struct Quarter {
+    int column, row, quarter;
+  };
+  Cell cells_[kMostCells] = {};
+  int cellCount_ = 0;
+  int offset_[kMostNodes] = {};  // of each quarter of the cells in the field's quarters, one after another
+  Link links_[kMostNodes];
+  Quarter groupStart_[kMostNodes] = {};
+  int groupSize_[kMostNodes] = {};
+  std::int8_t groupColour_[kMostNodes] = {};
+  int groupCount_ = 0;
+  int largest_ = 0;  // the most quarters a group through the cells can hold
+};
+
+bool RField::TurnedCellsStart(const Cell* cells, int count, const Standing& standing) {
+  return TurnStarts(TurnedGroups(*this, cells, count), cells, count, standing);
+}
+
+bool RField::TurnStarts(const TurnedGroups& groups, const Cell* cells, int count, const Standing& standing) const {
+  if (groups.Reaches(*this, rules->colorDestroy)) return true;
+  // Only the rows of a turned cell and of the cell above it fall differently, and only its row of
+  // its own column and of the column on its right slides differently. (A turn never empties or fills
+  // a cell, so the columns FindShiftColumn looks at stay the same.)
+  Standing now = standing;
+  auto set = [](std::uint16_t& rows, int row, bool on) {
+    rows = std::uint16_t(on ? rows | (1u << row) : rows & ~(1u << row));
+  };
+  for (int k = 0; k < count; ++k) {
+    const int c = cells[k].column, r = cells[k].row;
+    if (!Inside(c, r)) continue;
+    for (const int row : {r - 1, r})
+      if (row >= 0 && row < kRows - 1) set(now.fallRows[c], row, RowFalls(c, row));
+    for (const int column : {c, c + 1})
+      if (column >= 1 && column < kColumns) set(now.blockedRows[column], r, !CanShiftLeft(column, r));
+  }
+  for (int c = 0; c < kColumns; ++c)
+    if (now.fallRows[c] != 0) return true;
+  for (int c = 1; c <= now.last; ++c)
+    if (!Empty(c, kRows - 1) && now.blockedRows[c] == 0) return true;
+  return false;
+}
+
+bool RField::TurnsCanStart(std::initializer_list<Cell> cells, const Standing& standing) {
   // Every orientation of every cell named: the fewest cells turned that start something win, the
   // first named first; the hint is the first of them that must turn.
   const Cell* list = cells.begin();
   const int count = int(cells.size());
   int best = count + 1, bestFirst = count;
   RField trial = *this;
+  const TurnedGroups groups(trial, list, count);
   auto tryTurns = [&](auto& self, int i, int turned, int firstTurned) -> void {
     if (turned > best) return;
     if (i == count) {
       if (turned == 0 || (turned == best && firstTurned >= bestFirst)) return;
-      RField consequences = trial;
-      consequences.destroyed = 0;
-      for (int k = 0; k < count; ++k) consequences.TestCellGroups(list[k].column, list[k].row);
-      if (consequences.destroyed > 0 || consequences.MarkFalling() || consequences.FindShiftColumn()) {
+      if (trial.TurnStarts(groups, list, count, standing)) {
         best = turned;
         bestFirst = firstTurned;
       }
@@ -366,6 +559,21 @@ bool RField::FindMove() {
     return false;
   }
   const int last = std::clamp(lastColumn, 0, kColumns - 1);
+  const Standing standing = StandingMotion();
+  // A set of cells that starts nothing is not tried again: the searches meet many sets from both
+  // of their cells and for each colour.
+  std::unordered_set<std::uint32_t> refused;
+  auto canStart = [&](std::initializer_list<Cell> cells) {
+    std::uint32_t places[3] = {0xFF, 0xFF, 0xFF};
+    int n = 0;
+    for (const Cell& cell : cells) places[n++] = std::uint32_t(cell.column * kRows + cell.row);
+    std::sort(places, places + n);
+    const std::uint32_t key = places[0] | places[1] << 8 | places[2] << 16;
+    if (refused.count(key) != 0) return false;
+    if (TurnsCanStart(cells, standing)) return true;
+    refused.insert(key);
+    return false;
+  };
   // Colour joins: a run of the cell that a neighbour's run can complete.
   for (int c = 0; c <= last; ++c) {
     for (int r = kRows - 1; r >= 0; --r) {
@@ -378,16 +586,16 @@ bool RField::FindMove() {
             const int nc = c + kDx[d], nr = r + kDy[d];
             if (!Inside(nc, nr)) continue;
             const int other = ColourRun(nc, nr, colour);
-            if ((other == 2 || other == 3) && TurnsCanStart({{c, r}, {nc, nr}})) return true;
+            if ((other == 2 || other == 3) && canStart({{c, r}, {nc, nr}})) return true;
             const int n = (d + 1) % kQuarters;
             if (other == 1 && holds(c + kDx[n], r + kDy[n], colour) &&
-                TurnsCanStart({{c, r}, {nc, nr}, {c + kDx[n], r + kDy[n]}}))
+                canStart({{c, r}, {nc, nr}, {c + kDx[n], r + kDy[n]}}))
               return true;
           }
         } else if (run >= 3) {
           for (const int d : {3, 0, 2, 1}) {  // left, up, down, right
             const int nc = c + kDx[d], nr = r + kDy[d];
-            if (holds(nc, nr, colour) && TurnsCanStart({{c, r}, {nc, nr}})) return true;
+            if (holds(nc, nr, colour) && canStart({{c, r}, {nc, nr}})) return true;
           }
         }
       }
@@ -399,7 +607,7 @@ bool RField::FindMove() {
       const int s = CellShape(c, r), u = CellShape(c, r - 1);
       if (s == 5 || u == 0) continue;
       if ((s == 1 && u != 5) || (s == 2 && u >= 1 && u <= 3) || ((s == 3 || s == 4) && u == 1)) {
-        if (TurnsCanStart({{c, r}, {c, r - 1}})) return true;
+        if (canStart({{c, r}, {c, r - 1}})) return true;
       }
     }
   }

@@ -51,6 +51,23 @@ class RField {
   int CellShape(int column, int row) const;
   int ColourRun(int column, int row, int colour) const;
   bool FindMove();
+
+  struct Cell {
+    int column, row;
+  };
+  // What each column of the field starts by itself as it stands: a fall or a side slip (what
+  // MarkFalling marks there), a slide into the column on its left (what FindShiftColumn finds).
+  struct Standing {
+    std::uint16_t fallRows[kColumns] = {};     // rows whose cell falls, or a side quarter of it slips
+    std::uint16_t blockedRows[kColumns] = {};  // rows whose cell cannot shift into the column on its left
+    int last = 0;                              // the rightmost column FindShiftColumn looks at
+  };
+  Standing StandingMotion() const;
+  // Whether the field, up to three distinct cells of it turned since `standing` was taken and nothing
+  // else changed, starts a destroy through one of those cells, a fall or a slide: what a copy of the
+  // field would find with TestCellGroups on those cells, MarkFalling and FindShiftColumn. Only the
+  // rows next to the cells are looked at again, and the quarters are left as they were.
+  bool TurnedCellsStart(const Cell* cells, int count, const Standing& standing);
   bool TopRowOccupied() const;
   int ColourCount() const;
   const char* Name() const { return isNextRow ? "gamerow" : "gamefield"; }
@@ -82,13 +99,16 @@ class RField {
   const RRuleValues* rules;
 
  private:
-  struct Cell {
-    int column, row;
-  };
   bool DrawCell(int column, int row);
+  // Whether a cell above the bottom row falls or a side quarter of it slips; the rightmost column
+  // FindShiftColumn looks at.
+  bool RowFalls(int column, int row) const;
+  int LastShiftColumn() const;
+  class TurnedGroups;
+  bool TurnStarts(const TurnedGroups& groups, const Cell* cells, int count, const Standing& standing) const;
   // Whether turning these cells (each to any orientation) starts a destroy, a fall or a slide; the
   // hint then names the first cell to turn.
-  bool TurnsCanStart(std::initializer_list<Cell> cells);
+  bool TurnsCanStart(std::initializer_list<Cell> cells, const Standing& standing);
 };
 
 // A quarter that is marked: falling, or destroyed (a negated colour).
