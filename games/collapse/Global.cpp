@@ -118,7 +118,7 @@ void CGlobal::ShowLinesCaption() {
 }
 
 void CGlobal::ShowCompScoreCaption() {
-  if (caption != nullptr) caption->Show("comp score", 600, 300, kPanelTextRight);
+  if (caption != nullptr) caption->Show("comp score", 600, kCompScoreCaptionY, kPanelTextRight);
 }
 
 void CGlobal::ShowForThisBlockCaption() {

@@ -62,6 +62,13 @@ inline constexpr int kPanelTextRight = 786;
 inline constexpr double kRowsLeftX = 693.0;
 inline constexpr double kRowsLeftY = 310.0;
 inline constexpr int kLinesCaptionRight = 696;
+// Turn Play's caption of whose turn it is (two lines), then the "comp score" caption and the
+// computer's score below it. The caption stands low enough that a demo's last line ("play", whose
+// letters may stand lowered by a fifth of their height) ends rows above it, and the two below keep
+// their distance under it.
+inline constexpr int kTurnCaptionY = 239;
+inline constexpr int kCompScoreCaptionY = 303;
+inline constexpr double kCompScoreY = kCompScoreCaptionY + 27.0;
 
 // The side-panel caption the family window puts on the screen; the rules only name its text.
 class CCaption {

@@ -63,7 +63,7 @@ bool CTurnGame::Init(unsigned w, unsigned h) {
   map.cellSize = map.CellSize(areaWidth);
   if (screen != nullptr) {
     screen->Remove(compDisplay_);
-    compDisplay_ = screen->AddNumber(600.0, 327.0, 8, 0);
+    compDisplay_ = screen->AddNumber(600.0, kCompScoreY, 8, 0);
   }
   return true;
 }
@@ -109,7 +109,7 @@ bool CTurnGame::Load(OConfig& store) {
   m_curentSeries = current;
   m_whoseTurn = whoseTurn;
   m_compScores = compScores;
-  if (screen != nullptr && compDisplay_ == 0) compDisplay_ = screen->AddNumber(600.0, 327.0, 8, 0);
+  if (screen != nullptr && compDisplay_ == 0) compDisplay_ = screen->AddNumber(600.0, kCompScoreY, 8, 0);
   ShowCompScores();
   ShowTurnLabel(-100);
   // A game loaded into a fresh family window finds the caption hidden: the computer's points need it.
@@ -132,7 +132,7 @@ void CTurnGame::UpdateTurnText() {
   const std::string text = TurnText();
   if (text == shownText) return;
   shownText = text;
-  if (screen != nullptr && hasTurnLabel_) screen->SetLabel(turnLabel_, text, 600, 230, -100);
+  if (screen != nullptr && hasTurnLabel_) screen->SetLabel(turnLabel_, text, 600, kTurnCaptionY, -100);
 }
 
 int CTurnGame::Hover(int cell) {

@@ -91,11 +91,16 @@ struct Drawn {
 
 // The shown clips of the screen whose pictures are glyphs of the font, standing on the line from
 // y (a letter stands up to a fifth of the font's height above or below it), left to right.
-std::vector<Drawn> GlyphsOnLine(const OEngine& screen, const OClip& font, int y) {
+std::set<const void*> GlyphPictures(const OClip& font) {
   std::set<const void*> glyphs;
   for (const OClip* glyph : font.sequences) {
     for (const OBitmap* frame : glyph->frames) glyphs.insert(frame->data);
   }
+  return glyphs;
+}
+
+std::vector<Drawn> GlyphsOnLine(const OEngine& screen, const OClip& font, int y) {
+  const std::set<const void*> glyphs = GlyphPictures(font);
   std::vector<Drawn> drawn;
   for (const OClip* clip : screen.clips) {
     const OBitmap* picture = clip->layers.empty() ? nullptr : clip->layers[0];
@@ -115,6 +120,43 @@ std::vector<Drawn> GlyphsOnLine(const OEngine& screen, const OClip& font, int y)
   }
   std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.cell.left < b.cell.left; });
   return drawn;
+}
+
+// Rows from `top` to `bottom`, both included.
+struct Rows {
+  int top = 1 << 20;
+  int bottom = -1;
+};
+
+// The rows a letter inks (its half-opaque pixels) when it stands at its home: a letter trembles
+// only up and to the left of it, so no row below these is ever inked.
+void AddInkRowsAtHome(const OClip& letter, Rows& rows) {
+  const OBitmap* picture = letter.layers.empty() ? nullptr : letter.layers[0];
+  if (picture == nullptr) return;
+  int x = 0, y = 0;
+  AClipString::GetLetterHome(&letter, x, y);
+  for (int py = 0; py < picture->Height(); ++py) {
+    for (int px = 0; px < picture->Width(); ++px) {
+      if (*picture->MaskAt(px, py) >= 128) continue;
+      rows.top = std::min(rows.top, y + picture->offsetY + py);
+      rows.bottom = std::max(rows.bottom, y + picture->offsetY + py);
+    }
+  }
+}
+
+// The rows inked at their homes by the shown glyphs of the font whose homes stand from row y0 up
+// to y1, both included.
+Rows InkRowsOfGlyphs(const OEngine& screen, const OClip& font, int y0, int y1) {
+  const std::set<const void*> glyphs = GlyphPictures(font);
+  Rows rows;
+  for (const OClip* clip : screen.clips) {
+    const OBitmap* picture = clip->layers.empty() ? nullptr : clip->layers[0];
+    if (!clip->visible || picture == nullptr || glyphs.count(picture->data) == 0) continue;
+    int x = 0, y = 0;
+    AClipString::GetLetterHome(clip, x, y);
+    if (y >= y0 && y <= y1) AddInkRowsAtHome(*clip, rows);
+  }
+  return rows;
 }
 
 class CollapseWindowTest : public tilebox::test::ShellTest {
@@ -522,7 +564,8 @@ TEST_F(CollapseWindowTest, SidePanelCaptionsAndNumbersStandInsideThePanelBoxAndT
     int pickerKind;
     int captionY, numberY;
     std::size_t letters, digits;
-  } lines[] = {{2, 310, 310, 5, 4}, {4, 300, 327, 9, 8}};  // "lines" and its rows; "comp score" and its score
+  } lines[] = {{2, 310, 310, 5, 4},  // "lines" and its rows; "comp score" and its score
+               {4, SpaceCollapse::kCompScoreCaptionY, int(SpaceCollapse::kCompScoreY), 9, 8}};
   for (const auto& line : lines) {
     AMyGame* game = StartKind(line.pickerKind);
     ASSERT_NE(game, nullptr);
@@ -539,6 +582,37 @@ TEST_F(CollapseWindowTest, SidePanelCaptionsAndNumbersStandInsideThePanelBoxAndT
         EXPECT_LT(caption.back().ink.right + 2, number.front().ink.left) << "the caption runs into its number";
       }
     }
+  }
+}
+
+// Turn Play's turn caption ("Your turn" or "Computer" over the series) stands below the last line
+// of a demo ("play") and above the "comp score" caption, with rows clear of ink between them, in the
+// pack's own fonts and however the letters of each are raised or lowered (each layout draws them anew).
+TEST_F(CollapseWindowTest, TurnPlaysTurnCaptionStandsClearOfTheDemosLastLineAndOfTheCompScoreCaption) {
+  WriteGeneratedFonts();
+  MakeShell();
+  AMyGame* game = StartKind(4);
+  ASSERT_NE(game, nullptr);
+  auto& turn = *game->turn;
+  const int lowered = int(0.2 * fontClip4->height) + 1;  // a letter stands up to a fifth above or below its line
+  constexpr int kClearRows = 3;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    game->StartDemo(true);
+    turn.shownText.clear();  // the caption is laid out anew
+    WindowTick();
+    ASSERT_NE(game->playLabel, nullptr);
+    Rows play;
+    for (const OClip* letter : game->playLabel->letters) AddInkRowsAtHome(*letter, play);
+    const Rows caption = InkRowsOfGlyphs(*shell, *fontClip4, SpaceCollapse::kTurnCaptionY - lowered,
+                                         SpaceCollapse::kCompScoreCaptionY - lowered - 1);
+    const Rows compScore = InkRowsOfGlyphs(*shell, *fontClip4, SpaceCollapse::kCompScoreCaptionY - lowered,
+                                           SpaceCollapse::kCompScoreCaptionY + lowered);
+    ASSERT_LE(caption.top, caption.bottom);
+    ASSERT_LE(compScore.top, compScore.bottom);
+    EXPECT_GT(caption.top - play.bottom, kClearRows) << "the turn caption touches the demo's \"play\"";
+    EXPECT_GT(compScore.top - caption.bottom, kClearRows) << "the turn caption touches \"comp score\"";
+    game->StopDemo(true);
   }
 }
 

@@ -237,7 +237,7 @@ TEST(GlobalTest, CaptionsShowTheirTextOnlyWhenACaptionExists) {
   family.ShowLinesCaption();
   EXPECT_EQ(caption.shown, "lines@600,310");
   family.ShowCompScoreCaption();
-  EXPECT_EQ(caption.shown, "comp score@600,300");
+  EXPECT_EQ(caption.shown, "comp score@600," + std::to_string(SpaceCollapse::kCompScoreCaptionY));
   family.ShowForThisBlockCaption();
   EXPECT_EQ(caption.shown, "for this\nblock@600,240");
   family.HideCaption();

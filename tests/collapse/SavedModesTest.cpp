@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "BoardFixture.h"
 #include "FakeScreen.h"
@@ -39,7 +40,7 @@ struct ModeCase {
   std::function<std::unique_ptr<CGameField>(CGlobal&)> make;
   // The mode's own values, as a text, to compare after the round trip.
   std::function<std::string(CGameField&)> state;
-  const char* caption;
+  std::string caption;
 };
 
 const ModeCase kModes[] = {
@@ -51,7 +52,7 @@ const ModeCase kModes[] = {
        return std::to_string(t.m_series) + " " + std::to_string(t.m_curentSeries) + " " + std::to_string(t.m_whoseTurn) +
               " " + std::to_string(t.m_compScores);
      },
-     "comp score@600,300"},
+     "comp score@600," + std::to_string(SpaceCollapse::kCompScoreCaptionY)},
 };
 
 // The store without one key.

@@ -40,7 +40,7 @@ class TurnGameTest : public ::testing::Test {
   }
   std::string LabelText() const {
     for (const auto& [id, label] : screen.labels) {
-      if (label.x == 600 && label.y == 230) return label.text;
+      if (label.x == 600 && label.y == SpaceCollapse::kTurnCaptionY) return label.text;
     }
     return "";
   }
@@ -52,13 +52,13 @@ class TurnGameTest : public ::testing::Test {
 
 TEST_F(TurnGameTest, ANewGameShowsTheComputersPointsAndOpensWithPairs) {
   ASSERT_TRUE(game.Init(6, 4));
-  ASSERT_NE(screen.NumberAt(600.0, 327.0), nullptr);
+  ASSERT_NE(screen.NumberAt(600.0, SpaceCollapse::kCompScoreY), nullptr);
   family.scores = 50;
   game.m_compScores = 70;
   game.NewGame();
   EXPECT_EQ(family.scores, 0);
-  EXPECT_EQ(screen.NumberAt(600.0, 327.0)->value, 0);
-  EXPECT_EQ(caption.shown, "comp score@600,300");
+  EXPECT_EQ(screen.NumberAt(600.0, SpaceCollapse::kCompScoreY)->value, 0);
+  EXPECT_EQ(caption.shown, "comp score@600," + std::to_string(SpaceCollapse::kCompScoreCaptionY));
   EXPECT_EQ(game.CountPieces(), 24);
   EXPECT_EQ(Window(), "2-2 player");
   SetBoard(game, {"001", "234"});
@@ -83,7 +83,7 @@ TEST_F(TurnGameTest, ARemovalScoresTheCubeOverThreeToTheSideOnTurn) {
       EXPECT_EQ(side == 0 ? family.scores : game.m_compScores, c.points) << c.n << " side " << side;
       EXPECT_EQ(side == 0 ? game.m_compScores : family.scores, 0);
       if (side == 1) {
-        EXPECT_EQ(screen.NumberAt(600.0, 327.0)->value, c.points);
+        EXPECT_EQ(screen.NumberAt(600.0, SpaceCollapse::kCompScoreY)->value, c.points);
       }
       EXPECT_EQ(game.m_curentSeries, c.n + 1);
       Settle();
@@ -184,7 +184,7 @@ TEST_F(TurnGameTest, AtTheEndTheSideWithMorePointsTakesTheOthers) {
     EXPECT_EQ(family.scores, c.playerAfter) << c.player << ":" << c.computer;
     EXPECT_EQ(game.m_compScores, c.computerAfter) << c.player << ":" << c.computer;
     EXPECT_EQ(game.GameOverCode(), c.code) << c.player << ":" << c.computer;
-    EXPECT_EQ(screen.NumberAt(600.0, 327.0)->value, c.computerAfter) << "the display after a tie too";
+    EXPECT_EQ(screen.NumberAt(600.0, SpaceCollapse::kCompScoreY)->value, c.computerAfter) << "the display after a tie too";
   }
 }
 

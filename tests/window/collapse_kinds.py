@@ -25,8 +25,8 @@ NAME = "Clicker"
 ADVANCED = road.ADVANCED
 NEXT_ROW_TOP = 588 - int(ADVANCED.cell)  # the Collapse next row's pieces stand on the window's floor
 # Right of the top-10 dialog (x 6 to 786) the side panel stays in sight: beside the captions and
-# numbers of Turn Play and Classic (y 290 to 350) it shows the panel's dark ground, no letter.
-STRIP = (787, 290, 800, 350)
+# numbers of Turn Play and Classic (y 290 to 360) it shows the panel's dark ground, no letter.
+STRIP = (787, 290, 800, 360)
 
 
 def panel_clear_of_strip(shot, title):

@@ -744,7 +744,7 @@ MENU_DEMO, MENU_PICK = (160, 265), (150, 115)
 
 # The first line of Turn Play's turn label ("Your turn" or "Computer"), and where the tile-collapse
 # demo's overlay stands in place of the panel picture.
-TURN_LINE = (600, 218, 800, 260)
+TURN_LINE = (600, 227, 800, 269)
 DEMO_OVERLAY = (600, 135, 800, 215)
 
 
