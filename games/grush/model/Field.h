@@ -100,9 +100,9 @@ class RField {
 
  private:
   bool DrawCell(int column, int row);
-  // Whether a cell above the bottom row falls or a side quarter of it slips; the rightmost column
-  // FindShiftColumn looks at.
+  // Whether a cell above the bottom row falls or a side quarter of it slips.
   bool RowFalls(int column, int row) const;
+  // The rightmost column FindShiftColumn looks at.
   int LastShiftColumn() const;
   class TurnedGroups;
   bool TurnStarts(const TurnedGroups& groups, const Cell* cells, int count, const Standing& standing) const;
