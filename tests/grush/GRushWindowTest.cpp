@@ -524,6 +524,25 @@ TEST_F(GRushWindowTest, AContinuedFieldWithoutAMoveIsJudgedAsANewOneOfItsKind) {
   EXPECT_GT(grushGlobal().nextRow->visibleElems, 0) << "the rows come as they came before the save";
 }
 
+TEST_F(GRushWindowTest, AGameLeftAtItsGameOverEndsAgainWhenContinuedInEveryKind) {
+  // The ending of a settle without a move, and the program closed under the game-over label.
+  for (const int kind : {kStrip, kShift, kTime}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    std::filesystem::remove(tilebox::StateFilePath("GRush", kind));
+    ASSERT_NE(Start(kind), nullptr);
+    RunToIdle();
+    LeaveNoMove();
+    Field().state = kSettle;
+    ASSERT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 100), 0);
+    DeleteShell();
+    ASSERT_NE(Open(kind), nullptr);
+    EXPECT_TRUE(Field().gameOver);
+    shell->shellState = kShellUncovering;
+    EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 100), 0);
+    DeleteShell();
+  }
+}
+
 TEST_F(GRushWindowTest, TheOptionsKeepLimitsAndTakeTheirValuesOnlyOnOk) {
   // A saved speed 5 is not one of the bar's; picture sets 6 and 7 are the quarter clips' own.
   {
