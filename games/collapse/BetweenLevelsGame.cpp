@@ -199,9 +199,8 @@ void CBetweenLevelsGame::DemoStep(int ms) {
   timer += ms;
   if (map.hasExplode || map.hasNormalize || map.AnyMoving() || timer <= kDemoPauseMs) return;
   timer = 0;
-  int largest = 0;
-  const int cell = ChooseDemoCell(&largest);
-  if (largest >= 2) Click(cell);
+  const int cell = ChooseDemoCell(nullptr);
+  if (cell >= 0) Click(cell);
 }
 
 void CBetweenLevelsGame::Update(int ms) {
@@ -244,7 +243,8 @@ void CBetweenLevelsGame::Update(int ms) {
     EndStage();
     return;
   }
-  if (!autoPlay && !map.hasExplode && !map.hasNormalize && CGameField::IsOver()) {
+  // A board a click can no longer change fails at once, in play and in the demo alike.
+  if (!map.hasExplode && !map.hasNormalize && CGameField::IsOver()) {
     ExplodeAll();
     EndStage();
     return;
@@ -258,7 +258,7 @@ void CBetweenLevelsGame::Click(int cell) {
       map.hasNormalize)
     return;
   const int n = map.GroupSize(cell);
-  if (n < 3) return;
+  if (n < SmallestGroup()) return;
   const int points = GroupPoints(n);
   if (n >= bonusFragments) floating.Show(*this, points, cell, Pace());
   global.scores = AddPoints(global.scores, points);

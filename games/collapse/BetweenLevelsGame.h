@@ -24,6 +24,8 @@ class CBetweenLevelsGame : public CGameField {
   void NewGame() override;
   void Click(int cell) override;
   int Hover(int cell) override;
+  // A click removes groups of three or more: a pair stays.
+  int SmallestGroup() const override { return 3; }
   bool Attach(CFieldScreen* screenOfField, OClip* const* pieceTable, OClip* const* bonusTable, unsigned x, unsigned y,
               unsigned areaW, unsigned areaH) override;
 

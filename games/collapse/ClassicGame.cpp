@@ -567,7 +567,7 @@ void CClassicCollapseGame::Click(int cell) {
   clickedCell_ = cell;
   if (colour < kClassicBomb) {
     const int n = map.GroupSize(cell);
-    if (n < 3) return;
+    if (n < SmallestGroup()) return;
     int points = 2 * n;
     if (n >= rules.bonusFragments) {
       points = n * n;

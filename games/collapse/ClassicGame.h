@@ -53,6 +53,8 @@ class CClassicCollapseGame : public CGameField {
   void AnimateExplosion(int ms) override;
   void Click(int cell) override;
   int Hover(int cell) override;
+  // A click removes groups of three or more: a pair stays.
+  int SmallestGroup() const override { return 3; }
   bool Init(unsigned w, unsigned h) override;
   void SetStartLevel(int n) override;
   void StartAutoPlay() override;

@@ -200,10 +200,12 @@ void ACollapseOptionsWnd::OnOk() {
 void ACollapseOptionsWnd::OnCancel() { AOptionsWnd::OnCancel(); }
 
 void ACollapseOptionsWnd::OnChildClosed(OEngine* child, int result) {
-  // Yes closes the screen (the common options do that); No puts the difficulty back.
+  // Yes closes the screen (the common options do that); No puts back what it asked about: the
+  // difficulty and, in Classic, the start level (the rebuilt contents show it).
   if (child != nullptr && child == restartDialog && result != 0) {
     chosenDifficulty = shownDifficulty;
     difficultyGroup->Select(chosenDifficulty);
+    if (ClassicKind()) startLevel = gameWindow->CollapseLevelNum;
   }
   AOptionsWnd::OnChildClosed(child, result);
 }

@@ -173,13 +173,13 @@ int CGameField::ChooseDemoCell(int* groupSize) {
     map.ClearHighlight();
   }
   if (groupSize != nullptr) *groupSize = largest;
-  return largest < 2 ? -1 : chosen;
+  return largest < SmallestGroup() ? -1 : chosen;
 }
 
 void CGameField::PlayDemoMove() {
   int largest = 0;
   const int cell = ChooseDemoCell(&largest);
-  if (largest < 2) {
+  if (cell < 0) {
     ExplodeAll();
     return;
   }
@@ -263,7 +263,7 @@ void CGameField::ExplodeAll() {
 
 bool CGameField::IsOver() {
   for (unsigned i = 0; i < map.size; ++i) {
-    if (map.GroupSize(int(i)) > 1) return false;
+    if (map.GroupSize(int(i)) >= SmallestGroup()) return false;
   }
   return true;
 }

@@ -37,6 +37,7 @@ class CGameField {
   virtual void StartAutoPlay() { autoPlay = true; }
   virtual void Update(int ms);
   virtual void Unload();
+  // True when no group a click of the mode removes is left.
   virtual bool IsOver();
   virtual void Undo();
   virtual void PushUndo();
@@ -68,11 +69,14 @@ class CGameField {
   // Takes every piece off the screen, then sizes the map to w x h empty cells; false when w x h is 0.
   bool ResizeBoard(unsigned w, unsigned h);
 
+  // The smallest group a click of the mode removes: a pair in the plain modes.
+  virtual int SmallestGroup() const { return 2; }
   // The demo's next cell: the largest group, nearest the top-left corner, or for groups of 2 or 3
-  // the largest nearest the bottom-right corner; -1 with the size when no group of 2 is left.
+  // the largest nearest the bottom-right corner; -1 with the size when no group a click removes
+  // (SmallestGroup) is left.
   int ChooseDemoCell(int* groupSize);
   // The demo's move on a settled board: the chosen group clicked, or every piece exploded when no
-  // group of two is left.
+  // group a click removes is left.
   void PlayDemoMove();
 
   // The update after the one that set `finished`: the board goes on and the flag clears, so the

@@ -40,9 +40,7 @@ int DemoCell(CGameField& field, int firstBonus) {
     const CPiece* piece = field.map.At(int(i));
     if (piece != nullptr && piece->colour >= firstBonus) return int(i);
   }
-  int largest = 0;
-  const int cell = field.ChooseDemoCell(&largest);
-  return largest >= 2 ? cell : -1;
+  return field.ChooseDemoCell(nullptr);
 }
 
 void PutRowPiece(CGameField& field, RowPieces& row, int slot, std::unique_ptr<CPiece> piece) {

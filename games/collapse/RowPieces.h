@@ -26,7 +26,7 @@ void ShowRowAndBoard(CGameField& field, RowPieces& row, bool show);
 // Marks a piece to explode, its highlight off.
 void MarkPiece(CGameMap& map, int cell);
 // The demo's cell on a settled board: the first bonus piece (colour `firstBonus` and above), else
-// the largest group by the Collector rule; -1 when neither is there.
+// the largest group by the Collector rule that a click of the mode removes; -1 when neither is there.
 int DemoCell(CGameField& field, int firstBonus);
 
 // Puts a next-row piece into its slot: placed under the board and on the screen.

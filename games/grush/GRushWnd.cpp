@@ -1,7 +1,9 @@
 // SpaceGRush::AGRushWnd: the rotating-rows family's game window: name, picture choices, hint label, score counter, options.
 #include "games/grush/GRushWnd.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "engine/ClipNum.h"
 #include "engine/ClipString.h"
@@ -133,9 +135,12 @@ void AGRushWnd::SaveState() {
 
 void AGRushWnd::LoadState(bool optionsOnly) {
   AGameWnd::LoadState(optionsOnly);
-  int sum = 0;
-  for (int slot : skinSlots) sum += slot;
-  if (sum == 0 && skinSlots.size() == std::size(kFirstRunPictures))
+  // The pickers never show one picture set twice, so a saved repeat (the all-zero choices of a
+  // first run among them) would draw two colours alike: the choices are refused whole.
+  std::vector<int> sorted = skinSlots;
+  std::sort(sorted.begin(), sorted.end());
+  const bool repeated = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+  if (repeated && skinSlots.size() == std::size(kFirstRunPictures))
     skinSlots.assign(std::begin(kFirstRunPictures), std::end(kFirstRunPictures));
   canReplay = stateStore.GetInt(kCanReplayKey, 0) != 0;
   ShowScore();

@@ -17,6 +17,9 @@
 #include "games/collapse/ClassicGame.h"
 #include "games/collapse/CollapseGame.h"
 #include "games/collapse/CollapseRows.h"
+#include "games/collapse/CollectorGame.h"
+#include "games/collapse/RemoverGame.h"
+#include "games/collapse/RowPieces.h"
 #include "games/collapse/levels/ClassicLevels.h"
 
 namespace collapse_test {
@@ -516,6 +519,7 @@ TEST_F(StageTest, ClearedInTimeDoublesFailedKeepsAndNoGroupsEndsAtOnce) {
       {{"000"}, 1, 100 + 12, false},   // cleared with 1 ms left: doubled
       {{"000"}, 0, 100 + 6, true},     // cleared at 0 ms left: a failure
       {{"0001"}, 5000, 100 + 6, true}, // a lone block left: explodes at once, a failure
+      {{"00011"}, 5000, 100 + 6, true},  // only a pair left, which no click takes: the same
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.board[0]);
@@ -535,6 +539,57 @@ TEST_F(StageTest, ClearedInTimeDoublesFailedKeepsAndNoGroupsEndsAtOnce) {
     // The kept score is added once.
     for (int i = 0; i < 200; ++i) stage.Update(30);
     EXPECT_EQ(family.scores, c.score);
+  }
+}
+
+TEST_F(StageTest, TheDemoClicksOnlyGroupsOfThreeAndABoardOfPairsEndsItAtOnce) {
+  Begin(4, 2, 3, 20000);
+  stage.StartAutoPlay();
+  // A group of three among pairs: the demo takes it, not the pair nearer the corner.
+  SetBoard(stage, {"0001", "2233"});
+  family.counters.stageDemoMove = 1300;
+  stage.Update(1);
+  EXPECT_EQ(MarkedRows(stage), (Rows{"xxx.", "...."}));
+  EXPECT_FALSE(stage.endPhase);
+  for (int i = 0; i < 10000 && Busy(stage); ++i) stage.CGameField::Update(15);
+  // Pairs alone: nothing a click takes is left, so the stage fails at once, the demo's too.
+  SetBoard(stage, {"0011", "2233"});
+  EXPECT_EQ(stage.ChooseDemoCell(nullptr), -1);
+  stage.Update(1);
+  EXPECT_TRUE(stage.endPhase);
+  EXPECT_NE(screen.Shown("You have failed\nto get the bonus"), nullptr);
+  EXPECT_EQ(MarkedRows(stage), (Rows{"xxxx", "xxxx"}));
+}
+
+TEST(SmallestGroupTest, PairsEndAndFeedOnlyTheModesWhoseClickTakesThem) {
+  // A board of pairs: a game on for the modes that remove pairs, and no demo cell for those that
+  // remove three or more.
+  CGlobal family;
+  ResetFamily(family);
+  SpaceCollapse::CCollectorGame collector{family};
+  SpaceCollapse::CRemoverGame remover{family};
+  SpaceCollapse::CCollapseGame collapse{family};
+  CClassicCollapseGame classic{family};
+  CBetweenLevelsGame stage{family};
+  const struct {
+    const char* mode;
+    SpaceCollapse::CGameField& field;
+    bool pairsTaken;
+  } cases[] = {{"Collector", collector, true}, {"Remover", remover, true}, {"Collapse", collapse, true},
+               {"Classic", classic, false},    {"bonus stage", stage, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    AttachBare(c.field);
+    SetBoard(c.field, {"0110", "2332"});
+    int size = 0;
+    EXPECT_EQ(c.field.CGameField::IsOver(), !c.pairsTaken);
+    EXPECT_EQ(c.field.ChooseDemoCell(&size), c.pairsTaken ? 6 : -1);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(SpaceCollapse::DemoCell(c.field, 10), c.pairsTaken ? 6 : -1);
+    // With a group of three the pair nearer the corner is passed over by every mode.
+    SetBoard(c.field, {"0111", "2332"});
+    EXPECT_FALSE(c.field.CGameField::IsOver());
+    EXPECT_EQ(c.field.ChooseDemoCell(&size), 3);
   }
 }
 

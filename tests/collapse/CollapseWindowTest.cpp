@@ -10,6 +10,7 @@
 #include "engine/ClipNum.h"
 #include "engine/ClipString.h"
 #include "engine/Clip.h"
+#include "engine/RadioGroup.h"
 #include "games/collapse/ClassicGame.h"
 #include "games/collapse/CollapseFamily.h"
 #include "games/collapse/CollapseGame.h"
@@ -510,6 +511,35 @@ TEST_F(CollapseWindowTest, AClassicGameFromThePickerPlaysItsRowsAndComesBackAfte
   EXPECT_EQ(classic->levelText, "Level 5 ");
   EXPECT_EQ(classic->CountPieces(), 36);
   EXPECT_EQ(classic->rowAdded, 0);
+}
+
+TEST_F(CollapseWindowTest, ClassicsOptionsPutTheDifficultyAndTheStartLevelBackWhenTheRestartIsRefused) {
+  AMyGame* game = StartKind(2);
+  ASSERT_NE(game, nullptr);
+  auto* options = game->optionsScreen;
+  ASSERT_NE(options, nullptr);
+  game->CollapseLevelNum = 2;
+  options->Show(&currentScreen);
+  ASSERT_NE(options->levelText, nullptr);
+  EXPECT_EQ(options->levelText->text, "10");
+  options->OnClick(options->levelUpButton);
+  options->chosenDifficulty = 2;
+  options->difficultyGroup->Select(2);
+  EXPECT_EQ(options->levelText->text, "15");
+  pendingDialog = kDialogNone;
+  options->OnOk();
+  EXPECT_EQ(pendingDialog, kDialogRestart);  // the restart question comes first
+  pendingDialog = kDialogNone;
+  options->OnChildClosed(restartDialog, 1);
+  EXPECT_EQ(options->chosenDifficulty, options->shownDifficulty);
+  EXPECT_EQ(options->startLevel, 2);
+  ASSERT_NE(options->levelText, nullptr);
+  EXPECT_EQ(options->levelText->text, "10");
+  // Nothing is left to ask about: OK closes at once and keeps the start level.
+  options->OnOk();
+  EXPECT_EQ(pendingDialog, kDialogNone);
+  EXPECT_EQ(options->state, kFramedClosing);
+  EXPECT_EQ(game->CollapseLevelNum, 2);
 }
 
 TEST_F(CollapseWindowTest, ASidePanelLineTooLongForTheWindowIsDrawnCloserAndTheOtherLinesStay) {

@@ -249,35 +249,50 @@ TEST(RField, TheHintNamesACellWhoseTurnsLeadToAChange) {
   EXPECT_LE(turns, 4) << "the hint never leads to the fall";
 }
 
-TEST(RField, TurnedCellsStartWhatACopyOfTheWholeFieldStarts) {
-  // The move search judges a turn of a few cells by those cells and their columns only; a copy of
-  // the whole field, judged by its groups through the cells, its falls and its slides, must agree.
-  // Fields of every density, two to four colours and group sizes from 1 to 12, turned in every way.
-  auto wholeField = [](const RField& field, const RField::Cell* cells, int count) {
-    RField copy = field;
-    copy.destroyed = 0;
-    for (int k = 0; k < count; ++k) copy.TestCellGroups(cells[k].column, cells[k].row);
-    return copy.destroyed > 0 || copy.MarkFalling() || copy.FindShiftColumn();
-  };
+// What turning the cells of a field starts, judged on a copy of the whole field: its groups through
+// the cells, its falls and its slides.
+bool WholeFieldStarts(const RField& field, const RField::Cell* cells, int count) {
+  RField copy = field;
+  copy.destroyed = 0;
+  for (int k = 0; k < count; ++k) copy.TestCellGroups(cells[k].column, cells[k].row);
+  return copy.destroyed > 0 || copy.MarkFalling() || copy.FindShiftColumn();
+}
+
+// The same numbers on every run: a number below `below`.
+struct XorShift {
   std::uint32_t state = 2463534242u;
-  auto next = [&state](std::uint32_t below) {
+  int operator()(std::uint32_t below) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     return int(state % below);
-  };
+  }
+};
+
+// A field of random density from a random top row down, two to four colours, any last column,
+// playing by the values (ColorDestroy from 1 to 12).
+RField RandomField(XorShift& next, RRuleValues& values) {
+  values.colorDestroy = 1 + next(12);
+  RField field;
+  field.rules = &values;
+  field.lastColumn = next(14) - 1;
+  const int colours = 2 + next(3), emptyIn8 = next(6), top = next(12);
+  for (int c = 0; c < kColumns; ++c)
+    for (int r = top; r < kRows; ++r)
+      for (int q = 0; q < kQuarters; ++q)
+        field.Q(c, r, q) = std::int8_t(next(8) < emptyIn8 ? 0 : 1 + next(colours));
+  return field;
+}
+
+TEST(RField, TurnedCellsStartWhatACopyOfTheWholeFieldStarts) {
+  // The move search judges a turn of a few cells by those cells and their columns only; a copy of
+  // the whole field, judged by its groups through the cells, its falls and its slides, must agree.
+  // Fields of every density, two to four colours and group sizes from 1 to 12, turned in every way.
+  XorShift next;
   int starts = 0, judged = 0;
   for (int round = 0; round < 4000; ++round) {
     RRuleValues values;
-    values.colorDestroy = 1 + next(12);
-    RField field;
-    field.rules = &values;
-    field.lastColumn = next(14) - 1;
-    const int colours = 2 + next(3), emptyIn8 = next(6), top = next(12);
-    for (int c = 0; c < kColumns; ++c)
-      for (int r = top; r < kRows; ++r)
-        for (int q = 0; q < kQuarters; ++q)
-          field.Q(c, r, q) = std::int8_t(next(8) < emptyIn8 ? 0 : 1 + next(colours));
+    RField field = RandomField(next, values);
     const RField::Standing standing = field.StandingMotion();
     // One to three distinct cells side by side, as the search names them: a cell, its neighbour,
     // and a neighbour of the first one.
@@ -294,7 +309,7 @@ TEST(RField, TurnedCellsStartWhatACopyOfTheWholeFieldStarts) {
     for (int k = 0; k < count; ++k)
       for (int turns = next(4); turns > 0; --turns) field.Rotate(cells[k].column, cells[k].row, true);
     const std::string before = field.QuarterText();
-    const bool expected = wholeField(field, cells, count);
+    const bool expected = WholeFieldStarts(field, cells, count);
     ASSERT_EQ(field.TurnedCellsStart(cells, count, standing), expected)
         << "round " << round << ", " << count << " cells from (" << cells[0].column << ", " << cells[0].row
         << "), ColorDestroy " << values.colorDestroy << ", field " << before;
@@ -334,9 +349,65 @@ TEST(RField, TurnedCellsStartWhatACopyOfTheWholeFieldStarts) {
     const RField::Standing standing = field.StandingMotion();
     for (int t = 0; t < c.clockwiseTurns; ++t) field.Rotate(c.turned[0].column, c.turned[0].row, true);
     const int count = int(c.turned.size());
-    EXPECT_EQ(wholeField(field, c.turned.data(), count), c.starts) << c.what;
+    EXPECT_EQ(WholeFieldStarts(field, c.turned.data(), count), c.starts) << c.what;
     EXPECT_EQ(field.TurnedCellsStart(c.turned.data(), count, standing), c.starts) << c.what;
   }
+}
+
+// The move search with every set of cells its rules name judged the plain way: each way of turning
+// the cells tried on a copy of the whole field. The fewest cells turned win, and of those the way
+// whose first turned cell comes first in the set; that cell is the hint.
+bool PlainFindMove(RField& field) {
+  return field.SearchMoves([&field](std::initializer_list<RField::Cell> named) {
+    const std::vector<RField::Cell> cells(named);
+    const int count = int(cells.size());
+    int ways = 1;
+    for (int k = 0; k < count; ++k) ways *= kQuarters;
+    int fewest = count + 1, hint = -1;
+    for (int way = 1; way < ways; ++way) {
+      RField copy = field;
+      int turned = 0, first = -1;
+      bool turnable = true;
+      for (int k = 0, rest = way; k < count; ++k, rest /= kQuarters) {
+        if (rest % kQuarters == 0) continue;
+        turnable = turnable && copy.Inside(cells[k].column, cells[k].row) && !copy.Empty(cells[k].column, cells[k].row);
+        for (int t = 0; t < rest % kQuarters; ++t) copy.Rotate(cells[k].column, cells[k].row, true);
+        if (first < 0) first = k;
+        ++turned;
+      }
+      if (!turnable || turned > fewest || (turned == fewest && first >= hint)) continue;
+      if (WholeFieldStarts(copy, cells.data(), count)) {
+        fewest = turned;
+        hint = first;
+      }
+    }
+    if (hint < 0) return false;
+    field.hintColumn = cells[std::size_t(hint)].column;
+    field.hintRow = cells[std::size_t(hint)].row;
+    return true;
+  });
+}
+
+TEST(RField, FindMoveAnswersAndHintsAsThePlainSearchOnCopiesOfTheWholeField) {
+  // The search judges each set of cells by the cells and the rows next to them, and remembers the
+  // sets that start nothing; neither may change what it finds or the cell it names.
+  XorShift next;
+  int moves = 0;
+  const int rounds = 2000;
+  for (int round = 0; round < rounds; ++round) {
+    RRuleValues values;
+    RField field = RandomField(next, values);
+    const std::string before = field.QuarterText();
+    RField plain = field;
+    const bool expected = PlainFindMove(plain);
+    ASSERT_EQ(field.FindMove(), expected) << "round " << round << ", ColorDestroy " << values.colorDestroy;
+    ASSERT_EQ(std::make_pair(field.hintColumn, field.hintRow), std::make_pair(plain.hintColumn, plain.hintRow))
+        << "round " << round << ", ColorDestroy " << values.colorDestroy;
+    ASSERT_EQ(field.QuarterText(), before) << "round " << round;
+    moves += expected;
+  }
+  EXPECT_GT(moves, rounds / 2);
+  EXPECT_LT(moves, rounds * 19 / 20);
 }
 
 TEST(RField, NewFieldsHoldNoGroupAboveMaxNear) {

@@ -524,6 +524,25 @@ TEST_F(GRushWindowTest, AContinuedFieldWithoutAMoveIsJudgedAsANewOneOfItsKind) {
   EXPECT_GT(grushGlobal().nextRow->visibleElems, 0) << "the rows come as they came before the save";
 }
 
+TEST_F(GRushWindowTest, AGameLeftAtItsGameOverEndsAgainWhenContinuedInEveryKind) {
+  // The ending of a settle without a move, and the program closed under the game-over label.
+  for (const int kind : {kStrip, kShift, kTime}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    std::filesystem::remove(tilebox::StateFilePath("GRush", kind));
+    ASSERT_NE(Start(kind), nullptr);
+    RunToIdle();
+    LeaveNoMove();
+    Field().state = kSettle;
+    ASSERT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 100), 0);
+    DeleteShell();
+    ASSERT_NE(Open(kind), nullptr);
+    EXPECT_TRUE(Field().gameOver);
+    shell->shellState = kShellUncovering;
+    EXPECT_GT(TicksUntil([&] { return shell->shellState == kShellGameOverLabel; }, 100), 0);
+    DeleteShell();
+  }
+}
+
 TEST_F(GRushWindowTest, TheOptionsKeepLimitsAndTakeTheirValuesOnlyOnOk) {
   // A saved speed 5 is not one of the bar's; picture sets 6 and 7 are the quarter clips' own.
   {
@@ -574,6 +593,32 @@ TEST_F(GRushWindowTest, AFirstRunTakesThePictureChoicesFiveTwoFourZero) {
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->skinSlots, (std::vector<int>{5, 2, 4, 0}));
   EXPECT_EQ(grushGlobal().pictures.pictureChoices[0], 5);
+}
+
+TEST_F(GRushWindowTest, SavedPictureChoicesWithARepeatGiveWayToTheFirstRunOnes) {
+  // A set out of range reads as 0, which another colour may hold already; a choice not saved keeps 0.
+  const struct {
+    std::vector<std::pair<const char*, int>> keys;
+    std::vector<int> taken;
+  } cases[] = {
+      {{{"Game.Options.Skin_0", 99}, {"Game.Options.Skin_1", 2}, {"Game.Options.Skin_2", 4}, {"Game.Options.Skin_3", 0}},
+       {5, 2, 4, 0}},
+      {{{"Game.Options.Skin_0", 1}, {"Game.Options.Skin_1", 1}}, {5, 2, 4, 0}},
+      {{{"Game.Options.Skin_0", 3}, {"Game.Options.Skin_1", 1}, {"Game.Options.Skin_2", 6}, {"Game.Options.Skin_3", 0}},
+       {3, 1, 6, 0}},
+  };
+  std::filesystem::create_directories("save");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys[0].second);
+    OConfig options;
+    for (const auto& [key, value] : c.keys) options.SetInt(key, value);
+    tilebox::SaveSaveFile(tilebox::OptionsFilePath("GRush"), options);
+    AMyGame* game = Start(kTime);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->skinSlots, c.taken);
+    for (int i = 0; i < kMaxColours; ++i) EXPECT_EQ(grushGlobal().pictures.pictureChoices[std::size_t(i)], c.taken[std::size_t(i)]);
+    DeleteShell();
+  }
 }
 
 TEST_F(GRushWindowTest, LeavingTheFamilyPutsTheSideLabelsBack) {

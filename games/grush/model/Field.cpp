@@ -546,9 +546,27 @@ bool RField::TurnsCanStart(std::initializer_list<Cell> cells, const Standing& st
 }
 
 bool RField::FindMove() {
-  // Each move the three searches find is tried on a copy: it counts only when turning its cells
-  // can start a destroy, a fall or a slide. (Their rules alone name some that no turn can make, and
-  // a game would go on for ever on such a move.)
+  // Each move the three searches find is tried: it counts only when turning its cells can start a
+  // destroy, a fall or a slide. (Their rules alone name some that no turn can make, and a game would
+  // go on for ever on such a move.)
+  const Standing standing = StandingMotion();
+  // A set of cells that starts nothing is not tried again: the searches meet many sets from both
+  // of their cells and for each colour.
+  std::unordered_set<std::uint32_t> refused;
+  return SearchMoves([&](std::initializer_list<Cell> cells) {
+    std::uint32_t places[3] = {0xFF, 0xFF, 0xFF};
+    int n = 0;
+    for (const Cell& cell : cells) places[n++] = std::uint32_t(cell.column * kRows + cell.row);
+    std::sort(places, places + n);
+    const std::uint32_t key = places[0] | places[1] << 8 | places[2] << 16;
+    if (refused.count(key) != 0) return false;
+    if (TurnsCanStart(cells, standing)) return true;
+    refused.insert(key);
+    return false;
+  });
+}
+
+bool RField::SearchMoves(const std::function<bool(std::initializer_list<Cell>)>& canStart) {
   auto holds = [this](int c, int r, int colour) {
     if (!Inside(c, r)) return false;
     const std::int8_t* q = quarters[c][r];
@@ -559,21 +577,6 @@ bool RField::FindMove() {
     return false;
   }
   const int last = std::clamp(lastColumn, 0, kColumns - 1);
-  const Standing standing = StandingMotion();
-  // A set of cells that starts nothing is not tried again: the searches meet many sets from both
-  // of their cells and for each colour.
-  std::unordered_set<std::uint32_t> refused;
-  auto canStart = [&](std::initializer_list<Cell> cells) {
-    std::uint32_t places[3] = {0xFF, 0xFF, 0xFF};
-    int n = 0;
-    for (const Cell& cell : cells) places[n++] = std::uint32_t(cell.column * kRows + cell.row);
-    std::sort(places, places + n);
-    const std::uint32_t key = places[0] | places[1] << 8 | places[2] << 16;
-    if (refused.count(key) != 0) return false;
-    if (TurnsCanStart(cells, standing)) return true;
-    refused.insert(key);
-    return false;
-  };
   // Colour joins: a run of the cell that a neighbour's run can complete.
   for (int c = 0; c <= last; ++c) {
     for (int r = kRows - 1; r >= 0; --r) {

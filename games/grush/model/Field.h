@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -50,6 +51,7 @@ class RField {
   int TopmostRow() const;
   int CellShape(int column, int row) const;
   int ColourRun(int column, int row, int colour) const;
+  // Whether the player has a move; the hint names its cell (hintRow -1: a whole column).
   bool FindMove();
 
   struct Cell {
@@ -68,6 +70,10 @@ class RField {
   // field would find with TestCellGroups on those cells, MarkFalling and FindShiftColumn. Only the
   // rows next to the cells are looked at again, and the quarters are left as they were.
   bool TurnedCellsStart(const Cell* cells, int count, const Standing& standing);
+  // The move search's rules: the sets of cells they name, in the order they are tried, each offered
+  // to `canStart`, which answers whether turning those cells starts a destroy, a fall or a slide and
+  // then names the hint; the first set it takes is the move. Two columns that fit need no turn.
+  bool SearchMoves(const std::function<bool(std::initializer_list<Cell>)>& canStart);
   bool TopRowOccupied() const;
   int ColourCount() const;
   const char* Name() const { return isNextRow ? "gamerow" : "gamefield"; }

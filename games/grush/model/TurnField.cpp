@@ -78,6 +78,8 @@ void RTurnField::Save(OConfig& store) {
   // A settle that asked for a row push keeps it: the game saved then goes on with the push (or
   // ends, when row 0 is taken) instead of taking a turn first.
   if (!isNextRow) store.SetInt((name + ".push_pending").c_str(), pushPending ? 1 : 0);
+  // A finished game keeps its ending: a Time field without a move looks like a new one, which plays on.
+  if (!isNextRow) store.SetInt((name + ".game_over").c_str(), gameOver ? 1 : 0);
 }
 
 bool RTurnField::Load(OConfig& store) {
@@ -94,6 +96,8 @@ bool RTurnField::Load(OConfig& store) {
     clock = savedClock;
     score = savedScore;
     pushPending = store.GetInt((name + ".push_pending").c_str(), 0) != 0;
+    // A save made before the ending was kept is judged by its field alone.
+    gameOver = store.GetInt((name + ".game_over").c_str(), 0) != 0;
     recording = true;
   } else {
     for (int i = 0; i < kRowText; ++i) revealed[i] = i < visibleElems;
