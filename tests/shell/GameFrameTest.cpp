@@ -458,6 +458,55 @@ TEST_F(GameFrameTest, GameOverFlowAddsTheRecordSavesAndOpensTheTop10) {
   EXPECT_GE(game->newGames, 1);
 }
 
+// The middle of a label's letters as drawn once home (the fixture's glyphs are opaque boxes).
+double DrawnMiddle(const AClipString& label) {
+  int left = 1 << 20, right = -(1 << 20);
+  for (const OClip* letter : label.letters) {
+    int homeX = 0, homeY = 0;
+    AClipString::GetLetterHome(letter, homeX, homeY);
+    left = std::min(left, homeX);
+    right = std::max(right, homeX + letter->width - 1);
+  }
+  return (left + right + 1) / 2.0;
+}
+
+// The last name, however long, shows from its first letter; the score, "Your score" and
+// "Continue" stand in the middle of the dialog as drawn, with the name entry and without.
+TEST_F(GameFrameTest, GameOverDialogShowsTheNameFromItsStartAndItsWordsInTheMiddle) {
+  for (const int score : {4200, 0}) {
+    SCOPED_TRACE(score);
+    MakeShell();
+    StartRunningGame();
+    TestGame* game = Game();
+    game->scoreInProgress = score;
+    const std::string name(25, 'W');
+    shell->playerName = name;
+    game->ShowGameOver();
+    shell->OnLButtonUp(300, 300);
+    ASSERT_GT(TicksUntil([&] { return currentScreen == gameOverDialog; }), 0);
+    auto* over = static_cast<AGameOverWnd*>(gameOverDialog);
+    if (score > 0) {
+      ASSERT_NE(over->nameEdit, nullptr);
+      OClipEdit& field = *over->nameEdit;
+      EXPECT_EQ(field.text, name);
+      int w = 0, h = 0;
+      ASSERT_TRUE(field.textLayer->GetTextExtent(name.c_str(), w, h));
+      EXPECT_GT(w, field.boxWidth - field.textX) << "the name is wider than the field";
+      EXPECT_EQ(field.firstVisible, 0) << "the name shows from its first letter";
+      EXPECT_EQ(field.cursor, 0);
+      EXPECT_EQ(field.caret->offsetX, field.textX);
+    } else {
+      EXPECT_EQ(over->nameEdit, nullptr);
+    }
+    for (const AClipString* label : {over->scoreLabel, over->yourScoreLabel, over->continueItem}) {
+      ASSERT_NE(label, nullptr);
+      EXPECT_NEAR(DrawnMiddle(*label), over->width / 2.0, 1.0) << label->text;
+    }
+    over->OnKeyDown(27, 0);
+    DeleteShell();
+  }
+}
+
 TEST_F(GameFrameTest, GameOverWithoutARecord) {
   MakeShell();
   StartRunningGame();
