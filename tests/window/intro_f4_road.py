@@ -140,13 +140,16 @@ def intro_case(work, presses):
     name = "F4 %dx in the intro" % presses
     road.run(road.DATATOOL, "seal", "settings", os.path.join(work, "settings.txt"), os.path.join(work, "tilebox.cfg"))
     program = Program(work, "f4x%d" % presses)
+    shown_at = time.time()
     try:
         wait_geometry(program, INTRO, name + ": the intro")
         full = False
         for _ in range(presses):
             program.key("F4")
             full = not full
-            wait_geometry(program, FULL if full else INTRO, name + ": F4 over the intro")
+            # The intro lasts 7 s from its first picture; the presses come well within them.
+            wait_geometry(program, FULL if full else INTRO,
+                          "%s: F4 over the intro, %.1f s after it showed" % (name, time.time() - shown_at))
         time.sleep(1.0)  # a window just made larger shows what stood there until it is drawn again
         program.keep(program.shot(), "intro")
         pictures = {}
