@@ -32,6 +32,24 @@ constexpr std::size_t kTrembleQueue = 4;
 // it then stands as far away as a letter flying on would.
 constexpr double kParkedFlightTicks = 1e6;
 
+// The first and last column of a picture in which it is drawn at least half opaque: by its mask
+// where it has one, else where it is not of its key colour. False when it shows nothing.
+bool DrawnColumnsOf(const OBitmap& picture, int& first, int& last) {
+  if (!picture.HasPixels()) return false;
+  first = picture.Width();
+  last = -1;
+  for (int py = 0; py < picture.Height(); ++py) {
+    for (int px = 0; px < picture.Width(); ++px) {
+      const bool drawn = picture.data->mask != nullptr ? *picture.MaskAt(px, py) < 128
+                                                       : picture.keyColor == -1 || picture.GetPixel(px, py) != picture.keyColor;
+      if (!drawn) continue;
+      first = std::min(first, px);
+      last = std::max(last, px);
+    }
+  }
+  return last >= 0;
+}
+
 // Whether a point at `at` moving by `v` along one axis is outside [low, high] and stays so.
 bool OutsideForGood(double at, double v, double low, double high) {
   return (at < low && v <= 0) || (at > high && v >= 0);
@@ -368,6 +386,33 @@ void AClipString::MoveTo(int x, int y, int depth, bool flyIn, int spacing) {
   const std::string label = text;
   Clear();
   Build(font, screen, x, y, label.c_str(), depth, flyIn, spacing);
+}
+
+bool AClipString::DrawnColumns(int& left, int& right) const {
+  bool any = false;
+  for (const OClip* letter : letters) {
+    const OBitmap* picture = letter->layers.empty() ? nullptr : letter->layers[0];
+    int first = 0, last = 0;
+    if (picture == nullptr || !DrawnColumnsOf(*picture, first, last)) continue;
+    int homeX = 0, homeY = 0;
+    GetLetterHome(letter, homeX, homeY);
+    const int from = homeX + picture->offsetX + first, to = homeX + picture->offsetX + last;
+    left = any ? std::min(left, from) : from;
+    right = any ? std::max(right, to) : to;
+    any = true;
+  }
+  return any;
+}
+
+void AClipString::ShiftBy(int dx) {
+  boxX += dx;
+  for (OClip* letter : letters) {
+    int homeX = 0, homeY = 0;
+    GetLetterHome(letter, homeX, homeY);
+    SetLetterHome(letter, homeX + dx, homeY);
+    letter->x += dx;
+    for (PointSpeed& point : letter->path) point.x += dx;
+  }
 }
 
 void AClipString::SetTransparency(int level) {

@@ -32,6 +32,12 @@ class AClipString {
   bool IsGone() const;
   void Clear();
   void MoveTo(int x, int y, int depth, bool flyIn, int spacing);
+  // The first and last column, in screen coordinates, in which the letters show at home (their
+  // pictures at least half opaque there); false for a text that shows nothing. The box is wider:
+  // it reaches one advance beyond the last letter and takes in the letters' empty margins.
+  bool DrawnColumns(int& left, int& right) const;
+  // Moves the text sideways by dx: its box, its letters where they stand, their homes and their paths.
+  void ShiftBy(int dx);
   void SetTransparency(int level);
   void SetVisible(bool v);
   void SetMoving(bool v);

@@ -185,8 +185,8 @@ void OClipEdit::ScrollToCursor() {
 
 void OClipEdit::ProposeText(const std::string& proposed) {
   text = proposed;
-  cursor = TextLength();
-  ScrollToCursor();
+  cursor = 0;
+  firstVisible = 0;
   replaceOnType = true;
   RedrawText();
   PlaceCaret();

@@ -68,9 +68,10 @@ class OClipEdit : public OClipButton {
   void RedrawText();
   void PlaceCaret();
   int TextWidthToCursor();
-  // Shows a text the user may keep or type over: the caret stands at its end, and the first
-  // character typed before any editing key (Backspace, Delete, Home, End, the arrows) or click
-  // replaces it whole. Call it after focusing the field.
+  // Shows a text the user may keep or type over: it shows from its first character with the caret
+  // before it, as focusing leaves it, and the first character typed before any editing key
+  // (Backspace, Delete, Home, End, the arrows) or click replaces it whole. Call it after focusing
+  // the field.
   void ProposeText(const std::string& proposed);
 
   // The caret blink timer that every edit field adds its time to.

@@ -94,11 +94,8 @@ void AIntroWnd::Close(int result) {
   currentScreen = nullptr;
   OEngine::Close(result);
   tilebox::SeedRand(platform::host().Milliseconds());
-  if (window != nullptr && shellScreen != nullptr) {
-    int dw = 0, dh = 0;
-    window->GetScreenSize(dw, dh);
-    window->SetPosition((dw - shellScreen->width) / 2, (dh - shellScreen->height) / 2, shellScreen->width,
-                        shellScreen->height);
+  if (shellScreen != nullptr) {
+    shellScreen->CentreWindow();
+    shellScreen->Show(&currentScreen);
   }
-  if (shellScreen != nullptr) shellScreen->Show(&currentScreen);
 }

@@ -9,7 +9,7 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev lld xvfb xauth xdotool
-             imagemagick x11-utils python3)
+             imagemagick x11-utils python3 openbox)
 fi
 
 missing=()

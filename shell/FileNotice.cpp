@@ -39,15 +39,21 @@ std::string FailedSaveText(const std::string& path, bool closing, bool copyBefor
     return failed + (copyBefore ? ".\nThe copy saved before was kept" : ".\nThere was no copy saved before") +
            "; the game goes on.";
   }
-  const bool game = path.rfind(std::string(kSaveFolder) + "/", 0) == 0;
-  return failed + " as it closed.\nThis session's " + (game ? "game was" : "settings were") + " not saved; " +
+  const char* lost = "settings were";
+  switch (ContentOfFile(path)) {
+    case SavedContent::kGame: lost = "game was"; break;
+    case SavedContent::kOptions: lost = "choices of skins, speed and explosion effect were"; break;
+    case SavedContent::kSettings: break;
+  }
+  return failed + " as it closed.\nThis session's " + lost + " not saved; " +
          (copyBefore ? "the copy saved before was kept." : "there was no copy saved before.");
 }
 
 void ReportFailedSave(const std::string& path) {
-  // A failed write leaves the file as it was: what stands now is what stood before the save.
-  // A file whose saves failed during play is not told of again at the end.
-  ShowOnce(path, FailedSaveText(path), FailedSaveText(path, closingNow, platform::FileExists(path)));
+  // A failed write leaves the file as it was: what stands now is what stood before the save, and
+  // only a plain file is a copy saved before (not a folder or a named pipe in its place). A file
+  // whose saves failed during play is not told of again at the end.
+  ShowOnce(path, FailedSaveText(path), FailedSaveText(path, closingNow, platform::IsRegularFile(path)));
 }
 
 ClosingSaves::ClosingSaves() : before_(closingNow) { closingNow = true; }

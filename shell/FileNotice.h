@@ -11,8 +11,8 @@ bool NoticeOncePerFile(const std::string& path, const std::string& text);
 
 // The notice of a save that failed, naming the file: the copy on disk is the one written before
 // (`copyBefore`), or there is none. While the program closes (`closing`), the game does not go on:
-// the notice says that what this session had is not saved (its game for a file of the save
-// folder, its settings for another).
+// the notice says that what this session had is not saved: its game, its choices of skins, speed
+// and explosion effect for a family's options file, or its settings (ContentOfFile).
 std::string FailedSaveText(const std::string& path, bool closing = false, bool copyBefore = true);
 // Tells of a failed save once per file and run: with FailedSaveText, of the closing kind while a
 // ClosingSaves lives (a file told of during play is not told of again as the program closes).

@@ -41,7 +41,15 @@ void AGameOverWnd::DropNameEdit() {
 
 void AGameOverWnd::Center(AClipString* label, int y) {
   label->MoveTo((width - label->boxWidth) / 2, y, -100, true, 0);
+  CenterDrawn(label);
   label->hoverJitter = false;
+}
+
+void AGameOverWnd::CenterDrawn(AClipString* label) {
+  // The box is no measure of the letters: it reaches an advance past the last one and takes in
+  // the empty margins of the glyphs, and a move lays the letters out again with new advances.
+  int left = 0, right = 0;
+  if (label->DrawnColumns(left, right)) label->ShiftBy((width - (right - left + 1)) / 2 - left);
 }
 
 void AGameOverWnd::Show(OEngine** currentHolder) {
@@ -54,6 +62,7 @@ void AGameOverWnd::Show(OEngine** currentHolder) {
 void AGameOverWnd::CreateContents() {
   SetTitle(MakeItem(fontClip3, 215, 30, "Game over!", false, false));
   continueItem = okItem = MakeItem(fontClip, 250, height - 75, "Continue", true, true);
+  CenterDrawn(continueItem);
   AddItem(continueItem);
   AGameWnd* game = RunningGame();
   const int score = game ? game->scoreInProgress : 0;

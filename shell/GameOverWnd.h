@@ -30,4 +30,6 @@ class AGameOverWnd : public AFramedWnd {
   void DropNameEdit();
   // The label moved to the middle of the dialog's width at y, depth -100.
   void Center(AClipString* label, int y);
+  // The label moved sideways so that its letters as drawn stand in the middle of the dialog's width.
+  void CenterDrawn(AClipString* label);
 };

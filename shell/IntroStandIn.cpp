@@ -48,12 +48,7 @@ void IntroStandIn::Finish() {
   if (finished_ || currentScreen != this) return;
   finished_ = true;
   SeedRand(platform::host().Milliseconds());
-  if (window && shellScreen) {
-    int dw = 0, dh = 0;
-    window->GetScreenSize(dw, dh);
-    window->SetPosition((dw - shellScreen->width) / 2, (dh - shellScreen->height) / 2, shellScreen->width,
-                        shellScreen->height);
-  }
+  if (shellScreen) shellScreen->CentreWindow();
   // The intro goes at the next window tick: the shell does not keep it as its parent.
   currentScreen = nullptr;
   if (shellScreen) shellScreen->Show(&currentScreen);

@@ -355,6 +355,14 @@ void AMainWnd::ToggleWindowMode() {
   windowMode = window->fullScreen;
 }
 
+void AMainWnd::CentreWindow() {
+  if (window == nullptr) return;
+  if (window->fullScreen) window->SetWindowed();
+  int dw = 0, dh = 0;
+  window->GetScreenSize(dw, dh);
+  window->SetPosition((dw - width) / 2, (dh - height) / 2, width, height);
+}
+
 void AMainWnd::OnClick(OClipButton* button) {
   if (Running()) game->OnClick(button);
   if (button == nullptr) return;

@@ -63,6 +63,10 @@ class AMainWnd : public OEngine {
   bool StartGame(int family, int kind);
   void RemoveGameObjects();
   void BeginCover();
+  // Puts the window in the middle of the desktop with this screen's size, as the intro hands over.
+  // Full screen takes no size: a full-screen window leaves it first, and Show puts the window mode
+  // back, now with the picture at this size.
+  void CentreWindow();
   void CoverStep();
   void UncoverStep();
   virtual void OnCoverBegin();

@@ -44,6 +44,19 @@ std::string StateFilePath(const std::string& gameName, int kind) {
 
 std::string OptionsFilePath(const std::string& gameName) { return std::string(kSaveFolder) + "/" + gameName + ".sav"; }
 
+SavedContent ContentOfFile(const std::string& path) {
+  const std::string folder = std::string(kSaveFolder) + "/", ending = ".sav";
+  if (path.rfind(folder, 0) != 0) return SavedContent::kSettings;
+  if (path.size() < folder.size() + ending.size() || path.compare(path.size() - ending.size(), ending.size(), ending) != 0) {
+    return SavedContent::kGame;
+  }
+  const std::string name = path.substr(folder.size(), path.size() - folder.size() - ending.size());
+  const std::size_t cut = name.rfind('_');
+  const bool kind = cut != std::string::npos && cut + 1 < name.size() &&
+                    name.find_first_not_of("0123456789", cut + 1) == std::string::npos;
+  return kind || name.empty() || name.find('/') != std::string::npos ? SavedContent::kGame : SavedContent::kOptions;
+}
+
 void WriteCommonKeys(OConfig& store, const SavedCommonState& state, TScoresTable& table) {
   store.SetInt("Game.Options.Autosave", state.autosave ? 1 : 0);
   store.SetInt("Game.Options.Level", state.level);

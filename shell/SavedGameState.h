@@ -18,6 +18,11 @@ inline constexpr const char* kSaveFolder = "save";
 std::string StateFilePath(const std::string& gameName, int kind);
 std::string OptionsFilePath(const std::string& gameName);
 
+// What a file holds, told by its path: a family's options (a ".sav" file of the save folder whose
+// name is not a state file's NAME_KIND), a game (any other file of the save folder), or settings.
+enum class SavedContent { kGame, kOptions, kSettings };
+SavedContent ContentOfFile(const std::string& path);
+
 // The largest score there is: what the eight-digit score counters show. A save holding more is
 // damaged (or forged), and a game's score stops there.
 inline constexpr int kScoreMax = 99'999'999;

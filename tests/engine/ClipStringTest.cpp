@@ -126,6 +126,52 @@ TEST_F(ClipStringTest, FlyInStartsOnTheCircleAndSettlesAtHome) {
   EXPECT_EQ(label.letters[0]->x, 100);
 }
 
+// The letters as drawn leave out their glyphs' empty margins, and the box reaches past them; a
+// shift moves the box, the letters on their way, their paths and their homes alike.
+TEST_F(ClipStringTest, TheDrawnColumnsLeaveOutTheMarginsAndAShiftMovesAll) {
+  constexpr int kKey = 0x00FF00, kFirst = 6, kLast = 23;  // the glyphs are drawn in columns 6 to 23
+  for (OClip* sequence : font->sequences) {
+    for (OBitmap* frame : sequence->frames) {
+      for (int y = 0; y < kCellH; ++y) {
+        for (int x = 0; x < kCellW; ++x) {
+          if (x < kFirst || x > kLast) frame->SetPixel(x, y, kKey);
+        }
+      }
+      frame->SetKeyColor(kKey);
+    }
+  }
+  AClipString label(font.get(), &screen, 100, 200, "AB", 0, true, spark.get(), 0);
+  ASSERT_EQ(label.letters.size(), 2u);
+  int homes[2][2] = {};
+  for (int i = 0; i < 2; ++i) AClipString::GetLetterHome(label.letters[std::size_t(i)], homes[i][0], homes[i][1]);
+  int left = 0, right = 0;
+  ASSERT_TRUE(label.DrawnColumns(left, right));
+  EXPECT_EQ(left, homes[0][0] + kFirst);
+  EXPECT_EQ(right, homes[1][0] + kLast);
+  EXPECT_GT(label.boxX + label.boxWidth, right + kCellW / 2) << "the box reaches an advance past the letters";
+
+  const double startX = label.letters[0]->x;
+  label.ShiftBy(-17);
+  EXPECT_EQ(label.boxX, 83);
+  EXPECT_EQ(label.letters[0]->x, startX - 17);
+  int shiftedLeft = 0, shiftedRight = 0;
+  ASSERT_TRUE(label.DrawnColumns(shiftedLeft, shiftedRight));
+  EXPECT_EQ(shiftedLeft, left - 17);
+  EXPECT_EQ(shiftedRight, right - 17);
+  for (int t = 0; t < 200 && label.flyingIn; ++t) {
+    screen.Tick(30);
+    label.Tick();
+  }
+  ASSERT_FALSE(label.flyingIn);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(label.letters[std::size_t(i)]->x, homes[i][0] - 17) << "landed at the shifted home";
+    EXPECT_EQ(label.letters[std::size_t(i)]->y, homes[i][1]);
+  }
+
+  AClipString blank(font.get(), &screen, 10, 10, " ", 0, false, spark.get(), 0);
+  EXPECT_FALSE(blank.DrawnColumns(left, right)) << "a text of no letter shows nothing";
+}
+
 TEST_F(ClipStringTest, TheTrembleStaysNearHomeWithABoundedPath) {
   AClipString label(font.get(), &screen, 100, 100, "HELLO", 0, false, spark.get(), 0);
   env.host.SetCursorPos(120, 110);

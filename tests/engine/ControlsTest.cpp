@@ -93,24 +93,36 @@ TEST_F(ControlsTest, AProposedTextIsReplacedByTypingAndKeptByEditing) {
   // Key-downs of ordinary keys come before their characters and do not count as editing.
   const Case cases[] = {
       {"typed over", std::vector{Key(66), Ch('B')} + Typed("ars"), "Bars", 4},
-      {"Enter keeps it", std::vector{Ch(13)}, "Anonymous", 9},
+      {"Enter keeps it", std::vector{Ch(13)}, "Anonymous", 0},
       {"Enter, then typed over", std::vector{Ch(13)} + Typed("Bo"), "Bo", 2},
-      {"Backspace edits at the end", std::vector{Ch(8)} + Typed("S"), "AnonymouS", 9},
+      {"Backspace at the start edits nothing", std::vector{Ch(8)} + Typed("S"), "SAnonymous", 1},
       {"Home, then typed in front", std::vector{Key(kHome)} + Typed("X"), "XAnonymous", 1},
       {"End, then typed behind", std::vector{Key(kEnd)} + Typed("X"), "AnonymousX", 10},
-      {"Left, then typed before the last", std::vector{Key(kLeft)} + Typed("X"), "AnonymouXs", 9},
-      {"Delete at the end edits nothing", std::vector{Key(kDelete)} + Typed("X"), "AnonymousX", 10},
+      {"Right, then typed after the first", std::vector{Key(kRight)} + Typed("X"), "AXnonymous", 2},
+      {"Left at the start, then typed in front", std::vector{Key(kLeft)} + Typed("X"), "XAnonymous", 1},
+      {"Delete edits at the start", std::vector{Key(kDelete)} + Typed("X"), "Xnonymous", 1},
       {"ignored characters keep it", std::vector{Ch(200), Ch(7)} + Typed("Z"), "Z", 1},
   };
   for (const Case& c : cases) {
     auto* edit = AddLooksControl<OClipEdit>(screen, 3, 1, 300, 24);
     edit->SetFocus(true);
     edit->ProposeText("Anonymous");
-    EXPECT_EQ(edit->cursor, 9) << "the caret stands after the proposal";
+    EXPECT_EQ(edit->cursor, 0) << "the caret stands before the proposal, as focusing leaves it";
     Feed(*edit, c.inputs);
     EXPECT_EQ(edit->text, c.text) << c.name;
     EXPECT_EQ(edit->cursor, c.cursor) << c.name;
     screen.RemoveControl(edit, true);
+  }
+  // A proposal wider than the box shows from its first letter, the caret before it.
+  {
+    auto* narrow = AddLooksControl<OClipEdit>(screen, 3, 1, 80, 24);
+    narrow->textX = 4;
+    narrow->SetFocus(true);
+    narrow->ProposeText("ABCDEFGHIJKLMNOPQRSTUVWXY");
+    EXPECT_EQ(narrow->firstVisible, 0);
+    EXPECT_EQ(narrow->cursor, 0);
+    EXPECT_EQ(narrow->caret->offsetX, narrow->textX);
+    screen.RemoveControl(narrow, true);
   }
   // A proposal that fills the field is typed over all the same.
   auto* edit = AddLooksControl<OClipEdit>(screen, 3, 1, 300, 24);

@@ -1,9 +1,11 @@
 // The game frame: routing while Running, pause rules, saves and the continue rule, game over, options.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "ShellFixture.h"
 #include "engine/Config.h"
@@ -15,6 +17,7 @@
 #include "shell/FileNotice.h"
 #include "shell/SavedGameState.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangGuard.h"
 
 namespace tilebox::test {
 namespace {
@@ -316,11 +319,15 @@ TEST_F(GameFrameTest, AFailedSaveIsReportedOncePerFileAndKeepsTheOldFile) {
   for (std::size_t i = 0; i < std::size(shown); ++i) EXPECT_EQ(host->MessageBoxes()[i].text, shown[i]) << i;
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(ScratchFolder::Read(files[i]), before[i]) << files[i] << " was not kept";
   EXPECT_NE(FailedSaveText("x.sav").find("\"x.sav\""), std::string::npos) << "the notice names the file";
-  EXPECT_NE(FailedSaveText("save/x.sav").find("the game goes on"), std::string::npos);
-  const std::string atExit = FailedSaveText("save/x.sav", true);
+  EXPECT_NE(FailedSaveText("save/x_0.sav").find("the game goes on"), std::string::npos);
+  const std::string atExit = FailedSaveText("save/x_0.sav", true);
   EXPECT_EQ(atExit.find("goes on"), std::string::npos) << atExit;
   EXPECT_NE(atExit.find("This session's game was not saved; the copy saved before was kept."), std::string::npos);
   EXPECT_NE(FailedSaveText("tilebox.cfg", true).find("This session's settings were not saved"), std::string::npos);
+  // A family's options file holds no game: the skins, speed and explosion effect were lost.
+  EXPECT_NE(FailedSaveText(files[1], true).find("This session's choices of skins, speed and explosion effect were not "
+                                                "saved; the copy saved before was kept."),
+            std::string::npos);
 }
 
 TEST_F(GameFrameTest, AFailedSaveSaysWhetherACopyWasSavedBefore) {
@@ -363,6 +370,37 @@ TEST_F(GameFrameTest, AFailedSaveSaysWhetherACopyWasSavedBefore) {
             std::string::npos);
   EXPECT_NE(host->MessageBoxes()[3].text.find("\nThere was no copy saved before; the game goes on."),
             std::string::npos);
+}
+
+// At exit the notice tells what the file would have kept (the game, or the family's skins, speed
+// and explosion effect) and whether a copy stands: a folder or a named pipe where a file goes is none.
+TEST_F(GameFrameTest, AFailedSaveAtExitSaysWhatWasLostAndThatNoCopyStood) {
+  const std::string stateFile = "save/testgame_1.sav", optionsFile = "save/testgame.sav";
+  const std::string expected[] = {
+      "The game could not save the file \"" + stateFile + "\" as it closed.\nThis session's game was not saved; "
+      "there was no copy saved before.",
+      "The game could not save the file \"" + optionsFile + "\" as it closed.\nThis session's choices of skins, "
+      "speed and explosion effect were not saved; there was no copy saved before."};
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "named pipes" : "folders");
+    std::filesystem::remove_all("save");
+    std::filesystem::create_directory("save");
+    for (const std::string& path : {stateFile, optionsFile}) {
+      ASSERT_TRUE(pipe ? ::mkfifo(path.c_str(), 0644) == 0 : std::filesystem::create_directory(path));
+    }
+    ForgetFileNotices();
+    const std::size_t before = host->MessageBoxes().size();
+    {
+      HangGuard guard;
+      MakeShell();
+      StartRunningGame();
+      DeleteShell();  // both files fail as the program closes; the settings are saved
+    }
+    ASSERT_EQ(host->MessageBoxes().size(), before + std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(host->MessageBoxes()[before + i].text, expected[i]);
+    EXPECT_EQ(std::filesystem::is_fifo(stateFile), pipe);
+    EXPECT_EQ(std::filesystem::is_directory(optionsFile), !pipe);
+  }
 }
 
 TEST_F(GameFrameTest, GameOverQualification) {
@@ -418,6 +456,55 @@ TEST_F(GameFrameTest, GameOverFlowAddsTheRecordSavesAndOpensTheTop10) {
   TicksUntil([&] { return shell->shellState == kShellRunning; });
   EXPECT_FALSE(newGameRequested);  // the new game has started
   EXPECT_GE(game->newGames, 1);
+}
+
+// The middle of a label's letters as drawn once home (the fixture's glyphs are opaque boxes).
+double DrawnMiddle(const AClipString& label) {
+  int left = 1 << 20, right = -(1 << 20);
+  for (const OClip* letter : label.letters) {
+    int homeX = 0, homeY = 0;
+    AClipString::GetLetterHome(letter, homeX, homeY);
+    left = std::min(left, homeX);
+    right = std::max(right, homeX + letter->width - 1);
+  }
+  return (left + right + 1) / 2.0;
+}
+
+// The last name, however long, shows from its first letter; the score, "Your score" and
+// "Continue" stand in the middle of the dialog as drawn, with the name entry and without.
+TEST_F(GameFrameTest, GameOverDialogShowsTheNameFromItsStartAndItsWordsInTheMiddle) {
+  for (const int score : {4200, 0}) {
+    SCOPED_TRACE(score);
+    MakeShell();
+    StartRunningGame();
+    TestGame* game = Game();
+    game->scoreInProgress = score;
+    const std::string name(25, 'W');
+    shell->playerName = name;
+    game->ShowGameOver();
+    shell->OnLButtonUp(300, 300);
+    ASSERT_GT(TicksUntil([&] { return currentScreen == gameOverDialog; }), 0);
+    auto* over = static_cast<AGameOverWnd*>(gameOverDialog);
+    if (score > 0) {
+      ASSERT_NE(over->nameEdit, nullptr);
+      OClipEdit& field = *over->nameEdit;
+      EXPECT_EQ(field.text, name);
+      int w = 0, h = 0;
+      ASSERT_TRUE(field.textLayer->GetTextExtent(name.c_str(), w, h));
+      EXPECT_GT(w, field.boxWidth - field.textX) << "the name is wider than the field";
+      EXPECT_EQ(field.firstVisible, 0) << "the name shows from its first letter";
+      EXPECT_EQ(field.cursor, 0);
+      EXPECT_EQ(field.caret->offsetX, field.textX);
+    } else {
+      EXPECT_EQ(over->nameEdit, nullptr);
+    }
+    for (const AClipString* label : {over->scoreLabel, over->yourScoreLabel, over->continueItem}) {
+      ASSERT_NE(label, nullptr);
+      EXPECT_NEAR(DrawnMiddle(*label), over->width / 2.0, 1.0) << label->text;
+    }
+    over->OnKeyDown(27, 0);
+    DeleteShell();
+  }
 }
 
 TEST_F(GameFrameTest, GameOverWithoutARecord) {

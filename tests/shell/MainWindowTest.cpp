@@ -77,6 +77,45 @@ TEST_F(MainWindowTest, StartsWithTheIntroThenTheShellAndThePicker) {
   EXPECT_FALSE(settings.Values().count("GameKind"));
 }
 
+// F4 while the intro shows: whatever the presses, once the intro has closed the window has the
+// shell's size, full screen or not, and the picker lies in its middle.
+TEST_F(MainWindowTest, FourDuringTheIntroEndsAtTheShellsSize) {
+  host->SetDesktopSize(1200, 900);
+  for (int presses : {1, 2, 3}) {
+    SCOPED_TRACE(presses);
+    exitRequested = false;
+    OMainWindow app;
+    app.SetTickPeriod(30);
+    ASSERT_EQ(Create(app), -1);
+    for (int i = 0; i < presses; ++i) app.OnKeyDown(115, 0);
+    EXPECT_EQ(currentScreen, introScreen) << "F4 reaches no screen";
+    app.OnKeyDown(65, 0);  // the intro closes
+    app.OnTick(30);
+    ASSERT_EQ(currentScreen, pickGameDialog);
+    const bool full = presses % 2 == 1;
+    for (int round = 0; round < 3; ++round, app.OnKeyDown(115, 0)) {
+      SCOPED_TRACE(round);
+      EXPECT_EQ(app.fullScreen, full != (round % 2 == 1));
+      EXPECT_EQ(host->FullScreen(), app.fullScreen);
+      EXPECT_EQ(shellScreen->windowMode, app.fullScreen);
+      EXPECT_EQ(app.width, 800);
+      EXPECT_EQ(app.height, 600);
+      int w = 0, h = 0;
+      host->ClientSize(w, h);
+      EXPECT_EQ(w, 800);
+      EXPECT_EQ(h, 600);
+      EXPECT_EQ(pickGameDialog->originX, 10);
+      EXPECT_EQ(pickGameDialog->originY, 10);
+      if (!app.fullScreen) {
+        EXPECT_EQ(host->WindowX(), 200);
+        EXPECT_EQ(host->WindowY(), 150);
+      }
+    }
+    exitRequested = true;
+    app.OnTick(30);
+  }
+}
+
 TEST_F(MainWindowTest, TheFirstPictureWaitsOnlyForTheIntro) {
   OMainWindow app;
   ASSERT_TRUE(app.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1));

@@ -20,6 +20,14 @@ TEST(SavedGameState, FilePaths) {
   EXPECT_EQ(tilebox::StateFilePath("tumbletile", 4), "save/tumbletile_4.sav");
   EXPECT_EQ(tilebox::StateFilePath("FacetRun", 1), "save/FacetRun_1.sav");
   EXPECT_EQ(tilebox::OptionsFilePath("GRush"), "save/GRush.sav");
+  // What a file holds, by its path: the families' options files hold no game.
+  using tilebox::SavedContent;
+  const std::pair<const char*, SavedContent> contents[] = {
+      {"save/tumbletile.sav", SavedContent::kOptions}, {"save/FacetRun.sav", SavedContent::kOptions},
+      {"save/GRush.sav", SavedContent::kOptions},      {"save/tumbletile_4.sav", SavedContent::kGame},
+      {"save/FacetRun_1.sav", SavedContent::kGame},    {"save/GRush_2.sav", SavedContent::kGame},
+      {"tilebox.cfg", SavedContent::kSettings}};
+  for (const auto& [path, content] : contents) EXPECT_EQ(tilebox::ContentOfFile(path), content) << path;
 }
 
 TEST(SavedGameState, CommonKeysRoundTripThroughTheFile) {
