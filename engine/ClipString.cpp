@@ -345,6 +345,14 @@ bool AClipString::InBox(int px, int py) const {
 
 bool AClipString::Contains(int px, int py) { return HitTest(px, py); }
 
+bool AClipString::AtRest() const {
+  if (fading || flyingIn || jitter) return false;
+  if (!hoverJitter || screen == nullptr || screen->window == nullptr) return true;
+  int cx = 0, cy = 0;
+  screen->window->GetCursorPos(cx, cy);
+  return !InBox(cx - screen->originX, cy - screen->originY);
+}
+
 bool AClipString::IsGone() const {
   if (fading || !shown) return true;
   if (screen == nullptr) return true;

@@ -28,6 +28,9 @@ class AGameWnd {
 
   virtual ~AGameWnd();
   virtual void Tick(int elapsedMs);
+  // Nothing of the game is awake: no tick would change it until a message comes (the shell then
+  // checks its own clips). A game that cannot tell says false.
+  virtual bool AtRest() { return false; }
   virtual OClipControl* OnMouseMove(int x, int y);
   virtual int OnRButtonDown(int x, int y);
   virtual int OnRButtonUp(int x, int y);
@@ -107,6 +110,9 @@ class AGameWnd {
   AClipString* scoreLabel = nullptr;
 
  protected:
+  // What every game needs before it can rest: no new game waiting, no demo, replay or pause (the
+  // pause logo bounces), and its labels neither flying nor trembling.
+  bool OverlaysAtRest() const;
   // The family of the shell's running game (0, 1, 2; 255 none).
   int Family() const;
   // Moves the label to the middle of the side panel at z -100.

@@ -231,6 +231,21 @@ OClipButton* AMainWnd::Buttons(int i) const {
   return all[i];
 }
 
+bool AMainWnd::AtRest() {
+  // Only a running shell stands still: covering, uncovering and the states before a game move on
+  // by themselves. Its labels act on a click once shown again, the game pauses when the window
+  // goes to the background, and the buttons and labels tremble under the pointer.
+  if (shellState != kShellRunning || newGameRequested) return false;
+  for (const AClipString* label : {makerLabel, moreGamesLabel, menuLabel, gameOverLabel}) {
+    if (label != nullptr && (!label->shown || !label->AtRest())) return false;
+  }
+  if (game != nullptr) {
+    if (!platform::host().IsForeground() && !game->paused && !game->demoMode) return false;
+    if (!game->AtRest()) return false;
+  }
+  return ClipsAtRest();
+}
+
 void AMainWnd::HoverButtons() {
   int cx = 0, cy = 0;
   if (window) window->GetCursorPos(cx, cy);

@@ -81,6 +81,13 @@ void AMyGame::NewGame() {
   scoreInProgress = 0;
 }
 
+bool AMyGame::AtRest() {
+  const RGRushGlobal& g = grushGlobal();
+  const RVisualField* field = g.mainField.get();
+  if (!WindowAtRest() || field == nullptr || endTaken_) return false;
+  return field->AtRest() && (g.nextRow == nullptr || g.nextRow->AtRest());
+}
+
 void AMyGame::Tick(int elapsedMs) {
   AGRushWnd::Tick(elapsedMs);
   RGRushGlobal& g = grushGlobal();

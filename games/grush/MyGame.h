@@ -15,6 +15,7 @@ class AMyGame : public AGRushWnd {
   ~AMyGame() override;
 
   void Tick(int elapsedMs) override;
+  bool AtRest() override;
   OClipControl* OnMouseMove(int x, int y) override;
   int OnRButtonDown(int x, int y) override;
   OClipControl* OnLButtonDown(int x, int y) override;

@@ -132,6 +132,11 @@ bool RTurnField::RotateByPlayer(int column, int row, bool clockwise) {
   return true;
 }
 
+bool RTurnField::AtRest() const {
+  if (state != kIdle || pushPending || refreshSprites || playback || gameOver) return false;
+  return Kind() != kTime || addInterval <= 0 || nextRow == nullptr;
+}
+
 void RTurnField::Tick(int ms) {
   ms = std::clamp(ms, 0, 30);
   clock = std::min(clock + ms, kMaxClock);
