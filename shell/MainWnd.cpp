@@ -233,16 +233,16 @@ OClipButton* AMainWnd::Buttons(int i) const {
 
 bool AMainWnd::AtRest() {
   // Only a running shell stands still: covering, uncovering and the states before a game move on
-  // by themselves. Its labels act on a click once shown again, the game pauses when the window
-  // goes to the background, and the buttons and labels tremble under the pointer.
+  // by themselves.
   if (shellState != kShellRunning || newGameRequested) return false;
-  for (const AClipString* label : {makerLabel, moreGamesLabel, menuLabel, gameOverLabel}) {
+  // A title label hidden by its click has its action still to come.
+  for (const AClipString* label : {makerLabel, moreGamesLabel, menuLabel}) {
     if (label != nullptr && (!label->shown || !label->AtRest())) return false;
   }
-  if (game != nullptr) {
-    if (!platform::host().IsForeground() && !game->paused && !game->demoMode) return false;
-    if (!game->AtRest()) return false;
-  }
+  if (gameOverLabel != nullptr && !gameOverLabel->AtRest()) return false;
+  // In the background the tick has asked the game to pause already: a game that paused is awake
+  // (its overlays and logo move), one whose kind has no pause stays as it is.
+  if (game != nullptr && !game->AtRest()) return false;
   return ClipsAtRest();
 }
 
