@@ -27,6 +27,7 @@ class RecordingWindow : public OWindow {
   std::function<void(RecordingWindow&, int)> onTick;
   bool refuseClose = false;
   bool createResult = true;
+  std::function<bool()> atRest;  // what AtRest answers (none: false)
   int destroyed = 0;
 
   bool OnCreate() override { return createResult; }
@@ -50,6 +51,7 @@ class RecordingWindow : public OWindow {
   void OnKeyUp(int key, int mods) override { Add("KeyUp", key, mods); }
   void OnChar(int ch, int mods) override { Add("Char", ch, mods); }
   void OnSize() override { log.push_back("Size"); }
+  bool AtRest() override { return atRest && atRest(); }
 
  private:
   void Add(const char* what, int a, int b) {
@@ -274,6 +276,52 @@ INSTANTIATE_TEST_SUITE_P(
         // key; the next tick comes one period after the last.
         RestCase{"AKeyEndsTheRest", 0, 365, 14, {365, 365, 390, 420}}),
     [](const ::testing::TestParamInfo<RestCase>& i) { return std::string(i.param.name); });
+
+// Quiet and at rest, the loop waits for the next message without a deadline: the ticks stop, and
+// start again from the message, the first at once with one period (the time slept is not made up).
+// While something is awake the ticks go on, quiet or not.
+TEST_F(WindowTest, AtRestWaitsForTheNextMessageAndTicksOnFromThere) {
+  std::vector<int> elapsed;
+  std::vector<std::uint32_t> at;
+  bool awake = false;  // something moves: set by the key, done after five more ticks
+  int awakeTicks = 0;
+  w.atRest = [&] { return !awake; };
+  w.onTick = [&](RecordingWindow& win, int ms) {
+    elapsed.push_back(ms);
+    at.push_back(h.Milliseconds());
+    if (awake && ++awakeTicks == 5) awake = false;
+    if (elapsed.size() == 25) win.Close();
+  };
+  w.closeConfirmed = true;
+  h.SetClock(0);
+  h.Schedule(10'000, [&](HeadlessHost& in) {
+    awake = true;
+    in.Key('K');
+  });
+  h.Schedule(20'000, [](HeadlessHost& in) { in.Key('L'); });
+  EXPECT_EQ(w.Run(), 0);
+  // Ten quiet ticks, then the wait until the key at 10 s; from the key on the ticks come every
+  // period, the first at once: five awake, and once at rest ten in a row that presented nothing,
+  // then the wait until the next key.
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t i = 1; i <= 10; ++i) expected.push_back(30 * i);
+  for (std::uint32_t i = 0; i < 10; ++i) expected.push_back(10'000 + 30 * i);
+  for (std::uint32_t i = 0; i < 5; ++i) expected.push_back(20'000 + 30 * i);
+  EXPECT_EQ(at, expected);
+  EXPECT_EQ(elapsed, std::vector<int>(25, 30));
+  EXPECT_EQ(h.EndlessWaits(), 2);
+}
+
+TEST_F(WindowTest, AwakeButQuietTheLoopNeverWaitsWithoutADeadline) {
+  int ticks = 0;
+  w.atRest = [] { return false; };
+  w.onTick = [&](RecordingWindow& win, int) {
+    if (++ticks == 100) win.Close();
+  };
+  w.closeConfirmed = true;
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(h.EndlessWaits(), 0);
+}
 
 TEST_F(WindowTest, SetPositionMovesAndKeepsTheSizeUnlessGiven) {
   w.SetPosition(10, 20, 0, 0);
