@@ -21,7 +21,8 @@
 #   TILEBOX_IDLE_SHOT    a PNG file: a screenshot taken halfway through the measurement
 #   TILEBOX_PROBE        bench/first_frame_probe.c built as a shared object: the presents per second
 #                        over the measurement are counted too
-# Targets: at rest (picker or game) under 0.5% of one core with music off, under 1.5% with music on.
+# Targets: at rest (picker or game) with music off under 0.03% of one core and under one wake-up a
+# second (all threads), with music on under 1.5% and at most 8 threads.
 set -euo pipefail
 program=$(realpath "${1:-build/app/tilebox}")
 seconds=${2:-10}
