@@ -48,6 +48,9 @@ class OEngine {
   // window then waits for one without a deadline). A screen knows this only of what it ticks
   // itself, so the screen's own answer is false; screens that can tell use ClipsAtRest.
   virtual bool AtRest() { return false; }
+  // The window rested while this screen was at rest and current: its ticks stood still for
+  // restedMs (OWindow::OnWoken).
+  virtual void OnWoken(int /*restedMs*/) {}
 
   void SetViewport(int x, int y, int w, int h);
   void RedrawAll();

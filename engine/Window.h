@@ -23,6 +23,10 @@ class OWindow {
   virtual void OnCloseRequest();  // sets closeConfirmed, then Close
   virtual void OnActivate() {}
   virtual void OnTick(int /*elapsedMs*/) {}
+  // A message ended a wait without a deadline: the ticks stood still for restedMs beyond the one
+  // period the next tick gets. Called before that message is handled, for clocks that count the
+  // time whether or not anything moves.
+  virtual void OnWoken(int /*restedMs*/) {}
   virtual void OnPaint(int /*unused*/) {}
   virtual void OnMouseMove(int /*x*/, int /*y*/) {}
   virtual void OnLButtonDown(int /*x*/, int /*y*/) {}

@@ -31,6 +31,9 @@ class AGameWnd {
   // Nothing of the game is awake: no tick would change it until a message comes (the shell then
   // checks its own clips). A game that cannot tell says false.
   virtual bool AtRest() { return false; }
+  // The window rested while the game was at rest: its ticks stood still for restedMs. A game
+  // whose clock counts time that moves nothing adds it here.
+  virtual void OnWoken(int /*restedMs*/) {}
   virtual OClipControl* OnMouseMove(int x, int y);
   virtual int OnRButtonDown(int x, int y);
   virtual int OnRButtonUp(int x, int y);

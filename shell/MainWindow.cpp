@@ -182,6 +182,10 @@ bool OMainWindow::AtRest() {
   return currentScreen->AtRest();
 }
 
+void OMainWindow::OnWoken(int restedMs) {
+  if (currentScreen) currentScreen->OnWoken(restedMs);
+}
+
 void OMainWindow::OnPaint(int) {
   if (currentScreen == nullptr) return;
   currentScreen->RedrawParents();

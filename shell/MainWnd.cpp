@@ -246,6 +246,10 @@ bool AMainWnd::AtRest() {
   return ClipsAtRest();
 }
 
+void AMainWnd::OnWoken(int restedMs) {
+  if (Running()) game->OnWoken(restedMs);  // the game the tick would have ticked
+}
+
 void AMainWnd::HoverButtons() {
   int cx = 0, cy = 0;
   if (window) window->GetCursorPos(cx, cy);

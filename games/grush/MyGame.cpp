@@ -88,6 +88,13 @@ bool AMyGame::AtRest() {
   return field->AtRest() && (g.nextRow == nullptr || g.nextRow->AtRest());
 }
 
+void AMyGame::OnWoken(int restedMs) {
+  // The game clock dates the player's rotations for the replay: a pause for thought counts in
+  // full, as it does while the window ticks.
+  RVisualField* field = grushGlobal().mainField.get();
+  if (field != nullptr && !paused && !endTaken_) field->CountRest(restedMs);
+}
+
 void AMyGame::Tick(int elapsedMs) {
   AGRushWnd::Tick(elapsedMs);
   RGRushGlobal& g = grushGlobal();

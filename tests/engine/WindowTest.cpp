@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ class RecordingWindow : public OWindow {
   bool refuseClose = false;
   bool createResult = true;
   std::function<bool()> atRest;  // what AtRest answers (none: false)
+  std::vector<int> rested;       // what OnWoken was told
   int destroyed = 0;
 
   bool OnCreate() override { return createResult; }
@@ -52,6 +55,10 @@ class RecordingWindow : public OWindow {
   void OnChar(int ch, int mods) override { Add("Char", ch, mods); }
   void OnSize() override { log.push_back("Size"); }
   bool AtRest() override { return atRest && atRest(); }
+  void OnWoken(int ms) override {
+    rested.push_back(ms);
+    log.push_back("Woken");
+  }
 
  private:
   void Add(const char* what, int a, int b) {
@@ -278,8 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RestCase>& i) { return std::string(i.param.name); });
 
 // Quiet and at rest, the loop waits for the next message without a deadline: the ticks stop, and
-// start again from the message, the first at once with one period (the time slept is not made up).
-// While something is awake the ticks go on, quiet or not.
+// start again from the message, the first at once with one period (the time slept is not made up
+// in ticks, but told to OnWoken before the message, so that the ticks and the rests add up to the
+// time that passed). While something is awake the ticks go on, quiet or not.
 TEST_F(WindowTest, AtRestWaitsForTheNextMessageAndTicksOnFromThere) {
   std::vector<int> elapsed;
   std::vector<std::uint32_t> at;
@@ -310,6 +318,14 @@ TEST_F(WindowTest, AtRestWaitsForTheNextMessageAndTicksOnFromThere) {
   EXPECT_EQ(at, expected);
   EXPECT_EQ(elapsed, std::vector<int>(25, 30));
   EXPECT_EQ(h.EndlessWaits(), 2);
+  EXPECT_EQ(w.rested, (std::vector<int>{10'000 - 300 - 30, 20'000 - 10'270 - 30}));
+  EXPECT_EQ(std::accumulate(elapsed.begin(), elapsed.end(), 0) + std::accumulate(w.rested.begin(), w.rested.end(), 0),
+            static_cast<int>(at.back()));
+  // Each rest is told before the message that ended it is handled.
+  std::vector<std::string> order;
+  std::copy_if(w.log.begin(), w.log.end(), std::back_inserter(order),
+               [](const std::string& e) { return e == "Woken" || e.starts_with("KeyDown"); });
+  EXPECT_EQ(order, (std::vector<std::string>{"Woken", "KeyDown 75,0", "Woken", "KeyDown 76,0"}));
 }
 
 TEST_F(WindowTest, AwakeButQuietTheLoopNeverWaitsWithoutADeadline) {

@@ -137,6 +137,10 @@ bool RTurnField::AtRest() const {
   return Kind() != kTime || addInterval <= 0 || nextRow == nullptr;
 }
 
+void RTurnField::CountRest(int ms) {
+  clock = ms >= kMaxClock - clock ? kMaxClock : clock + std::max(ms, 0);
+}
+
 void RTurnField::Tick(int ms) {
   ms = std::clamp(ms, 0, 30);
   clock = std::min(clock + ms, kMaxClock);
