@@ -21,7 +21,8 @@
 #   TILEBOX_IDLE_SHOT    a PNG file: a screenshot taken halfway through the measurement
 #   TILEBOX_PROBE        bench/first_frame_probe.c built as a shared object: the presents per second
 #                        over the measurement are counted too
-# Targets: at rest (picker or game) under 0.5% of one core with music off, under 1.5% with music on.
+# Targets: at rest (picker or game) with music off under 0.03% of one core and under one wake-up a
+# second (all threads), with music on under 1.5% and at most 8 threads.
 set -euo pipefail
 program=$(realpath "${1:-build/app/tilebox}")
 seconds=${2:-10}
@@ -92,13 +93,15 @@ fi
 [ "$scene" = idle ] && xdotool mousemove 0 0
 sleep "${TILEBOX_IDLE_SETTLE:-1}"  # let start-up settle (8 s passes the intro too)
 
-# Time on a processor in nanoseconds per thread ("TID NS NAME" lines; the main thread is named
-# main), summed at the end.
+# Time on a processor in nanoseconds and wake-ups (the times the thread was switched in: the
+# switches it made waiting and those forced on it) per thread ("TID NS NAME WAKES" lines; the main
+# thread is named main), summed at the end.
 threads() {
   for t in /proc/"$pid"/task/*; do
     name=$(tr ' ' _ <"$t/comm")
     [ "${t##*/}" = "$pid" ] && name=main
-    printf '%s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat")" "$name"
+    wakes=$(awk '/^(non)?voluntary_ctxt_switches:/ {n += $2} END {print n + 0}' "$t/status")
+    printf '%s %s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat")" "$name" "$wakes"
   done 2>/dev/null
 }
 presents() { tr -d " " 2>/dev/null <"$work/presents.txt" || echo 0; }
@@ -121,10 +124,12 @@ peak=$(awk '/^VmHWM:/ {printf "%d", $2 / 1024}' /proc/"$pid"/status)
 kill -TERM "$pid"
 wait "$pid" || true
 awk -v s="$start" -v e="$end" -v scene="$scene" '
-  FNR == NR { was[$1] = $2; next }
-  { d = $2 - was[$1]; total += d
-    if (d > 0) printf "  thread %s (%s): %.2f%%\n", $3, $1, 100 * d / 1e9 / (e - s) }
-  END { printf "%s window: %.2f%% of one core over %.1f s\n", scene, 100 * total / 1e9 / (e - s), e - s }
+  FNR == NR { was[$1] = $2; woke[$1] = $4; next }
+  { d = $2 - was[$1]; total += d; w = $4 - woke[$1]; wakes += w; count++
+    if (d > 0) printf "  thread %s (%s): %.3f%%, %.1f wake-ups/s\n", $3, $1, 100 * d / 1e9 / (e - s), w / (e - s) }
+  END { printf "%s window: %.3f%% of one core over %.1f s\n", scene, 100 * total / 1e9 / (e - s), e - s
+        printf "wake-ups: %.1f per second\n", wakes / (e - s)
+        printf "threads: %d\n", count }
 ' <(echo "$before") <(echo "$after")
 echo "peak memory: $peak MiB resident"
 if [ -n "${TILEBOX_PROBE:-}" ]; then

@@ -117,35 +117,43 @@ cpu_use() {
     ${BENCH_CPUS:+TILEBOX_IDLE_CPUS=$BENCH_CPUS} "$@" bench/idle_cpu.sh "$program" "$seconds" "$work/data")
   echo "$out" >&2
   awk '/ window: / {cpu = $3} /^peak memory:/ {peak = $3} /^presents:/ {presents = $2}
-       /thread main / {main = $NF} /thread SDLAudio/ {audio = $NF}
-       END {print cpu, peak, main ? main : "0%", audio ? audio : "0%", presents != "" ? presents : "?"}' <<<"$out"
+       /^wake-ups:/ {wakes = $2} /^threads:/ {threads = $2}
+       /thread main / {main = $4} /thread SDLAudio/ {audio = $4}
+       END {print cpu, peak, main ? main : "0%", audio ? audio : "0%", presents != "" ? presents : "?",
+            wakes != "" ? wakes : "?", threads != "" ? threads : "?"}' <<<"$out"
 }
 # The same measured $runs times: the run of the median CPU figure, and the spread of the figures.
 cpu_median() {
   local results=() i
   for ((i = 0; i < runs; i++)); do results+=("$(cpu_use "$@")"); done
   printf '%s\n' "${results[@]}" | sort -t' ' -k1,1g | awk '{ line[NR] = $0; sub(/%/, "", $1); cpu[NR] = $1 }
-    END { print line[int((NR + 1) / 2)], cpu[1] "-" cpu[NR] "%" }'
+    END { split(line[int((NR + 1) / 2)], f, " ")
+          print f[1], f[2], f[3], f[4], f[5], cpu[1] "-" cpu[NR] "%", f[6], f[7] }'
 }
 under() { awk -v c="${1%\%}" -v t="$2" 'BEGIN { print c < t ? "yes" : "NO" }'; }
 threads() {
-  echo "$1 of one core (main thread $2, audio $3; $4 presents/s; $runs runs: $5)"
+  echo "$1 of one core (main thread $2, audio $3; $4 presents/s; $6 wake-ups/s; $7 threads; $runs runs: $5)"
 }
+# At rest with music off: under 0.03% of a core and under one wake-up a second.
+rests() { awk -v c="${1%\%}" -v w="$2" 'BEGIN { print c < 0.03 && w < 1 ? "yes" : "NO" }'; }
 family_name() { case $1 in collapse) echo Collector ;; facetrun) echo "sliding-gem (Unicolor)" ;; grush) echo "rotating-rows (Strip rush)" ;; esac; }
 
 # At rest: after the intro at the picker, and in a game of each family left alone; music on and off.
 for music in on off; do
   music_setting=(); [ "$music" = off ] && music_setting=(TILEBOX_IDLE_MUSIC=0)
-  target=$([ "$music" = on ] && echo 1.5 || echo 0.5)
-  read -r cpu peak main audio presents spread < <(cpu_median "${music_setting[@]}")
+  # Music on: at most 8 threads; off: at rest (see rests).
+  if [ "$music" = on ]; then target="under 1.5%, at most 8 threads"; else target="under 0.03%, under 1 wake-up/s"; fi
+  met() { if [ "$music" = on ]; then awk -v c="${1%\%}" -v t="$2" 'BEGIN { print c < 1.5 && t <= 8 ? "yes" : "NO" }'; else rests "$1" "$3"; fi; }
+  # The picker is at rest once the intro and the picker's letters have come in.
+  read -r cpu peak main audio presents spread wakes nthreads < <(cpu_median "${music_setting[@]}" TILEBOX_IDLE_SETTLE=14)
   row "CPU: idle at the picker, music $music, over $seconds s" \
-    "$(threads "$cpu" "$main" "$audio" "$presents" "$spread")" "under $target%" "$(under "$cpu" "$target")"
+    "$(threads "$cpu" "$main" "$audio" "$presents" "$spread" "$wakes" "$nthreads")" "$target" "$(met "$cpu" "$nthreads" "$wakes")"
   [ "$music" = on ] && peak_on=$peak || peak_off=$peak
   for family in collapse facetrun grush; do
-    read -r cpu _ main audio presents spread < <(cpu_median "${music_setting[@]}" TILEBOX_IDLE_SCENE=game \
+    read -r cpu _ main audio presents spread wakes nthreads < <(cpu_median "${music_setting[@]}" TILEBOX_IDLE_SCENE=game \
       TILEBOX_IDLE_FAMILY=$family TILEBOX_IDLE_SETTLE=3)
     row "CPU: at rest in a $(family_name $family) game, music $music, over $seconds s" \
-      "$(threads "$cpu" "$main" "$audio" "$presents" "$spread")" "under $target%" "$(under "$cpu" "$target")"
+      "$(threads "$cpu" "$main" "$audio" "$presents" "$spread" "$wakes" "$nthreads")" "$target" "$(met "$cpu" "$nthreads" "$wakes")"
   done
 done
 row "peak memory: the idle window, music on" "$peak_on MiB" "under 60 MiB" "$(under "$peak_on" 60)"
@@ -153,10 +161,10 @@ row "peak memory: the idle window, music off" "$peak_off MiB" "none named" "-"
 
 # A demo of each family, music on.
 for family in collapse facetrun grush; do
-  read -r cpu _ main audio presents spread < <(cpu_median TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_FAMILY=$family \
+  read -r cpu _ main audio presents spread wakes nthreads < <(cpu_median TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_FAMILY=$family \
     TILEBOX_IDLE_SETTLE=3)
   row "CPU: in-game, $(family_name $family) demo, music on, over $seconds s" \
-    "$(threads "$cpu" "$main" "$audio" "$presents" "$spread")" "under 3%" "$(under "$cpu" 3)"
+    "$(threads "$cpu" "$main" "$audio" "$presents" "$spread" "$wakes" "$nthreads")" "under 3%" "$(under "$cpu" 3)"
 done
 
 echo "== the soak: Collector's demo headless for 100,000 ticks" >&2

@@ -333,7 +333,7 @@ void AClipString::Tick() {
       cy -= screen->originY;
     }
     if (InBox(cx, cy)) {
-      Tremble();
+      if (shown) Tremble();  // a hidden text does not tremble where no one sees it
     } else {
       for (OClip* letter : letters) {
         int homeX = 0, homeY = 0;
@@ -346,7 +346,7 @@ void AClipString::Tick() {
     }
     return;
   }
-  if (jitter) Tremble();
+  if (jitter && shown) Tremble();
 }
 
 bool AClipString::HitTest(int px, int py) {
@@ -362,6 +362,30 @@ bool AClipString::InBox(int px, int py) const {
 }
 
 bool AClipString::Contains(int px, int py) { return HitTest(px, py); }
+
+bool AClipString::AtRest() const {
+  // A hidden text moves only letters no one sees (the screen's clips tell whether they move).
+  if (!shown) return true;
+  if (fading) return alpha >= 255;  // faded out: the fade only sets what it has set
+  if (flyingIn) {
+    // Letters still on their way are awake; letters parked and still wait for what parked them,
+    // and the text flies in no further until then.
+    bool parked = false;
+    for (const OClip* l : letters) {
+      if (!l->path.empty() || std::fabs(l->vx) >= kSettled || std::fabs(l->vy) >= kSettled ||
+          std::fabs(l->vz) >= kSettled) {
+        return false;
+      }
+      parked = parked || AsLetter(l)->parked;
+    }
+    return parked;
+  }
+  if (jitter) return false;
+  if (!hoverJitter || screen == nullptr || screen->window == nullptr) return true;
+  int cx = 0, cy = 0;
+  screen->window->GetCursorPos(cx, cy);
+  return !InBox(cx - screen->originX, cy - screen->originY);
+}
 
 bool AClipString::IsGone() const {
   if (fading || !shown) return true;

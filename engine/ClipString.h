@@ -23,6 +23,9 @@ class AClipString {
   virtual bool Contains(int px, int py);
   // Called by the owning screen every tick.
   virtual void Tick();
+  // Nothing for Tick to do until something changes it: not fading, flying in or trembling, and
+  // not hovered where a hover makes it tremble.
+  bool AtRest() const;
 
   void Build(OClip* fontClip, OEngine* letterScreen, int x, int y, const char* label, int depth, bool flyIn,
              int spacing);

@@ -2,6 +2,7 @@
 #include "engine/Controls.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -126,6 +127,11 @@ bool OClipEdit::Load(const char* filePath) {
 void OClipEdit::CopyFrom(const OClip* source) {
   OClip::CopyFrom(source);
   AfterLoad();
+}
+
+bool OClipControl::AnimatesFramesOnly() const {
+  const std::type_info& type = typeid(*this);
+  return type == typeid(OClipControl) || type == typeid(OClipButton) || type == typeid(OClipCheckBox);
 }
 
 void OClipEdit::Animate(int elapsedMs) {

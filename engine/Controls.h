@@ -18,6 +18,8 @@ class OClipControl : public OClip {
   virtual int OnKeyDown(int key, int modifiers);
   virtual void OnChar(int ch, int modifiers);
   virtual void SetFocus(bool on);
+  // The controls here that keep OClip's Animate (all but the edit box) animate their frames only.
+  bool AnimatesFramesOnly() const override;
 
   void ClearFlags();
   // True when (x, y), relative to the screen, lies outside the layer-0 picture or on its key colour.

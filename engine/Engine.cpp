@@ -520,6 +520,15 @@ void OEngine::ReleasePresses() {
   for (OClipControl* control : controls) control->pressed = false;
 }
 
+bool OEngine::ClipsAtRest() const {
+  if (redrawMode != kRedrawDirty || !dirtyRects.empty()) return false;
+  return std::all_of(clips.begin(), clips.end(), [](const OClip* clip) { return clip->resting != kAwake; });
+}
+
+void OEngine::WakeClips() {
+  for (OClip* clip : clips) clip->resting = kAwake;
+}
+
 bool OEngine::ContainsClip(const OClip* clip) const {
   return std::find(clips.begin(), clips.end(), clip) != clips.end();
 }

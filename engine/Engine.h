@@ -44,6 +44,13 @@ class OEngine {
   virtual void OnClipPathDone(OClip* clip, PointSpeed point);
   virtual void Show(OEngine** currentHolder);
   virtual void Close(int result);
+  // Nothing on the screen is awake: another tick would change nothing until a message comes (the
+  // window then waits for one without a deadline). A screen knows this only of what it ticks
+  // itself, so the screen's own answer is false; screens that can tell use ClipsAtRest.
+  virtual bool AtRest() { return false; }
+  // The window rested while this screen was at rest and current: its ticks stood still for
+  // restedMs (OWindow::OnWoken).
+  virtual void OnWoken(int /*restedMs*/) {}
 
   void SetViewport(int x, int y, int w, int h);
   void RedrawAll();
@@ -55,6 +62,11 @@ class OEngine {
 
   // Forgets every control's press, so that no release clicks a button.
   void ReleasePresses();
+  // Every clip rests (stands still with nothing for its frame clock to do, drawn as it stands) and
+  // the screen redraws dirty rectangles with none waiting.
+  bool ClipsAtRest() const;
+  // Wakes every resting clip: each is stepped and animated again on the next tick.
+  void WakeClips();
   // True when the clip is in this screen's list.
   bool ContainsClip(const OClip* clip) const;
   // The frame id the dirty redraw compares: the frame, or sequence x 1000 + its frame.

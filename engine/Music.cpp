@@ -139,7 +139,14 @@ void OMusic::ThreadProc(std::shared_ptr<Shared> s) {
     std::optional<Command> command;
     {
       std::unique_lock lk(s->musicLock);
-      s->wake.wait_for(lk, kPollInterval, [&s] { return s->quit || !s->queue.empty(); });
+      // Only an open song is looked at now and then (it may have ended); without one the thread
+      // waits for the next command.
+      const auto woken = [&s] { return s->quit || !s->queue.empty(); };
+      if (songOpen) {
+        s->wake.wait_for(lk, kPollInterval, woken);
+      } else {
+        s->wake.wait(lk, woken);
+      }
       if (s->quit) break;
       if (!s->queue.empty()) {
         command = std::move(s->queue.front());

@@ -196,30 +196,44 @@ int OWindow::Run() {
   // message or the tick deadline, whichever comes first.
   platform::Host& host = platform::host();
   lastTickTime = host.Milliseconds();
+  asleep = false;
   int exitCode = 0;
   for (;;) {
-    // Messages come first: the wait returns a waiting one at once, and otherwise lasts until the
-    // tick is due (a tick already due waits for nothing). One wait a tick, with no poll of its own
-    // around it, keeps the calls to the window system at rest to one a tick. At rest the wait
-    // lasts several periods and the ticks it covered then run one after another, each with one
-    // period: the same ticks as ever, only fewer wake-ups.
-    const bool resting = idleTicks >= kTicksBeforeRest;
-    const int wait = resting ? tickPeriod * kRestTicks : tickPeriod;
-    const auto sinceTick = static_cast<std::int32_t>(host.Milliseconds() - lastTickTime);
-    std::optional<Message> m = host.NextMessage(std::max(wait - sinceTick, 0));
-    if (resting) {
-      // Ticks whose time came during the wait run before the message that ended it, as they
-      // would have without the long wait.
-      while (hwnd && static_cast<std::int32_t>(host.Milliseconds() - lastTickTime) >= tickPeriod) {
-        lastTickTime += static_cast<std::uint32_t>(tickPeriod);
-        TickAndWatch(tickPeriod);
-      }
-    } else if (!m) {
-      const std::uint32_t now = host.Milliseconds();
-      const auto elapsed = static_cast<std::int32_t>(now - lastTickTime);
-      if (elapsed >= tickPeriod) {
-        lastTickTime = now;
-        TickAndWatch(elapsed);
+    std::optional<Message> m;
+    if (asleep) {
+      // Nothing is awake: the wait lasts until a message comes, and the ticks start again from
+      // there, the first at once with one period: the time slept is not made up in ticks, only
+      // told (OnWoken).
+      m = host.NextMessage(platform::kNoDeadline);
+      const std::uint32_t woken = host.Milliseconds() - static_cast<std::uint32_t>(tickPeriod);
+      const auto rested = static_cast<std::int32_t>(woken - lastTickTime);
+      lastTickTime = woken;
+      asleep = false;
+      if (hwnd && rested > 0) OnWoken(rested);
+    } else {
+      // Messages come first: the wait returns a waiting one at once, and otherwise lasts until
+      // the tick is due (a tick already due waits for nothing). One wait a tick, with no poll of
+      // its own around it, keeps the calls to the window system to one a tick. While quiet but
+      // awake the wait lasts several periods and the ticks it covered then run one after
+      // another, each with one period: the same ticks as ever, only fewer wake-ups.
+      const bool resting = idleTicks >= kTicksBeforeRest;
+      const int wait = resting ? tickPeriod * kRestTicks : tickPeriod;
+      const auto sinceTick = static_cast<std::int32_t>(host.Milliseconds() - lastTickTime);
+      m = host.NextMessage(std::max(wait - sinceTick, 0));
+      if (resting) {
+        // Ticks whose time came during the wait run before the message that ended it, as they
+        // would have without the long wait.
+        while (hwnd && !asleep && static_cast<std::int32_t>(host.Milliseconds() - lastTickTime) >= tickPeriod) {
+          lastTickTime += static_cast<std::uint32_t>(tickPeriod);
+          TickAndWatch(tickPeriod);
+        }
+      } else if (!m) {
+        const std::uint32_t now = host.Milliseconds();
+        const auto elapsed = static_cast<std::int32_t>(now - lastTickTime);
+        if (elapsed >= tickPeriod) {
+          lastTickTime = now;
+          TickAndWatch(elapsed);
+        }
       }
     }
     if (!m) continue;
@@ -228,6 +242,7 @@ int OWindow::Run() {
       break;
     }
     idleTicks = 0;  // input may start something: the next tick comes on time
+    asleep = false;
     if (hwnd || m->type == MessageType::Destroy) HandleMessage(*m);  // messages of a destroyed window are dropped
   }
   OnDestroy();
@@ -239,6 +254,7 @@ void OWindow::TickAndWatch(int elapsedMs) {
   const std::uint64_t before = presents;
   OnTick(elapsedMs);
   idleTicks = presents == before ? idleTicks + 1 : 0;
+  asleep = hwnd != nullptr && idleTicks >= kTicksBeforeRest && AtRest();
 }
 
 void OWindow::Close() {

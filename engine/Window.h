@@ -23,6 +23,10 @@ class OWindow {
   virtual void OnCloseRequest();  // sets closeConfirmed, then Close
   virtual void OnActivate() {}
   virtual void OnTick(int /*elapsedMs*/) {}
+  // A message ended a wait without a deadline: the ticks stood still for restedMs beyond the one
+  // period the next tick gets. Called before that message is handled, for clocks that count the
+  // time whether or not anything moves.
+  virtual void OnWoken(int /*restedMs*/) {}
   virtual void OnPaint(int /*unused*/) {}
   virtual void OnMouseMove(int /*x*/, int /*y*/) {}
   virtual void OnLButtonDown(int /*x*/, int /*y*/) {}
@@ -84,11 +88,18 @@ class OWindow {
   bool fullScreen = false;
   bool restorePending = false;
 
-  // Ticks in a row that presented nothing; after kTicksBeforeRest of them the screen is at rest
-  // and the loop wakes once every kRestTicks periods (a later change shows at most that late).
+  // Nothing is awake: no tick would change anything until a message comes. The window's own answer
+  // is false; the application asks its current screen.
+  virtual bool AtRest() { return false; }
+
+  // Ticks in a row that presented nothing; after kTicksBeforeRest of them the screen is quiet. A
+  // quiet window that is at rest (AtRest) waits for the next message without a deadline and ticks
+  // again from that message on; one that is not wakes once every kRestTicks periods (a later
+  // change shows at most that late).
   static constexpr int kTicksBeforeRest = 10;
   static constexpr int kRestTicks = 4;
   int idleTicks = 0;
+  bool asleep = false;  // quiet and at rest after the last tick: the loop waits without a deadline
   std::uint64_t presents = 0;  // pictures presented by DrawBitmap
 
  private:

@@ -104,6 +104,14 @@ void HeadlessHost::RunDueActions() {
 std::optional<Message> HeadlessHost::NextMessage(int timeoutMs) {
   RunDueActions();
   if (auto m = translator_.Pop()) return m;
+  if (timeoutMs == kNoDeadline) {
+    ++endlessWaits_;
+    const Scheduled* s = NextScheduled();
+    if (s == nullptr) return Message{MessageType::Quit, kNothingCanCome};
+    if (!clockSource_) now_ = s->at;  // sleeps until the scheduled input
+    RunDueActions();
+    return translator_.Pop();
+  }
   if (clockSource_) return std::nullopt;
   const auto wait = static_cast<std::int32_t>(std::max(timeoutMs, 0));
   if (const Scheduled* s = NextScheduled(); s && static_cast<std::int32_t>(s->at - now_) <= wait) {

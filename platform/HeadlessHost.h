@@ -46,6 +46,11 @@ class HeadlessHost : public Host {
   void AdvanceClock(std::uint32_t ms) { now_ += ms; }
   // Replaces the simulated clock by another source (an empty function restores it).
   void SetClockSource(std::function<std::uint32_t()> source) { clockSource_ = std::move(source); }
+  // A wait without a deadline moves the clock on to the next scheduled action; with none left,
+  // nothing could end it, and it returns the quit message with this exit code instead.
+  static constexpr int kNothingCanCome = -100;
+  // Waits without a deadline so far.
+  int EndlessWaits() const { return endlessWaits_; }
   // Runs `action` once the simulated clock reaches `atMs` while a loop waits for messages.
   void Schedule(std::uint32_t atMs, std::function<void(HeadlessHost&)> action);
 
@@ -121,6 +126,7 @@ class HeadlessHost : public Host {
   std::vector<std::uint32_t> frame_;
   int frameW_ = 0, frameH_ = 0;
   int presentCount_ = 0;
+  int endlessWaits_ = 0;
 
   std::vector<Box> boxes_;
   std::vector<std::string> urls_;

@@ -90,6 +90,9 @@ struct FontSpec {
   bool underline = false;
 };
 
+// NextMessage's timeout for a wait that lasts until a message comes.
+inline constexpr int kNoDeadline = -1;
+
 // The window host: one instance, installed at start-up (SDL for the program, headless for tests).
 class Host {
  public:
@@ -112,7 +115,8 @@ class Host {
   virtual bool IsForeground() const = 0;
 
   // --- messages ---
-  // The next message, waiting at most `timeoutMs` (0: do not wait). Empty when none arrived.
+  // The next message, waiting at most `timeoutMs` (0: do not wait; kNoDeadline: until one comes).
+  // Empty when none arrived.
   virtual std::optional<Message> NextMessage(int timeoutMs) = 0;
   // Queues a message behind those waiting (the close path posts Destroy and Quit this way).
   virtual void PostMessage(const Message& m) = 0;

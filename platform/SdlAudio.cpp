@@ -219,6 +219,12 @@ extern "C" __attribute__((visibility("default"))) platform::FluidSynth* new_flui
   using Make = platform::FluidSynth* (*)(platform::FluidSettings*);
   using SetInterpolation = int (*)(platform::FluidSynth*, int, int);
   static const auto make = platform::NextDefinition<Make>("new_fluid_synth");
+  // The synthesizer loads its samples in a parallel loop of the OpenMP runtime, which would start
+  // a worker for every core but one and keep them for the process's life; a song's few presets
+  // load faster on the one thread that opens the song. The setting holds for that thread.
+  using SetThreads = void (*)(int);
+  static const auto setThreads = platform::NextDefinition<SetThreads>("omp_set_num_threads");
+  if (setThreads) setThreads(1);
   static const auto setInterpolation = platform::NextDefinition<SetInterpolation>("fluid_synth_set_interp_method");
   platform::FluidSynth* synth = make ? make(settings) : nullptr;
   if (synth && setInterpolation) setInterpolation(synth, -1, platform::kSongInterpolation);

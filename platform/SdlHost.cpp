@@ -10,9 +10,13 @@
 #include <tmmintrin.h>
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -51,8 +55,11 @@ std::atomic<bool> displayLost{false};
 // The process's exit code after a lost connection.
 constexpr int kDisplayLostExitCode = 1;
 
+void WakeTheWait();
+
 extern "C" int OnXIOError(Display*) {
   if (!displayLost.exchange(true)) std::fputs("tilebox: the connection to the X server was lost\n", stderr);
+  WakeTheWait();
   return 0;
 }
 
@@ -74,6 +81,35 @@ void InstallXErrorHandler() {
 volatile std::sig_atomic_t closeSignal = 0;
 bool closeSignalDelivered = false;  // once per process, whichever host takes it
 
+// The wait for events is woken by an event of its own: a byte written to this pipe (which a signal
+// handler may do) makes the waker thread push it. The event carries nothing; the wait, woken,
+// looks at the close signal and the display. Events are pushed only while SDL's video (and with
+// it its event queue) runs.
+int wakePipe[2] = {-1, -1};
+std::atomic<bool> wakeEventsReady{false};
+
+void WakeTheWait() {
+  if (wakePipe[1] < 0) return;
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);  // a full pipe has a wake-up waiting
+  errno = saved;
+}
+
+void RunWaker() {
+  char bytes[64];
+  for (;;) {
+    const ssize_t n = read(wakePipe[0], bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    if (wakeEventsReady.load()) {
+      SDL_Event e{};
+      e.type = SDL_USEREVENT;
+      SDL_PushEvent(&e);
+    }
+  }
+}
+
 extern "C" void OnCloseSignal(int sig) {
   if (closeSignal) {
     std::signal(sig, SIG_DFL);
@@ -81,9 +117,16 @@ extern "C" void OnCloseSignal(int sig) {
     return;
   }
   closeSignal = 1;
+  WakeTheWait();
 }
 
 void InstallSignalHandlers() {
+  static bool installed = false;
+  if (!installed && pipe2(wakePipe, O_CLOEXEC) == 0) {
+    fcntl(wakePipe[1], F_SETFL, O_NONBLOCK);
+    std::thread(RunWaker).detach();
+  }
+  installed = true;
   struct sigaction action {};
   action.sa_handler = OnCloseSignal;
   sigemptyset(&action.sa_mask);
@@ -252,6 +295,7 @@ class SdlHost final : public Host {
 
   ~SdlHost() override {
     DestroyWindow();
+    wakeEventsReady = false;
     if (videoReady_ && !displayLost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -404,18 +448,20 @@ class SdlHost final : public Host {
         translator_.Post(Message{MessageType::Quit, kDisplayLostExitCode});
       }
       if (auto m = translator_.Pop()) return m;
-      const int remaining = timeoutMs - int(Milliseconds() - start);
-      // Signals are looked at between slices; a slice outlasts the longest wait at rest, so that
-      // such a wait is one call.
-      const int slice = std::clamp(remaining, 0, 250);
+      const bool endless = timeoutMs == kNoDeadline;
+      const int remaining = endless ? 0 : timeoutMs - int(Milliseconds() - start);
       if (!videoReady_ || displayLost) {
-        if (remaining <= 0) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        // No window to wait on: signals are looked at between slices.
+        if (!endless && remaining <= 0) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(endless ? 250 : std::min(remaining, 250)));
         continue;
       }
+      // A signal or a lost display wakes the wait with an event of its own (WakeTheWait).
       SDL_Event e;
-      const int got = slice > 0 ? SDL_WaitEventTimeout(&e, slice) : SDL_PollEvent(&e);
-      if (got) {
+      const int got = endless ? SDL_WaitEvent(&e) : remaining > 0 ? SDL_WaitEventTimeout(&e, remaining) : SDL_PollEvent(&e);
+      if (endless && !got) {
+        return std::nullopt;  // the event queue failed: the caller ticks and asks again
+      } else if (got) {
         Translate(e);
       } else if (remaining <= 0 || timeoutMs - int(Milliseconds() - start) <= 0) {
         return translator_.Pop();  // the wait lasted out the time: no poll after it
@@ -553,6 +599,7 @@ class SdlHost final : public Host {
     }
     if (noSessionBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     videoFailed_ = !videoReady_;
+    wakeEventsReady = videoReady_;
     return videoReady_;
   }
 

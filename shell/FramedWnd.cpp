@@ -24,6 +24,11 @@ AClipString* AFramedWnd::MakeItem(OClip* font, int x, int y, const char* text, b
   return item;
 }
 
+bool AFramedWnd::AtRest() {
+  if (pendingItem != nullptr || state != kFramedActive) return false;
+  return std::all_of(items.begin(), items.end(), [](const AClipString* i) { return i->AtRest(); }) && ClipsAtRest();
+}
+
 void AFramedWnd::Tick(int elapsedMs) {
   if (pendingItem != nullptr) {
     if (!pendingItem->shown) {

@@ -23,6 +23,7 @@ class AFramedWnd : public OEngine {
   ~AFramedWnd() override;
 
   void Tick(int elapsedMs) override;
+  bool AtRest() override;
   OClipControl* OnLButtonDown(int x, int y) override;
   OClipControl* OnLButtonUp(int x, int y) override;
   int OnKeyDown(int key, int modifiers) override;

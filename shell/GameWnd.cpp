@@ -127,6 +127,14 @@ void AGameWnd::NewGame() {
   RemakeKindLabels();
 }
 
+bool AGameWnd::OverlaysAtRest() const {
+  if (newGameRequested || demoMode || replaying || paused) return false;
+  for (const AClipString* label : {replayLabel, demoLabel, pauseLabel, clickToLabel, playLabel}) {
+    if (label != nullptr && !label->IsGone() && !label->AtRest()) return false;
+  }
+  return true;
+}
+
 void AGameWnd::Tick(int) {
   if (newGameRequested) {
     NewGame();

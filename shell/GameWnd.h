@@ -28,6 +28,12 @@ class AGameWnd {
 
   virtual ~AGameWnd();
   virtual void Tick(int elapsedMs);
+  // Nothing of the game is awake: no tick would change it until a message comes (the shell then
+  // checks its own clips). A game that cannot tell says false.
+  virtual bool AtRest() { return false; }
+  // The window rested while the game was at rest: its ticks stood still for restedMs. A game
+  // whose clock counts time that moves nothing adds it here.
+  virtual void OnWoken(int /*restedMs*/) {}
   virtual OClipControl* OnMouseMove(int x, int y);
   virtual int OnRButtonDown(int x, int y);
   virtual int OnRButtonUp(int x, int y);
@@ -107,6 +113,9 @@ class AGameWnd {
   AClipString* scoreLabel = nullptr;
 
  protected:
+  // What every game needs before it can rest: no new game waiting, no demo, replay or pause (the
+  // pause logo bounces), and its labels neither flying nor trembling.
+  bool OverlaysAtRest() const;
   // The family of the shell's running game (0, 1, 2; 255 none).
   int Family() const;
   // Moves the label to the middle of the side panel at z -100.

@@ -174,6 +174,18 @@ void OMainWindow::OnTick(int elapsedMs) {
   tilebox::RunPendingDialog();
 }
 
+bool OMainWindow::AtRest() {
+  // The intro is deleted on the tick after it closed, and a dialog asked for waits for its turn.
+  if (dragging || exitRequested || currentScreen == nullptr) return false;
+  if (introScreen != nullptr && introScreen != currentScreen) return false;
+  if (pendingDialog != kDialogNone) return false;
+  return currentScreen->AtRest();
+}
+
+void OMainWindow::OnWoken(int restedMs) {
+  if (currentScreen) currentScreen->OnWoken(restedMs);
+}
+
 void OMainWindow::OnPaint(int) {
   if (currentScreen == nullptr) return;
   currentScreen->RedrawParents();
@@ -181,7 +193,10 @@ void OMainWindow::OnPaint(int) {
 }
 
 void OMainWindow::OnMouseMove(int mx, int my) {
-  if (currentScreen) currentScreen->OnMouseMove(mx, my);
+  if (currentScreen == nullptr) return;
+  // Clips that follow the pointer on their own (a launcher that pulses under it) look again.
+  currentScreen->WakeClips();
+  currentScreen->OnMouseMove(mx, my);
 }
 
 void OMainWindow::OnLButtonDown(int mx, int my) {

@@ -18,6 +18,8 @@ class OMainWindow : public OWindow {
   void OnDestroy() override;
   void OnActivate() override {}
   void OnTick(int elapsedMs) override;
+  bool AtRest() override;
+  void OnWoken(int restedMs) override;
   void OnPaint(int unused) override;
   void OnMouseMove(int x, int y) override;
   void OnLButtonDown(int x, int y) override;

@@ -231,6 +231,25 @@ OClipButton* AMainWnd::Buttons(int i) const {
   return all[i];
 }
 
+bool AMainWnd::AtRest() {
+  // Only a running shell stands still: covering, uncovering and the states before a game move on
+  // by themselves.
+  if (shellState != kShellRunning || newGameRequested) return false;
+  // A title label hidden by its click has its action still to come.
+  for (const AClipString* label : {makerLabel, moreGamesLabel, menuLabel}) {
+    if (label != nullptr && (!label->shown || !label->AtRest())) return false;
+  }
+  if (gameOverLabel != nullptr && !gameOverLabel->AtRest()) return false;
+  // In the background the tick has asked the game to pause already: a game that paused is awake
+  // (its overlays and logo move), one whose kind has no pause stays as it is.
+  if (game != nullptr && !game->AtRest()) return false;
+  return ClipsAtRest();
+}
+
+void AMainWnd::OnWoken(int restedMs) {
+  if (Running()) game->OnWoken(restedMs);  // the game the tick would have ticked
+}
+
 void AMainWnd::HoverButtons() {
   int cx = 0, cy = 0;
   if (window) window->GetCursorPos(cx, cy);

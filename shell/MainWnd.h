@@ -41,6 +41,8 @@ class AMainWnd : public OEngine {
   void AddClip(OClip* clip) override;
   void AddControl(OClipControl* control) override;
   void Tick(int elapsedMs) override;
+  bool AtRest() override;
+  void OnWoken(int restedMs) override;
   OClipControl* OnMouseMove(int x, int y) override;
   int OnRButtonDown(int x, int y) override;
   int OnRButtonUp(int x, int y) override;

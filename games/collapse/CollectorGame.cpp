@@ -24,6 +24,10 @@ void CCollectorGame::AutoPlayStep() {
   PlayDemoMove();
 }
 
+bool CCollectorGame::AtRest() {
+  return !autoPlay && !finished && !map.hasExplode && !map.hasNormalize && !map.AnyMoving() && !IsOver();
+}
+
 void CCollectorGame::Update(int ms) {
   if (autoPlay) {
     AutoPlayStep();

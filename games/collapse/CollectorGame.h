@@ -14,6 +14,7 @@ class CCollectorGame : public CBlockValueField {
   ~CCollectorGame() override;
 
   void Update(int ms) override;
+  bool AtRest() override;
   int GroupPoints(int n) const override { return CollectorPoints(n); }
 
  private:

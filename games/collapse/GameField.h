@@ -36,6 +36,8 @@ class CGameField {
   virtual void StopAutoPlay() { autoPlay = false; }
   virtual void StartAutoPlay() { autoPlay = true; }
   virtual void Update(int ms);
+  // Update would change nothing until the player acts; a mode that cannot tell says false.
+  virtual bool AtRest() { return false; }
   virtual void Unload();
   // True when no group a click of the mode removes is left.
   virtual bool IsOver();

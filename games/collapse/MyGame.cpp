@@ -175,6 +175,13 @@ void AMyGame::NewGame() {
   if (shell != nullptr) shell->SortByDepth();
 }
 
+bool AMyGame::AtRest() {
+  if (!OverlaysAtRest() || currentMode == nullptr || scoreInProgress != shownScore) return false;
+  if (caption_ != nullptr && !caption_->AtRest()) return false;
+  if (fieldScreen_ != nullptr && !fieldScreen_->AtRest()) return false;
+  return currentMode->AtRest();
+}
+
 void AMyGame::Tick(int elapsedMs) {
   ACollapseWnd::Tick(elapsedMs);
   if (caption_ != nullptr) caption_->Tick();

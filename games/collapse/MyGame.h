@@ -27,6 +27,7 @@ class AMyGame : public ACollapseWnd {
   ~AMyGame() override;
 
   void Tick(int elapsedMs) override;
+  bool AtRest() override;
   OClipControl* OnMouseMove(int x, int y) override;
   OClipControl* OnLButtonUp(int x, int y) override;
   void OnChildClosed(OEngine* dialog, int result) override;

@@ -243,6 +243,15 @@ void CShellFieldScreen::Remove(ScreenItem item) {
   items_.erase(found);
 }
 
+bool CShellFieldScreen::AtRest() const {
+  for (const auto& [id, item] : items_) {
+    if (auto* label = std::get_if<std::unique_ptr<AClipString>>(&item); label != nullptr && *label != nullptr) {
+      if (!(*label)->AtRest()) return false;
+    }
+  }
+  return true;
+}
+
 void CShellFieldScreen::Tick() {
   for (auto& [id, item] : items_) {
     if (auto* label = std::get_if<std::unique_ptr<AClipString>>(&item); label != nullptr && *label != nullptr) {
@@ -270,5 +279,7 @@ void CClipCaption::Show(const char* text, int x, int y, int right) {
 void CClipCaption::Hide() { label_->Hide(); }
 
 void CClipCaption::Tick() { label_->Tick(); }
+
+bool CClipCaption::AtRest() const { return label_->AtRest(); }
 
 }  // namespace SpaceCollapse

@@ -53,6 +53,7 @@ class CShellFieldScreen : public CFieldScreen {
 
   // The labels' letters fly and tremble: the family window ticks them.
   void Tick();
+  bool AtRest() const;
 
  private:
   // A marker copy is a clip of the screen's list: the screen deletes it when it is taken off.
@@ -77,6 +78,7 @@ class CClipCaption : public CCaption {
   void Show(const char* text, int x, int y, int right) override;
   void Hide() override;
   void Tick();
+  bool AtRest() const;
 
  private:
   OEngine* screen_;

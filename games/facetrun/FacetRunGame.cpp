@@ -178,6 +178,12 @@ void AFacetRunGame::OnClick(OClipButton* button) {
   }
 }
 
+bool AFacetRunGame::AtRest() {
+  // A board that is over ends on the next tick; a move lands, slides and settles tick by tick.
+  return WindowAtRest() && field != nullptr && !moving && !field->moveInProgress && boardSettled && !cubesFading &&
+         GetGameOverCode() == 0;
+}
+
 void AFacetRunGame::Tick(int elapsedMs) {
   if ((newGameRequested || paused || elapsedMs > kLongFrame) && !demoMode) {
     AFacetRunWnd::Tick(elapsedMs);

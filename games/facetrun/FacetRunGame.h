@@ -29,6 +29,7 @@ class AFacetRunGame : public AFacetRunWnd {
   ~AFacetRunGame() override;
 
   void Tick(int elapsedMs) override;
+  bool AtRest() override;
   void OnClick(OClipButton* button) override;
   void NewGame() override;
   void SaveState() override;

@@ -81,6 +81,10 @@ void AFacetRunWnd::ShowUndo(bool on) {
   }
 }
 
+bool AFacetRunWnd::WindowAtRest() const {
+  return OverlaysAtRest() && scoreInProgress == shownScore && (undoLabel == nullptr || undoLabel->AtRest());
+}
+
 void AFacetRunWnd::Tick(int elapsedMs) {
   AGameWnd::Tick(elapsedMs);
   if (scoreInProgress != shownScore) {

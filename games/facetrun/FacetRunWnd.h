@@ -24,6 +24,8 @@ class AFacetRunWnd : public AGameWnd {
   void StartReplay(bool withSnapshot) override;
   bool Init() override;
 
+  // The window's part of a game at rest: the overlays, the score shown and the "UNDO" label.
+  bool WindowAtRest() const;
   // Shows or hides the "UNDO" label.
   void ShowUndo(bool on);
 

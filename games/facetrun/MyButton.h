@@ -16,6 +16,9 @@ class AMyButton : public OClipButton {
   void Animate(int elapsedMs) override;
   // Inside: hovered. Outside: opaque at once, no pulse.
   bool OnMouseMove(int px, int py, bool leftDown) override;
+  // Neither hovered nor pulsing: only the clip's own step is left (a pointer that comes over it
+  // wakes it through the screen).
+  bool AnimatesFramesOnly() const override { return !hovered && pulseStep == 0 && transparency == 0; }
 
   int pulseStep = 0;  // transparency step of the pulse; 0 not pulsing
   bool hovered = false;

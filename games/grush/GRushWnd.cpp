@@ -108,6 +108,10 @@ void AGRushWnd::ShowScore() {
   shownScore = scoreInProgress;
 }
 
+bool AGRushWnd::WindowAtRest() const {
+  return OverlaysAtRest() && scoreInProgress == shownScore && (hintLabel == nullptr || hintLabel->AtRest());
+}
+
 void AGRushWnd::Tick(int elapsedMs) {
   AGameWnd::Tick(elapsedMs);
   if (scoreInProgress != shownScore) ShowScore();

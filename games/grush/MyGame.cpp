@@ -81,6 +81,20 @@ void AMyGame::NewGame() {
   scoreInProgress = 0;
 }
 
+bool AMyGame::AtRest() {
+  const RGRushGlobal& g = grushGlobal();
+  const RVisualField* field = g.mainField.get();
+  if (!WindowAtRest() || field == nullptr || endTaken_) return false;
+  return field->AtRest() && (g.nextRow == nullptr || g.nextRow->AtRest());
+}
+
+void AMyGame::OnWoken(int restedMs) {
+  // The game clock dates the player's rotations for the replay: a pause for thought counts in
+  // full, as it does while the window ticks.
+  RVisualField* field = grushGlobal().mainField.get();
+  if (field != nullptr && !paused && !endTaken_) field->CountRest(restedMs);
+}
+
 void AMyGame::Tick(int elapsedMs) {
   AGRushWnd::Tick(elapsedMs);
   RGRushGlobal& g = grushGlobal();

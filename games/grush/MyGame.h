@@ -15,6 +15,8 @@ class AMyGame : public AGRushWnd {
   ~AMyGame() override;
 
   void Tick(int elapsedMs) override;
+  bool AtRest() override;
+  void OnWoken(int restedMs) override;
   OClipControl* OnMouseMove(int x, int y) override;
   int OnRButtonDown(int x, int y) override;
   OClipControl* OnLButtonDown(int x, int y) override;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ class RecordingWindow : public OWindow {
   std::function<void(RecordingWindow&, int)> onTick;
   bool refuseClose = false;
   bool createResult = true;
+  std::function<bool()> atRest;  // what AtRest answers (none: false)
+  std::vector<int> rested;       // what OnWoken was told
   int destroyed = 0;
 
   bool OnCreate() override { return createResult; }
@@ -50,6 +54,11 @@ class RecordingWindow : public OWindow {
   void OnKeyUp(int key, int mods) override { Add("KeyUp", key, mods); }
   void OnChar(int ch, int mods) override { Add("Char", ch, mods); }
   void OnSize() override { log.push_back("Size"); }
+  bool AtRest() override { return atRest && atRest(); }
+  void OnWoken(int ms) override {
+    rested.push_back(ms);
+    log.push_back("Woken");
+  }
 
  private:
   void Add(const char* what, int a, int b) {
@@ -274,6 +283,61 @@ INSTANTIATE_TEST_SUITE_P(
         // key; the next tick comes one period after the last.
         RestCase{"AKeyEndsTheRest", 0, 365, 14, {365, 365, 390, 420}}),
     [](const ::testing::TestParamInfo<RestCase>& i) { return std::string(i.param.name); });
+
+// Quiet and at rest, the loop waits for the next message without a deadline: the ticks stop, and
+// start again from the message, the first at once with one period (the time slept is not made up
+// in ticks, but told to OnWoken before the message, so that the ticks and the rests add up to the
+// time that passed). While something is awake the ticks go on, quiet or not.
+TEST_F(WindowTest, AtRestWaitsForTheNextMessageAndTicksOnFromThere) {
+  std::vector<int> elapsed;
+  std::vector<std::uint32_t> at;
+  bool awake = false;  // something moves: set by the key, done after five more ticks
+  int awakeTicks = 0;
+  w.atRest = [&] { return !awake; };
+  w.onTick = [&](RecordingWindow& win, int ms) {
+    elapsed.push_back(ms);
+    at.push_back(h.Milliseconds());
+    if (awake && ++awakeTicks == 5) awake = false;
+    if (elapsed.size() == 25) win.Close();
+  };
+  w.closeConfirmed = true;
+  h.SetClock(0);
+  h.Schedule(10'000, [&](HeadlessHost& in) {
+    awake = true;
+    in.Key('K');
+  });
+  h.Schedule(20'000, [](HeadlessHost& in) { in.Key('L'); });
+  EXPECT_EQ(w.Run(), 0);
+  // Ten quiet ticks, then the wait until the key at 10 s; from the key on the ticks come every
+  // period, the first at once: five awake, and once at rest ten in a row that presented nothing,
+  // then the wait until the next key.
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t i = 1; i <= 10; ++i) expected.push_back(30 * i);
+  for (std::uint32_t i = 0; i < 10; ++i) expected.push_back(10'000 + 30 * i);
+  for (std::uint32_t i = 0; i < 5; ++i) expected.push_back(20'000 + 30 * i);
+  EXPECT_EQ(at, expected);
+  EXPECT_EQ(elapsed, std::vector<int>(25, 30));
+  EXPECT_EQ(h.EndlessWaits(), 2);
+  EXPECT_EQ(w.rested, (std::vector<int>{10'000 - 300 - 30, 20'000 - 10'270 - 30}));
+  EXPECT_EQ(std::accumulate(elapsed.begin(), elapsed.end(), 0) + std::accumulate(w.rested.begin(), w.rested.end(), 0),
+            static_cast<int>(at.back()));
+  // Each rest is told before the message that ended it is handled.
+  std::vector<std::string> order;
+  std::copy_if(w.log.begin(), w.log.end(), std::back_inserter(order),
+               [](const std::string& e) { return e == "Woken" || e.starts_with("KeyDown"); });
+  EXPECT_EQ(order, (std::vector<std::string>{"Woken", "KeyDown 75,0", "Woken", "KeyDown 76,0"}));
+}
+
+TEST_F(WindowTest, AwakeButQuietTheLoopNeverWaitsWithoutADeadline) {
+  int ticks = 0;
+  w.atRest = [] { return false; };
+  w.onTick = [&](RecordingWindow& win, int) {
+    if (++ticks == 100) win.Close();
+  };
+  w.closeConfirmed = true;
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(h.EndlessWaits(), 0);
+}
 
 TEST_F(WindowTest, SetPositionMovesAndKeepsTheSizeUnlessGiven) {
   w.SetPosition(10, 20, 0, 0);

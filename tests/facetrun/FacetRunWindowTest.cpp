@@ -309,8 +309,12 @@ TEST_F(FacetRunWindowTest, ALauncherLeftByThePointerIsRepaintedOnceThenTheBoardA
   ASSERT_NE(game, nullptr);
   AMyButton* launcher = AnyLauncher(*game);
   ASSERT_NE(launcher, nullptr);
-  host->SetCursorPos(shell->originX + int(launcher->x) + launcher->width / 2,
-                     shell->originY + int(launcher->y) + launcher->height / 2);
+  // The pointer comes over the launcher, with its move.
+  const int cx = shell->originX + int(launcher->x) + launcher->width / 2;
+  const int cy = shell->originY + int(launcher->y) + launcher->height / 2;
+  host->SetCursorPos(cx, cy);
+  shell->WakeClips();  // as the application window does with every move
+  shell->OnMouseMove(cx, cy);
   for (int n = 0; n < 10; ++n) WindowTick();
   EXPECT_TRUE(launcher->hovered);
   EXPECT_GT(launcher->transparency, 0) << "a pointed launcher pulses";

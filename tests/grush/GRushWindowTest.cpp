@@ -252,6 +252,27 @@ TEST_F(GRushWindowTest, ShiftTurnsRevealTheNextRowUntilItIsPushedIn) {
   EXPECT_EQ(next.visibleElems, 0) << "the next row starts again";
 }
 
+// A field waiting for the player rests (the window sleeps), and the time it rested counts on the
+// game clock as the ticks' time does: the rotation after a pause for thought is recorded as late as
+// it came, so that the replay waits where the player did.
+TEST_F(GRushWindowTest, TheTimeAtRestCountsOnTheGameClockOfTheNextRotation) {
+  for (int kind : {kStrip, kShift}) {
+    SCOPED_TRACE(kind);
+    AMyGame* game = Start(kind);
+    ASSERT_NE(game, nullptr);
+    RunToIdle();
+    ASSERT_GT(TicksUntil([&] { return shell->AtRest(); }), 0) << "a field waiting for the player rests";
+    const int clock = Field().clock;
+    shell->OnWoken(5000);  // as the application window tells after five seconds of rest
+    const auto [c, r] = ProductiveCell(Field());
+    ASSERT_GE(c, 0);
+    shell->OnLButtonDown(CellX(c), CellY(r));
+    shell->OnLButtonUp(CellX(c), CellY(r));
+    ASSERT_FALSE(grushGlobal().family.current.events.empty());
+    EXPECT_EQ(grushGlobal().family.current.events.back().time, clock + 5000);
+  }
+}
+
 TEST_F(GRushWindowTest, PauseIsIgnoredInStripAndShiftAndHidesTheTimeField) {
   for (int kind : {kStrip, kShift, kTime}) {
     SCOPED_TRACE(kind);

@@ -136,6 +136,15 @@ bool RTurnField::RotateByPlayer(int column, int row, bool clockwise) {
   return true;
 }
 
+bool RTurnField::AtRest() const {
+  if (state != kIdle || pushPending || refreshSprites || playback || gameOver) return false;
+  return Kind() != kTime || addInterval <= 0 || nextRow == nullptr;
+}
+
+void RTurnField::CountRest(int ms) {
+  clock = ms >= kMaxClock - clock ? kMaxClock : clock + std::max(ms, 0);
+}
+
 void RTurnField::Tick(int ms) {
   ms = std::clamp(ms, 0, 30);
   clock = std::min(clock + ms, kMaxClock);

@@ -42,6 +42,11 @@ class RTurnField : public RField {
   // A player's rotation: only when the turn is idle and no row push is waiting; recorded.
   bool RotateByPlayer(int column, int row, bool clockwise);
   void Tick(int ms);
+  // Tick would change nothing but the game clock until a rotation: the turn idle with nothing
+  // waiting, no playback, no timed reveal (the Time kind) and the game not over.
+  bool AtRest() const;
+  // Time at rest that no Tick passed: the game clock counts it.
+  void CountRest(int ms);
   void RevealOne();
   void StartRecording();
   void StartPlayback();
