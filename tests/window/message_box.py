@@ -32,11 +32,12 @@ if _x is not None:
                                       ctypes.c_int, ctypes.c_ulong] + [ctypes.c_void_p] * 5
 
 
-def _children():
+def _children(window=None):
+    """The window's children (the screen's top-level windows by default)."""
     x, d = _x, road.grab.display
+    window = x.XDefaultRootWindow(d) if window is None else window
     root, parent, children, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    if not x.XQueryTree(d, x.XDefaultRootWindow(d), ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
-                        ctypes.byref(n)):
+    if not x.XQueryTree(d, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children), ctypes.byref(n)):
         return []
     try:
         return list(children[:n.value])
@@ -74,22 +75,10 @@ def find():
     if _x is None:
         return None
     for window in _children():
-        for candidate in [window] + _subwindows(window):
+        for candidate in [window] + _children(window):
             if _is_dialog(candidate) and _viewable(candidate):
                 return str(candidate)
     return None
-
-
-def _subwindows(window):
-    x, d = _x, road.grab.display
-    root, parent, children, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    if not x.XQueryTree(d, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children), ctypes.byref(n)):
-        return []
-    try:
-        return list(children[:n.value])
-    finally:
-        if children:
-            x.XFree(children)
 
 
 def shown(limit):

@@ -6,6 +6,11 @@
 # under a lock that is let go once the server listens. The server does not reset when its last
 # client leaves (-noreset): while it resets it refuses the clients that connect, and a program
 # started just after another ended would be refused now and then ("Can't create window").
+# The command learns what server it runs on: TILEBOX_XVFB_ARGS holds the server's arguments (for a
+# second server of the same kind) and TILEBOX_BOXES whether message boxes can show there: "none"
+# on a server with only its built-in fonts (-fp built-ins), where no box can be drawn, else "shown",
+# as on a desktop. TILEBOX_SERVER_FONTS=none in the caller's environment gives every server only
+# its built-in fonts.
 # Usage: on_xvfb.sh [-a] [-s "SERVER ARGS"] COMMAND...
 set -euo pipefail
 server_args=""
@@ -16,6 +21,9 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
+if [ "${TILEBOX_SERVER_FONTS:-}" = none ] && [[ $server_args != *"-fp built-ins"* ]]; then
+  server_args="$server_args -fp built-ins"
+fi
 
 exec 9>"${TMPDIR:-/tmp}/.tilebox-xvfb.lock"
 flock 9
@@ -38,6 +46,8 @@ exec 9>&-
 
 export DISPLAY=":$n"
 unset XAUTHORITY
+export TILEBOX_XVFB_ARGS="$server_args"
+if [[ $server_args == *"-fp built-ins"* ]]; then export TILEBOX_BOXES=none; else export TILEBOX_BOXES=shown; fi
 set +e
 "$@"
 exit $?

@@ -5,7 +5,8 @@
 # Usage: window_test.sh PROGRAM DATATOOL DATADIR EXITPROBE [SHOTDIR] (inside an X server; the no-display
 # case unsets DISPLAY itself). TILEBOX_BOXES tells whether this server can show message boxes
 # ("shown", as a desktop does, the default) or not ("none": no font to draw one with); the text of
-# a box is on standard error either way. EXITPROBE is a library that notes every process calling
+# a box is on standard error either way. TILEBOX_XVFB_ARGS: the arguments of a server of the same
+# kind (on_xvfb.sh sets both). EXITPROBE is a library that notes every process calling
 # exit() (tests/window/exit_probe.c).
 set -uo pipefail
 program=$1
@@ -226,7 +227,8 @@ if [ "$boxes" = shown ]; then
       kill -TERM "$pid"
       python3 "$here/message_box.py" gone "$box" 10 || fail "SIGTERM at a box: the box stayed"
       expect_exit "SIGTERM at a box"
-      [ -n "$copy" ] && ! ended "$copy" && fail "SIGTERM at a box: the box's process $copy outlived the program"
+      [ -n "$copy" ] || fail "SIGTERM at a box: no process of the box found"
+      [ -n "$copy" ] && ! ended "$copy" && { fail "SIGTERM at a box: the box's process $copy outlived the program"; kill -KILL "$copy"; }
       said_failed_save "SIGTERM at a box"
     else
       fail "SIGTERM at a box: no message box came"
