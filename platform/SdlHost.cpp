@@ -575,17 +575,14 @@ class SdlHost final : public Host {
   }
 
   // An X server refuses the connections that come while it resets, which it does as its last
-  // client leaves: a start at that moment tries again for a while. Where no display is named
-  // there is nothing to try again.
+  // client leaves: a start at that moment tries again for a while (SDL says only that no driver
+  // started). Where no display is named there is nothing to try again.
   static bool InitVideo() {
     constexpr int kAttempts = 40, kPauseMs = 50;
     const char* display = SDL_getenv("DISPLAY");
     for (int attempt = 1;; ++attempt) {
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-      if (display == nullptr || *display == '\0' || attempt == kAttempts ||
-          std::strcmp(SDL_GetError(), "No available video device") != 0) {
-        return false;
-      }
+      if (display == nullptr || *display == '\0' || attempt == kAttempts) return false;
       SDL_Delay(kPauseMs);
     }
   }
