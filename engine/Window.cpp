@@ -21,9 +21,15 @@ constexpr int kDefaultHeight = 600;
 constexpr std::size_t kMaxTitle = 1023;
 constexpr std::size_t kMaxClassName = 256;
 
-// A message box, or the text on standard error where no box can be shown.
-void ReportError(const char* caption, const char* text) {
-  if (!platform::host().MessageBox(caption, text)) std::fprintf(stderr, "%s\n", text);
+// The text on standard error, where it can be read whether or not a box shows (with the
+// windowing library's reason, when there is one), then in a message box.
+void ReportError(const char* caption, const char* text, const std::string& reason = {}) {
+  if (reason.empty()) {
+    std::fprintf(stderr, "%s\n", text);
+  } else {
+    std::fprintf(stderr, "%s (%s)\n", text, reason.c_str());
+  }
+  platform::host().MessageBox(caption, text);
 }
 
 bool IsMinimiseCommand(int show) { return show == 2 || show == 6 || show == 7; }
@@ -80,7 +86,7 @@ bool OWindow::Create(const char* windowTitle, const char* className, int w, int 
   params.fixedSize = fixedSize;
   params.icons = LoadIcons(iconFile);
   if (!host.CreateWindow(params)) {
-    ReportError("Error", "Can't create window");
+    ReportError("Error", "Can't create window", host.WindowFailure());
     return false;
   }
 

@@ -100,6 +100,8 @@ class Host {
 
   // --- window ---
   virtual bool CreateWindow(const WindowParams& params) = 0;
+  // Why the last CreateWindow failed, in the windowing library's words; empty when it did not say.
+  virtual std::string WindowFailure() const { return {}; }
   virtual void DestroyWindow() = 0;
   virtual bool HasWindow() const = 0;
   virtual void ShowWindow() = 0;
@@ -135,7 +137,7 @@ class Host {
   // --- desktop services ---
   virtual void DesktopSize(int& w, int& h) const = 0;
   virtual std::string ClipboardText() const = 0;  // empty when the clipboard holds no text
-  // Shows a modal message box; false when none could be shown (the caller falls back to stderr).
+  // Shows a modal message box and returns once it is closed; false when none could be shown.
   virtual bool MessageBox(const std::string& caption, const std::string& text) = 0;
   // Opens an http:// or https:// address in the default browser; anything else is refused.
   virtual bool OpenUrl(const std::string& url) = 0;

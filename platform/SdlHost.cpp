@@ -24,8 +24,10 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/BoxCopy.h"
 #include "platform/ComposeTable.h"
 #include "platform/Files.h"
 #include "platform/Host.h"
@@ -43,6 +45,7 @@ XErrorHandler previousXErrorHandler = nullptr;
 
 extern "C" int OnXError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow) return 0;
+  if (InBoxCopy()) _exit(1);  // Xlib's own handler would run the program's exit-time clean-up
   return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
 }
 
@@ -58,6 +61,9 @@ constexpr int kDisplayLostExitCode = 1;
 void WakeTheWait();
 
 extern "C" int OnXIOError(Display*) {
+  // The copy that shows a message box ends at once: Xlib's exit would run the program's
+  // exit-time clean-up in it.
+  if (InBoxCopy()) _exit(1);
   if (!displayLost.exchange(true)) std::fputs("tilebox: the connection to the X server was lost\n", stderr);
   WakeTheWait();
   return 0;
@@ -117,6 +123,7 @@ extern "C" void OnCloseSignal(int sig) {
     return;
   }
   closeSignal = 1;
+  CloseShownBoxes();  // a box waiting for its OK closes as the OK would
   WakeTheWait();
 }
 
@@ -289,6 +296,7 @@ class SdlHost final : public Host {
     // Under X servers without direct rendering the accelerated window surface goes through
     // software OpenGL, which costs far more than the plain shared-memory surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    PrepareBoxCopies();
     InstallSignalHandlers();
     IgnoreFileSizeSignal();  // before anything is written
   }
@@ -300,13 +308,20 @@ class SdlHost final : public Host {
   }
 
   bool CreateWindow(const WindowParams& params) override {
-    if (window_ || !EnsureVideo()) return false;
+    if (window_) return false;
+    if (!EnsureVideo()) {
+      windowFailure_ = SDL_GetError();
+      return false;
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (params.noCaption) flags |= SDL_WINDOW_BORDERLESS;
     if (!params.fixedSize) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow(ToUtf8(params.title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                std::max(params.width, 1), std::max(params.height, 1), flags);
-    if (!window_) return false;
+    if (!window_) {
+      windowFailure_ = SDL_GetError();
+      return false;
+    }
     SDL_SysWMinfo info;
     if (X11Info(window_, info)) XSetIOErrorExitHandler(info.info.x11.display, OnXIOErrorExit, nullptr);
     SetIcons(window_, params.icons);
@@ -335,6 +350,7 @@ class SdlHost final : public Host {
   }
 
   bool HasWindow() const override { return window_ != nullptr; }
+  std::string WindowFailure() const override { return windowFailure_; }
 
   void ShowWindow() override {
     if (!Live()) return;
@@ -529,6 +545,8 @@ class SdlHost final : public Host {
 
   bool MessageBox(const std::string& caption, const std::string& text) override {
     FlushPresents();
+    const ShownBox box;
+    if (box.Closing()) return false;  // closing on a termination signal: no box waits for an OK
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, ToUtf8(caption).c_str(), ToUtf8(text).c_str(),
                                     window_) == 0;
   }
@@ -595,12 +613,25 @@ class SdlHost final : public Host {
       // The input method that dead keys and the compose key go through reads its compose table
       // as video starts; it is given the part of the system's table that matters to Latin-1 text.
       const TrimmedComposeForStart compose;
-      videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      videoReady_ = InitVideo();
     }
     if (noSessionBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     videoFailed_ = !videoReady_;
     wakeEventsReady = videoReady_;
     return videoReady_;
+  }
+
+  // An X server refuses the connections that come while it resets, which it does as its last
+  // client leaves: a start at that moment tries again for a while (SDL says only that no driver
+  // started). Where no display is named there is nothing to try again.
+  static bool InitVideo() {
+    constexpr int kAttempts = 40, kPauseMs = 50;
+    const char* display = SDL_getenv("DISPLAY");
+    for (int attempt = 1;; ++attempt) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+      if (display == nullptr || *display == '\0' || attempt == kAttempts) return false;
+      SDL_Delay(kPauseMs);
+    }
   }
 
   void Translate(const SDL_Event& e) {
@@ -803,6 +834,7 @@ class SdlHost final : public Host {
   std::vector<SDL_Rect> pendingRects_;  // presented, not yet sent to the X server
   bool videoReady_ = false;
   bool videoFailed_ = false;
+  std::string windowFailure_;  // SDL's reason for the last failed CreateWindow
   bool displayLostDelivered_ = false;
   bool backgroundPending_ = false;  // the window's first surface is still to be made and filled
   bool minimised_ = false;

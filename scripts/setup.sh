@@ -9,7 +9,10 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev lld xvfb xauth xdotool
-             imagemagick x11-utils python3 openbox)
+             imagemagick x11-utils python3 fonts-urw-base35 openbox)
+  # fonts-urw-base35 gives the X server the core fonts a desktop has, so that the program's message
+  # boxes show in the window tests as they do for a player; openbox is the window manager of the
+  # tests that play under one.
 fi
 
 missing=()

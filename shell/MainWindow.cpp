@@ -273,12 +273,13 @@ int RunApplication(OMainWindow& window) {
   window.fixedSize = true;
   window.SetTickPeriod(30);
   window.iconFile = kIconFile;
-  if (!window.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1)) return 0;
+  // A window that could not be made is a failed start, told by the exit code as well.
+  if (!window.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1)) return kNoWindowExitCode;
   window.Show();
   // The rest is built once the intro's first picture is on the screen; input that comes meanwhile
   // waits for the frame loop, in order. A missing shared font ends the program as a window that
   // could not be made does, without a message.
-  if (!window.BuildShell()) return 0;
+  if (!window.BuildShell()) return kNoWindowExitCode;
   return window.Run();
 }
 

@@ -44,6 +44,9 @@ namespace tilebox {
 // Builds the dialogs once, in the start-up order, each initialised and with a black background.
 void BuildDialogs(OWindow* owner);
 
+// The exit code of a start whose window or shared fonts could not be made.
+constexpr int kNoWindowExitCode = 1;
+
 // The program: the window made, shown and run; returns the exit code.
 int RunApplication(OMainWindow& window);
 

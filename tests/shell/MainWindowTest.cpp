@@ -210,6 +210,34 @@ TEST_F(MainWindowTest, MissingFilesEndTheProgramWithTheirCodes) {
   }
 }
 
+// A start that could not make its window, or the shared fonts it draws with, ends as a failure:
+// with the window's message when there was no window, and with a failure's exit code either way.
+TEST_F(MainWindowTest, AStartWithoutAWindowEndsWithAFailureCode) {
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "window refused" : "font missing");
+    host = &platform::InstallHeadless();
+    shellGlobals.Reset();
+    ASSERT_TRUE(WriteShellData());
+    if (refused) {
+      host->SetFailCreateWindow(true);
+    } else {
+      std::filesystem::remove("clp/alph3.clp");
+    }
+    {
+      OMainWindow app;
+      EXPECT_EQ(RunApplication(app), 1);
+      app.OnDestroy();
+    }
+    if (refused) {
+      ASSERT_EQ(host->MessageBoxes().size(), 1u);
+      EXPECT_EQ(host->MessageBoxes()[0].caption, "Error");
+      EXPECT_EQ(host->MessageBoxes()[0].text, "Can't create window");
+    } else {
+      EXPECT_TRUE(host->MessageBoxes().empty());
+    }
+  }
+}
+
 TEST_F(MainWindowTest, AFailedStartLeavesThePlayersSettingsAlone) {
   OConfig mine;
   ShellSettings s;

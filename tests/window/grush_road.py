@@ -5,14 +5,18 @@
 # "Replay" of that game and "Demo" (their side panel's lines apart);
 # last a start without the rule file, which must end at once with code 1 and write no player file.
 # Screens are checked by regions and kept as PNGs for a person to look at.
-# Usage: grush_road.py PROGRAM DATATOOL DATADIR SHOTDIR (inside an X server; exit 77 when the data is
-# not complete).
+# Usage: grush_road.py PROGRAM DATATOOL DATADIR SHOTDIR [rule-file] (inside an X server; exit 77 when
+# the data is not complete; "rule-file": only the start without the rule file). TILEBOX_BOXES tells
+# whether the server shows message boxes ("shown", the default) or cannot ("none").
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import main_road as road  # noqa: E402  (the screens, the program and the shot helpers)
+import message_box  # noqa: E402
+
+BOXES = os.environ.get("TILEBOX_BOXES", "shown")
 
 NAME = "Rotator"
 ORIGIN, CELL, COLUMNS, ROWS = 19, 42, 12, 12
@@ -300,18 +304,24 @@ def missing_rule_file(work):
     settings = os.path.join(work, "tilebox.cfg")
     with open(settings, "rb") as f:
         before = f.read()
-    saves = sorted(os.listdir(os.path.join(work, "save")))
+    def saves_now():
+        folder = os.path.join(work, "save")
+        return sorted(os.listdir(folder)) if os.path.isdir(folder) else None
+
+    saves = saves_now()
     program = road.start(work, "norules")
-    program.click(*road.KIND_BOXES[KINDS["strip"]])
-    time.sleep(0.8)
-    program.click(*road.PLAY)
-    # A message box, where the display gives one, waits for its OK: Return gives it. Here the message
-    # goes to standard error.
-    end = time.time() + 20
-    while time.time() < end and program.proc.poll() is None:
-        road.run("xdotool", "key", "Return", check=False)
-        time.sleep(1.0)
-    if program.proc.poll() is None:
+    road.choose(program, KINDS["strip"])
+    # Where the display shows message boxes (a desktop does) the message waits in one for its OK:
+    # the player finds it, reads it and clicks OK. Its text is on standard error either way.
+    if BOXES == "shown":
+        box = message_box.shown(20.0)
+        if box is None:
+            road.fail("without its rule file no message box came")
+        elif not message_box.answer(box, os.path.join(road.SHOTS, "norules-box.png")):
+            road.fail("the rule file's message box did not take its OK")
+    elif message_box.shown(3.0) is not None:
+        road.fail("without its rule file a message box came where none can show")
+    if not program.ends_within(20):
         road.fail("without its rule file the program did not end")
         program.proc.kill()
     code = program.proc.wait()
@@ -325,7 +335,7 @@ def missing_rule_file(work):
     with open(settings, "rb") as f:
         if f.read() != before:
             road.fail("the failed start wrote the settings file")
-    if sorted(os.listdir(os.path.join(work, "save"))) != saves:
+    if saves_now() != saves:
         road.fail("the failed start wrote a save file")
 
 
@@ -335,7 +345,8 @@ def family_road(work):
 
 
 def main():
-    return road.road_main(os.path.join("clp", "grush"), family_road)
+    only_rule_file = sys.argv[5:6] == ["rule-file"]
+    return road.road_main(os.path.join("clp", "grush"), missing_rule_file if only_rule_file else family_road)
 
 
 if __name__ == "__main__":

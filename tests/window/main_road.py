@@ -407,11 +407,21 @@ class Program:
             fail("%s: the %s screen did not show" % (self.run_name, screen))
         return None
 
+    def click_standing(self, x, y, box=None, judge=None, limit=10.0):
+        """Clicks a place of the screen once it stands, as a player clicks a word once it has landed
+        (a label takes no click while it flies in): the box round the place (by default 120 x 40
+        pixels) alike in two shots a moment apart, and `judge`, when given, holding for them. The
+        pointer rests off every word while the screen is looked at."""
+        box = box or (max(x - 60, 0), max(y - 20, 0), min(x + 60, 800), min(y + 20, 600))
+        self.move(*REST)
+        self.until(judge or (lambda s: True), [box], limit, "the place (%d, %d) standing" % (x, y))
+        self.click(x, y)
+
     def go(self, xy, screen, tries=3):
         """Clicks until the screen shows: a click that lands while the last screen still changes is
         not taken, and the player clicks again. The screen's picture, or None and a failure."""
         for attempt in range(tries):
-            self.click(*xy)
+            self.click_standing(*xy)
             shown = self.wait_for(screen, limit=8.0, required=attempt == tries - 1)
             if shown:
                 return shown
@@ -667,6 +677,20 @@ KIND_BOXES = {0: (481, 165), 1: (481, 215), 2: (481, 265), 3: (481, 320),
               4: (60, 166), 5: (60, 206), 6: (60, 241), 7: (60, 281), 8: (60, 316),
               9: (295, 436), 10: (295, 476), 11: (295, 511)}
 PLAY, PICKER_DEMO = (653, 548), (130, 548)
+# Where the picker's words stand: its three groups of kinds, "Play!" and "Demo!" (all fly in as it
+# opens, the kinds' white letters last).
+PICKER_WORDS = [(20, 125, 300, 345), (450, 125, 790, 345), (255, 415, 560, 540)]
+BUTTON_WORDS = {PLAY: (568, 523, 738, 573), PICKER_DEMO: (35, 515, 215, 575)}
+
+
+def choose(program, kind, button=PLAY):
+    """In the picker, open already, clicks the kind (the pack's index) and then "Play!" (or another of
+    its buttons), each once the picker's words stand: its kinds and the button landed."""
+    word = BUTTON_WORDS[button]
+    program.move(*REST)
+    program.until(lambda s: s.letters(word) >= LETTERS, PICKER_WORDS + [word], 10.0, "the picker's words standing")
+    program.click(*KIND_BOXES[kind])
+    program.click_standing(*button, box=word, judge=lambda s: s.letters(word) >= LETTERS)
 
 
 def pick(program, kind, button=PLAY):
@@ -683,9 +707,11 @@ def pick(program, kind, button=PLAY):
             print("the board did not show after %s (try %d)" % ("Play!" if button == PLAY else "the button",
                                                                 attempt), flush=True)
             program.keep(now, "still no board")
-        program.click(*KIND_BOXES[kind])
-        time.sleep(0.8)
-        program.click(*button)
+        try:
+            choose(program, kind, button)
+        except RuntimeError as e:
+            print(e, flush=True)
+            continue
         if program.wait_for("board", limit=10, keep=False, required=False) is not None:
             return True
     return False
@@ -988,8 +1014,7 @@ def first_run(work):
     if options:
         before = options_state(options)
         for xy in (SOUND_BOX, MUSIC_BOX, (403 + 30 * 2, VOLUME_ROWS["sound"]), (403 + 30 * 4, VOLUME_ROWS["music"])):
-            program.click(*xy)
-            time.sleep(0.4)
+            program.click_standing(*xy)
         program.move(*REST)
         expected = {"sound": not before["sound"], "music": not before["music"], "sound volume": 3, "music volume": 5}
         # The state as it stands once the clicks have been taken (or, at the deadline, as it stands).
@@ -1007,7 +1032,7 @@ def first_run(work):
     last = open_menu(program, MENU_HELP, "help")
     if last:
         for i, (tx, ty) in enumerate(HELP_TABS):
-            program.click(tx, ty)
+            program.click_standing(tx, ty)
             program.move(*REST)
             now = help_tab(program, i, last)
             if i < 4:

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # The real program under an X server: intro, shell, the window's icons, the title-bar exit, the settings file, every way
 # of closing (Alt+F4 over the intro too), a start under a file-size limit, a lost X server.
-# Usage: window_test.sh PROGRAM DATATOOL DATADIR (run inside xvfb-run; the no-display case unsets DISPLAY itself).
+# A message box the program shows is met as a player meets it: found, looked at, given its OK.
+# Usage: window_test.sh PROGRAM DATATOOL DATADIR EXITPROBE [SHOTDIR] (inside an X server; the no-display
+# case unsets DISPLAY itself). TILEBOX_BOXES tells whether this server can show message boxes
+# ("shown", as a desktop does, the default) or not ("none": no font to draw one with); the text of
+# a box is on standard error either way. TILEBOX_XVFB_ARGS: the arguments of a server of the same
+# kind (on_xvfb.sh sets both). EXITPROBE is a library that notes every process calling
+# exit() (tests/window/exit_probe.c).
 set -uo pipefail
 program=$1
 datatool=$2
 data=$3
+probe=$4
+shots=${5:-}
+boxes=${TILEBOX_BOXES:-shown}
 here=$(cd "$(dirname "$0")" && pwd)
+[ -z "$shots" ] || { mkdir -p "$shots" && rm -f "$shots"/*.png; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The program runs in a copy of the data folder, windowed, so that clicks land by window coordinates.
@@ -33,7 +43,7 @@ start() {
   local finder=$!
   while [ ! -e "$work/ready" ] && kill -0 "$finder" 2>/dev/null; do sleep 0.05; done
   if [ "${1:-}" = limited ]; then
-    (ulimit -f 2 && exec "$program") >"$work/out.txt" 2>&1 &
+    (ulimit -f 2 && TILEBOX_EXIT_PROBE="$work/exits.txt" LD_PRELOAD="$probe" exec "$program") >"$work/out.txt" 2>&1 &
   else
     "$program" >"$work/out.txt" 2>&1 &
   fi
@@ -150,30 +160,97 @@ done
 
 # Under a file-size limit the program starts and plays (nothing it writes at start-up ends it); the
 # save file is larger than the limit, so the save at exit fails and says so, and the old copy stays.
-echo "== under ulimit -f 2"
 cp tilebox.cfg "$work/limited.cfg"
-rm -rf save
 # The picker preselects Collector, whose save (board and top 10) is larger than the limit.
 printf 'WindowMode = 0\nGameIndex = 1\nGameKind = 0\n' >"$work/collector.txt"
-"$datatool" seal settings "$work/collector.txt" tilebox.cfg || fail "seal"
-if start limited; then
+"$datatool" seal settings "$work/collector.txt" "$work/collector.cfg" || fail "seal"
+
+# Starts the program under the limit and plays Collector a little; then the window's close, whose
+# save fails and is told of. Returns once the close is given.
+play_limited() {
+  rm -rf save
+  rm -f "$work/exits.txt"
+  cp "$work/collector.cfg" tilebox.cfg
+  start limited || return 1
   sleep 0.5
   xdotool windowfocus "$wid" 2>/dev/null
   xdotool key --clearmodifiers space
   # Esc starts the kind the picker preselected once the picker stands; a few clicks on its board play it.
-  python3 "$here/wait_screen.py" "$wid" picker || fail "ulimit -f 2: no picker"
+  python3 "$here/wait_screen.py" "$wid" picker || fail "$1: no picker"
   xdotool key --clearmodifiers Escape
-  python3 "$here/wait_screen.py" "$wid" board || fail "ulimit -f 2: no board after Esc"
+  python3 "$here/wait_screen.py" "$wid" board || fail "$1: no board after Esc"
   for spot in "100 100" "300 300" "200 450" "450 150"; do
     xdotool mousemove --window "$wid" $spot click 1
     sleep 0.4
   done
-  kill -0 "$pid" 2>/dev/null || fail "ulimit -f 2: the program ended while playing"
+  kill -0 "$pid" 2>/dev/null || fail "$1: the program ended while playing"
   xdotool key --clearmodifiers alt+F4
-  expect_exit "ulimit -f 2"
+}
+
+# The notice of the failed save, on standard error and, where boxes show, in a box.
+said_failed_save() {
   grep -q "could not save the file \"save/.*\" as it closed" "$work/out.txt" ||
-    fail "ulimit -f 2: no failed save at exit ($(tr '\n' ' ' <"$work/out.txt"))"
-  grep -q "goes on" "$work/out.txt" && fail "ulimit -f 2: the exit's notice says the game goes on"
+    fail "$1: no failed save at exit ($(tr '\n' ' ' <"$work/out.txt"))"
+  grep -q "goes on" "$work/out.txt" && fail "$1: the exit's notice says the game goes on"
+}
+
+# The box's copy of the program (SDL draws the box in a child process) while the box shows.
+box_copy() { pgrep -P "$pid" | head -1; }
+
+# True when the process is gone (ended and reaped, or a zombie about to be).
+ended() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+
+echo "== under ulimit -f 2"
+if play_limited "ulimit -f 2"; then
+  if [ "$boxes" = shown ]; then
+    # The notice waits in a box for its OK, which the player gives.
+    python3 "$here/message_box.py" answer "${shots:-$work}/ulimit-box.png" 20
+    case $? in
+      1) fail "ulimit -f 2: no message box came" ;;
+      2) fail "ulimit -f 2: the box did not take its OK" ;;
+    esac
+  else
+    box=$(python3 "$here/message_box.py" shown 3) && fail "ulimit -f 2: a box ($box) came where none can show"
+  fi
+  expect_exit "ulimit -f 2"
+  said_failed_save "ulimit -f 2"
+fi
+
+if [ "$boxes" = shown ]; then
+  # A termination signal while the box waits closes it as its OK would, and the program goes on
+  # closing: no process of it stays.
+  echo "== SIGTERM while a box waits"
+  if play_limited "SIGTERM at a box"; then
+    if box=$(python3 "$here/message_box.py" shown 20); then
+      copy=$(box_copy)
+      python3 "$here/message_box.py" look "$box" "${shots:-$work}/sigterm-box.png" >/dev/null 2>&1
+      kill -TERM "$pid"
+      python3 "$here/message_box.py" gone "$box" 10 || fail "SIGTERM at a box: the box stayed"
+      expect_exit "SIGTERM at a box"
+      [ -n "$copy" ] || fail "SIGTERM at a box: no process of the box found"
+      [ -n "$copy" ] && ! ended "$copy" && { fail "SIGTERM at a box: the box's process $copy outlived the program"; kill -KILL "$copy"; }
+      said_failed_save "SIGTERM at a box"
+    else
+      fail "SIGTERM at a box: no message box came"
+      kill -KILL "$pid"
+    fi
+  fi
+
+  # The program killed while its box waits: the box's process ends with it.
+  echo "== SIGKILL while a box waits"
+  if play_limited "SIGKILL at a box"; then
+    if box=$(python3 "$here/message_box.py" shown 20); then
+      copy=$(box_copy)
+      kill -KILL "$pid"
+      wait "$pid" 2>/dev/null
+      python3 "$here/message_box.py" gone "$box" 10 || fail "SIGKILL at a box: the box stayed"
+      for _ in $(seq 50); do [ -z "$copy" ] || ended "$copy" && break; sleep 0.1; done
+      [ -n "$copy" ] && ! ended "$copy" && { fail "SIGKILL at a box: the box's process $copy outlived the program"; kill -KILL "$copy"; }
+    else
+      fail "SIGKILL at a box: no message box came"
+      kill -KILL "$pid"
+    fi
+  fi
 fi
 cp "$work/limited.cfg" tilebox.cfg
 
@@ -189,15 +266,29 @@ for sig in TERM HUP; do
   fi
 done
 
-echo "== the X server goes away"
-# On an X server of its own, which ends under the program: it saves as on a close and ends with
-# exit code 1 instead of waiting on the dead connection.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display.txt" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display.txt" ] && break; sleep 0.1; done
-if [ -s "$work/display.txt" ]; then
+# On an X server of its own (started as this one was, with or without fonts), which ends under the
+# program: it saves as on a close and ends with exit code 1 instead of waiting on the dead
+# connection. Where boxes show, the server also goes away under a box: the box's process ends at
+# once, without the program's exit-time clean-up (it has none of the threads that clean-up waits
+# for), and no process of the program stays.
+own_server() {
+  rm -f "$work/display.txt"
+  # shellcheck disable=SC2086  # the server's arguments are words
+  Xvfb -displayfd 3 -nolisten tcp -noreset ${TILEBOX_XVFB_ARGS:--screen 0 1024x768x24} 3>"$work/display.txt" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display.txt" ] && break; sleep 0.1; done
+  [ -s "$work/display.txt" ] || { fail "no X server of its own"; return 1; }
   outer=$DISPLAY
   export DISPLAY=:$(cat "$work/display.txt")
+}
+end_own_server() {
+  export DISPLAY=$outer
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+}
+
+echo "== the X server goes away"
+if own_server; then
   touch -d @0 tilebox.cfg
   if start; then
     sleep 1
@@ -205,18 +296,38 @@ if [ -s "$work/display.txt" ]; then
     expect_exit "X server gone" 1
     [ "$(stat -c %Y tilebox.cfg)" -gt 0 ] || fail "X server gone: settings not saved"
   fi
-  export DISPLAY=$outer
-else
-  fail "no X server of its own"
+  end_own_server
 fi
-kill "$xvfb" 2>/dev/null
-wait "$xvfb" 2>/dev/null
+
+if [ "$boxes" = shown ]; then
+  echo "== the X server goes away under a box"
+  if own_server; then
+    if play_limited "X server gone at a box"; then
+      if box=$(python3 "$here/message_box.py" shown 20); then
+        copy=$(box_copy)
+        kill -TERM "$xvfb"
+        expect_exit "X server gone at a box" 1
+        for _ in $(seq 50); do [ -z "$copy" ] || ended "$copy" && break; sleep 0.1; done
+        [ -n "$copy" ] && ! ended "$copy" && { fail "X server gone at a box: the box's process $copy stayed"; kill -KILL "$copy"; }
+        [ -n "$copy" ] && grep -qx "exit $copy" "$work/exits.txt" 2>/dev/null &&
+          fail "X server gone at a box: the box's process ran the program's exit-time clean-up"
+        [ -z "$copy" ] && fail "X server gone at a box: no process of the box found"
+      else
+        fail "X server gone at a box: no message box came"
+        kill -KILL "$pid"
+      fi
+    fi
+    end_own_server
+  fi
+  cp "$work/limited.cfg" tilebox.cfg
+fi
 
 echo "== no display"
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$work/out.txt" 2>&1
 rc=$?
-[ "$rc" -eq 0 ] || fail "no display: exit code $rc"
-grep -q "Can't create window" "$work/out.txt" || fail "no display: message missing ($(cat "$work/out.txt"))"
+[ "$rc" -eq 1 ] || fail "no display: exit code $rc"
+# The message, and beside it the windowing library's reason.
+grep -q "^Can't create window (.\+)$" "$work/out.txt" || fail "no display: message missing ($(cat "$work/out.txt"))"
 
 [ "$failures" -eq 0 ] && echo "all passed"
 exit $((failures > 0))
