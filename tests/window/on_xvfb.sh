@@ -32,7 +32,19 @@ while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); d
 # shellcheck disable=SC2086  # the server's arguments are words
 Xvfb ":$n" $server_args -nolisten tcp -noreset >/dev/null 2>&1 9>&- &
 server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+# The server is ended when the command ends; one that has not gone 10 s after SIGTERM is killed, and
+# says so, so that a server slow to close never holds the test past its end.
+stop_server() {
+  kill "$server" 2>/dev/null || return 0
+  for _ in $(seq 200); do
+    kill -0 "$server" 2>/dev/null || { wait "$server" 2>/dev/null || true; return 0; }
+    sleep 0.05
+  done
+  echo "on_xvfb.sh: the X server :$n did not end 10 s after SIGTERM; killed" >&2
+  kill -KILL "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+}
+trap stop_server EXIT
 for _ in $(seq 200); do
   [ -e "/tmp/.X11-unix/X$n" ] && break
   if ! kill -0 "$server" 2>/dev/null; then
