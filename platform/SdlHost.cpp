@@ -11,6 +11,7 @@
 #endif
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/BoxCopy.h"
@@ -58,14 +58,11 @@ std::atomic<bool> displayLost{false};
 // The process's exit code after a lost connection.
 constexpr int kDisplayLostExitCode = 1;
 
-void WakeTheWait();
-
 extern "C" int OnXIOError(Display*) {
   // The copy that shows a message box ends at once: Xlib's exit would run the program's
   // exit-time clean-up in it.
   if (InBoxCopy()) _exit(1);
   if (!displayLost.exchange(true)) std::fputs("tilebox: the connection to the X server was lost\n", stderr);
-  WakeTheWait();
   return 0;
 }
 
@@ -87,12 +84,11 @@ void InstallXErrorHandler() {
 volatile std::sig_atomic_t closeSignal = 0;
 bool closeSignalDelivered = false;  // once per process, whichever host takes it
 
-// The wait for events is woken by an event of its own: a byte written to this pipe (which a signal
-// handler may do) makes the waker thread push it. The event carries nothing; the wait, woken,
-// looks at the close signal and the display. Events are pushed only while SDL's video (and with
-// it its event queue) runs.
+// The wait for events watches this pipe beside the X connection: a byte written to it (which a
+// signal handler may do) wakes the wait, which then looks at the close signal. Nothing but the
+// main thread touches the X connection, so a server that goes away is met there alone (another
+// thread that met it would end the process through Xlib's exit, before anything is saved).
 int wakePipe[2] = {-1, -1};
-std::atomic<bool> wakeEventsReady{false};
 
 void WakeTheWait() {
   if (wakePipe[1] < 0) return;
@@ -100,20 +96,6 @@ void WakeTheWait() {
   const char byte = 0;
   [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);  // a full pipe has a wake-up waiting
   errno = saved;
-}
-
-void RunWaker() {
-  char bytes[64];
-  for (;;) {
-    const ssize_t n = read(wakePipe[0], bytes, sizeof bytes);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    if (wakeEventsReady.load()) {
-      SDL_Event e{};
-      e.type = SDL_USEREVENT;
-      SDL_PushEvent(&e);
-    }
-  }
 }
 
 extern "C" void OnCloseSignal(int sig) {
@@ -129,10 +111,7 @@ extern "C" void OnCloseSignal(int sig) {
 
 void InstallSignalHandlers() {
   static bool installed = false;
-  if (!installed && pipe2(wakePipe, O_CLOEXEC) == 0) {
-    fcntl(wakePipe[1], F_SETFL, O_NONBLOCK);
-    std::thread(RunWaker).detach();
-  }
+  if (!installed) pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK);
   installed = true;
   struct sigaction action {};
   action.sa_handler = OnCloseSignal;
@@ -303,7 +282,6 @@ class SdlHost final : public Host {
 
   ~SdlHost() override {
     DestroyWindow();
-    wakeEventsReady = false;
     if (videoReady_ && !displayLost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -323,7 +301,10 @@ class SdlHost final : public Host {
       return false;
     }
     SDL_SysWMinfo info;
-    if (X11Info(window_, info)) XSetIOErrorExitHandler(info.info.x11.display, OnXIOErrorExit, nullptr);
+    if (X11Info(window_, info)) {
+      xDisplay_ = info.info.x11.display;
+      XSetIOErrorExitHandler(xDisplay_, OnXIOErrorExit, nullptr);
+    }
     SetIcons(window_, params.icons);
     background_ = params.backgroundColor & 0xFFFFFF;
     logicalW_ = params.width;
@@ -472,17 +453,34 @@ class SdlHost final : public Host {
         std::this_thread::sleep_for(std::chrono::milliseconds(endless ? 250 : std::min(remaining, 250)));
         continue;
       }
-      // A signal or a lost display wakes the wait with an event of its own (WakeTheWait).
       SDL_Event e;
-      const int got = endless ? SDL_WaitEvent(&e) : remaining > 0 ? SDL_WaitEventTimeout(&e, remaining) : SDL_PollEvent(&e);
-      if (endless && !got) {
-        return std::nullopt;  // the event queue failed: the caller ticks and asks again
-      } else if (got) {
+      if (SDL_PollEvent(&e)) {
         Translate(e);
-      } else if (remaining <= 0 || timeoutMs - int(Milliseconds() - start) <= 0) {
-        return translator_.Pop();  // the wait lasted out the time: no poll after it
+        continue;
+      }
+      if (!endless && remaining <= 0) return translator_.Pop();
+      if (!WaitForInput(endless ? -1 : remaining)) return translator_.Pop();  // the wait lasted out the time
+    }
+  }
+
+  // Waits until the X server sends something or a signal writes to the wake pipe, at most
+  // `timeoutMs` (-1: no deadline); false when the time ran out. SDL's own wait does the same on the
+  // X connection alone. Without a window's connection to watch, it waits in slices.
+  bool WaitForInput(int timeoutMs) {
+    if (xDisplay_ == nullptr) {
+      SDL_Delay(Uint32(timeoutMs < 0 ? 250 : std::min(timeoutMs, 250)));
+      return timeoutMs < 0 || timeoutMs > 250;
+    }
+    XFlush(xDisplay_);
+    pollfd watched[2] = {{ConnectionNumber(xDisplay_), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    const int ready = poll(watched, wakePipe[0] < 0 ? 1 : 2, timeoutMs);
+    if (ready == 0) return false;
+    if (watched[1].revents != 0) {
+      char bytes[64];
+      while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
       }
     }
+    return true;  // input, a wake-up or an interrupted wait: the caller looks again
   }
 
   void PostMessage(const Message& m) override { translator_.Post(m); }
@@ -617,7 +615,6 @@ class SdlHost final : public Host {
     }
     if (noSessionBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     videoFailed_ = !videoReady_;
-    wakeEventsReady = videoReady_;
     return videoReady_;
   }
 
@@ -836,6 +833,7 @@ class SdlHost final : public Host {
   bool videoFailed_ = false;
   std::string windowFailure_;  // SDL's reason for the last failed CreateWindow
   bool displayLostDelivered_ = false;
+  Display* xDisplay_ = nullptr;  // the window's connection to the X server, which the wait watches
   bool backgroundPending_ = false;  // the window's first surface is still to be made and filled
   bool minimised_ = false;
   bool fullScreen_ = false;
