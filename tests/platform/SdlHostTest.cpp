@@ -202,6 +202,20 @@ TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndTerminationSignalsAskToCloseOnce) 
   while ((m = sdl->NextMessage(0))) EXPECT_NE(m->type, platform::MessageType::SysKeyDown) << "a second close request";
 }
 
+TEST(SdlHostCloseTest, ACloseThatHangsEndsAtItsDeadlineAsTheSignalWould) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process that has had no close signal yet
+  EXPECT_EXIT(
+      {
+        auto sdl = platform::MakeSdlHost();
+        std::raise(SIGHUP);
+        std::raise(SIGHUP);  // asks for the same close
+        for (;;) pause();    // a close that never ends
+      },
+      ::testing::KilledBySignal(SIGHUP), "the close did not end within its time after the signal");
+}
+
 // The wait of the rest on the driver these tests run with (dummy; under an X server, x11).
 class SdlHostWaitTest : public ::testing::Test {
  protected:
