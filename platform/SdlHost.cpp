@@ -498,29 +498,26 @@ class SdlHost final : public Host {
         continue;
       }
       if (!endless && remaining <= 0) return translator_.Pop();
-      if (!WaitForInput(endless ? -1 : remaining)) return translator_.Pop();  // the wait lasted out the time
+      WaitForInput(endless ? -1 : remaining);  // the next round tells whether the time ran out, by this clock
     }
   }
 
   // Waits until input comes or a signal writes to the wake pipe, at most `timeoutMs` (-1: no
-  // deadline); false when the time ran out. On an X server the host watches the window's
+  // deadline). On an X server the host watches the window's
   // connection and the pipe itself (SDL's own wait does the same on the connection alone). Under
   // other video drivers SDL's wait watches the input, and a thread of the host's turns a byte in
   // the pipe into an event that ends it.
-  bool WaitForInput(int timeoutMs) {
+  void WaitForInput(int timeoutMs) {
     if (xDisplay_ == nullptr) {
       StartWaker();
       SDL_Event e;
-      if (!SDL_WaitEventTimeout(&e, timeoutMs)) return false;
-      Translate(e);
-      return true;
+      if (SDL_WaitEventTimeout(&e, timeoutMs)) Translate(e);
+      return;
     }
     XFlush(xDisplay_);
     pollfd watched[2] = {{ConnectionNumber(xDisplay_), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    const int ready = poll(watched, wakePipe[0] < 0 ? 1 : 2, timeoutMs);
-    if (ready == 0) return false;
-    if (watched[1].revents != 0) DrainWakePipe();
-    return true;  // input, a wake-up or an interrupted wait: the caller looks again
+    // Input, a wake-up, an interrupted wait or the time run out: the caller looks again.
+    if (poll(watched, wakePipe[0] < 0 ? 1 : 2, timeoutMs) > 0 && watched[1].revents != 0) DrainWakePipe();
   }
 
   static void DrainWakePipe() {

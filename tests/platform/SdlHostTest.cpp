@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -30,6 +32,19 @@ std::unique_ptr<Host> MakeSdlHost();  // platform/SdlHost.cpp
 }
 
 namespace {
+
+// Runs the check in a fresh copy of this test binary, which has had no close signal yet (the host
+// takes one close request per process); the check's failure comes back in its words.
+void InFreshProcess(const std::function<std::string()>& check) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string failure = check();
+        std::fputs(failure.c_str(), stderr);
+        std::_Exit(failure.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 class SdlHostTest : public ::testing::Test {
  protected:
@@ -191,21 +206,24 @@ TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndTerminationSignalsAskToCloseOnce) 
 
   // A closing terminal hangs up twice within a millisecond or two; a second signal of any kind
   // asks for the close that runs already, and the process goes on with it.
-  std::raise(SIGHUP);
-  usleep(1000);
-  std::raise(SIGHUP);
-  std::raise(SIGTERM);
-  auto m = sdl->NextMessage(1000);
-  ASSERT_TRUE(m.has_value());  // the host's handler turns it into the Alt+F4 path
-  EXPECT_EQ(m->type, platform::MessageType::SysKeyDown);
-  EXPECT_EQ(m->code, platform::vk::F4);
-  while ((m = sdl->NextMessage(0))) EXPECT_NE(m->type, platform::MessageType::SysKeyDown) << "a second close request";
+  InFreshProcess([&]() -> std::string {
+    std::raise(SIGHUP);
+    usleep(1000);
+    std::raise(SIGHUP);
+    std::raise(SIGTERM);
+    auto m = sdl->NextMessage(1000);  // the host's handler turns it into the Alt+F4 path
+    if (!m || m->type != platform::MessageType::SysKeyDown || m->code != platform::vk::F4) return "no close request";
+    while ((m = sdl->NextMessage(0))) {
+      if (m->type == platform::MessageType::SysKeyDown) return "a second close request";
+    }
+    return {};
+  });
 }
 
 TEST(SdlHostCloseTest, ACloseThatHangsEndsAtItsDeadlineAsTheSignalWould) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process that has had no close signal yet
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, which has had no close signal yet
   EXPECT_EXIT(
       {
         auto sdl = platform::MakeSdlHost();
@@ -242,21 +260,22 @@ class SdlHostWaitTest : public ::testing::Test {
 TEST_F(SdlHostWaitTest, ACloseSignalTakenByAnotherThreadEndsTheRest) {
   // The main thread blocks the signals, so that they neither interrupt its wait nor run the
   // handler on it, as when the music thread takes them: only the handler's wake-up ends the wait.
-  sigset_t closeSignals;
-  sigemptyset(&closeSignals);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&closeSignals, sig);
-  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &closeSignals, nullptr), 0);
-  std::thread other([&] {
-    pthread_sigmask(SIG_UNBLOCK, &closeSignals, nullptr);
-    while (!Asleep(mainThread)) usleep(1000);
-    std::raise(SIGTERM);  // to this thread
+  InFreshProcess([&]() -> std::string {
+    sigset_t closeSignals;
+    sigemptyset(&closeSignals);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&closeSignals, sig);
+    pthread_sigmask(SIG_BLOCK, &closeSignals, nullptr);
+    std::thread other([&] {
+      pthread_sigmask(SIG_UNBLOCK, &closeSignals, nullptr);
+      while (!Asleep(mainThread)) usleep(1000);
+      std::raise(SIGTERM);  // to this thread
+    });
+    auto m = sdl->NextMessage(30000);  // without the wake-up the wait lasts out its time
+    other.join();
+    if (!m) return "the rest lasted out its time";
+    if (m->type != platform::MessageType::SysKeyDown || m->code != platform::vk::F4) return "no close request";
+    return {};
   });
-  auto m = sdl->NextMessage(30000);  // without the wake-up the wait lasts out its time
-  other.join();
-  pthread_sigmask(SIG_UNBLOCK, &closeSignals, nullptr);
-  ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(m->type, platform::MessageType::SysKeyDown);
-  EXPECT_EQ(m->code, platform::vk::F4);
 }
 
 TEST_F(SdlHostWaitTest, InputThatComesDuringTheRestEndsIt) {
