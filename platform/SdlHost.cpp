@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,10 +80,37 @@ void InstallXErrorHandler() {
   XSetIOErrorHandler(OnXIOError);
 }
 
-// Set by SIGTERM, SIGINT and SIGHUP (the terminal closed); the host turns it into a close request. A second signal before the
-// program has ended takes the default action, so a program stuck while closing can be stopped.
-volatile std::sig_atomic_t closeSignal = 0;
+// Set by SIGTERM, SIGINT and SIGHUP (the terminal closed); the host turns it into a close request.
+// The handler may run on any thread. A signal that comes while the close runs asks for the same
+// close and changes nothing: a closing terminal sends SIGHUP twice within a few milliseconds (the
+// shell passes its hang-up on to its job, and the terminal hangs up its foreground group).
+std::atomic<int> closeSignal{0};  // the first close signal's number, 0 before one came
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
 bool closeSignalDelivered = false;  // once per process, whichever host takes it
+
+// The way out of a close that hangs: a timer set by the first close signal ends the process this
+// long after it, as the signal's default action would. A normal close takes a fraction of a second.
+constexpr int kCloseDeadlineSeconds = 10;
+// The timer's own signal, a real-time one that nothing else uses.
+int DeadlineSignal() { return SIGRTMIN + 3; }
+timer_t closeDeadline{};
+std::atomic<pid_t> closeDeadlineOwner{0};  // the process the timer belongs to (a fork has none)
+
+void ArmCloseDeadline(int seconds) {
+  if (closeDeadlineOwner.load() != getpid()) return;
+  itimerspec when{};
+  when.it_value.tv_sec = seconds;
+  timer_settime(closeDeadline, 0, &when, nullptr);
+}
+
+extern "C" void OnCloseDeadline(int) {
+  const int sig = closeSignal.load();
+  if (sig == 0) return;
+  static const char kSaid[] = "tilebox: the close did not end within its time after the signal; ended at once\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
 
 // The wait for events watches this pipe beside the X connection: a byte written to it (which a
 // signal handler may do) wakes the wait, which then looks at the close signal. Nothing but the
@@ -99,12 +127,9 @@ void WakeTheWait() {
 }
 
 extern "C" void OnCloseSignal(int sig) {
-  if (closeSignal) {
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-    return;
-  }
-  closeSignal = 1;
+  int none = 0;
+  if (!closeSignal.compare_exchange_strong(none, sig)) return;  // the close asked for already runs
+  ArmCloseDeadline(kCloseDeadlineSeconds);
   CloseShownBoxes();  // a box waiting for its OK closes as the OK would
   WakeTheWait();
 }
@@ -117,7 +142,18 @@ void InstallSignalHandlers() {
   action.sa_handler = OnCloseSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&action.sa_mask, sig);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+  if (closeDeadlineOwner.load() != getpid()) {
+    struct sigaction deadline {};
+    deadline.sa_handler = OnCloseDeadline;
+    sigemptyset(&deadline.sa_mask);
+    sigaction(DeadlineSignal(), &deadline, nullptr);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = DeadlineSignal();
+    if (timer_create(CLOCK_MONOTONIC, &event, &closeDeadline) == 0) closeDeadlineOwner = getpid();
+  }
 }
 
 // SDL keycodes to the virtual-key numbers the screens compare with. Letters and digits are
@@ -281,6 +317,8 @@ class SdlHost final : public Host {
   }
 
   ~SdlHost() override {
+    StopWaker();
+    ArmCloseDeadline(0);  // the close is over as far as the host goes
     DestroyWindow();
     if (videoReady_ && !displayLost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -303,6 +341,7 @@ class SdlHost final : public Host {
     SDL_SysWMinfo info;
     if (X11Info(window_, info)) {
       xDisplay_ = info.info.x11.display;
+      StopWaker();  // the wait watches the pipe itself from now on
       XSetIOErrorExitHandler(xDisplay_, OnXIOErrorExit, nullptr);
     }
     SetIcons(window_, params.icons);
@@ -459,28 +498,58 @@ class SdlHost final : public Host {
         continue;
       }
       if (!endless && remaining <= 0) return translator_.Pop();
-      if (!WaitForInput(endless ? -1 : remaining)) return translator_.Pop();  // the wait lasted out the time
+      WaitForInput(endless ? -1 : remaining);  // the next round tells whether the time ran out, by this clock
     }
   }
 
-  // Waits until the X server sends something or a signal writes to the wake pipe, at most
-  // `timeoutMs` (-1: no deadline); false when the time ran out. SDL's own wait does the same on the
-  // X connection alone. Without a window's connection to watch, it waits in slices.
-  bool WaitForInput(int timeoutMs) {
+  // Waits until input comes or a signal writes to the wake pipe, at most `timeoutMs` (-1: no
+  // deadline). On an X server the host watches the window's
+  // connection and the pipe itself (SDL's own wait does the same on the connection alone). Under
+  // other video drivers SDL's wait watches the input, and a thread of the host's turns a byte in
+  // the pipe into an event that ends it.
+  void WaitForInput(int timeoutMs) {
     if (xDisplay_ == nullptr) {
-      SDL_Delay(Uint32(timeoutMs < 0 ? 250 : std::min(timeoutMs, 250)));
-      return timeoutMs < 0 || timeoutMs > 250;
+      StartWaker();
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, timeoutMs)) Translate(e);
+      return;
     }
     XFlush(xDisplay_);
     pollfd watched[2] = {{ConnectionNumber(xDisplay_), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    const int ready = poll(watched, wakePipe[0] < 0 ? 1 : 2, timeoutMs);
-    if (ready == 0) return false;
-    if (watched[1].revents != 0) {
-      char bytes[64];
-      while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
-      }
+    // Input, a wake-up, an interrupted wait or the time run out: the caller looks again.
+    if (poll(watched, wakePipe[0] < 0 ? 1 : 2, timeoutMs) > 0 && watched[1].revents != 0) DrainWakePipe();
+  }
+
+  static void DrainWakePipe() {
+    char bytes[64];
+    while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
-    return true;  // input, a wake-up or an interrupted wait: the caller looks again
+  }
+
+  // The waker of SDL's wait: started at the first wait without an X connection, it pushes one
+  // event of its own for every wake-up of the pipe (SDL's queue may be filled from any thread).
+  void StartWaker() {
+    if (waker_.joinable() || wakePipe[0] < 0) return;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ == Uint32(-1)) return;
+    waker_ = std::thread([this] {
+      while (!wakerStop_.load()) {
+        pollfd watched{wakePipe[0], POLLIN, 0};
+        if (poll(&watched, 1, -1) <= 0) continue;  // a signal interrupted it
+        DrainWakePipe();
+        SDL_Event e{};
+        e.type = wakeEvent_;
+        SDL_PushEvent(&e);
+      }
+    });
+  }
+
+  void StopWaker() {
+    if (!waker_.joinable()) return;
+    wakerStop_ = true;
+    WakeTheWait();
+    waker_.join();
+    wakerStop_ = false;
   }
 
   void PostMessage(const Message& m) override { translator_.Post(m); }
@@ -839,6 +908,9 @@ class SdlHost final : public Host {
   bool fullScreen_ = false;
   int background_ = 0xFFFFFF;
   int logicalW_ = 0, logicalH_ = 0;
+  std::thread waker_;  // wakes SDL's wait where the host cannot watch the connection itself
+  std::atomic<bool> wakerStop_{false};
+  Uint32 wakeEvent_ = 0;
 };
 
 }  // namespace

@@ -147,7 +147,7 @@ bool CRuleTextReader::Read(OConfig& rules) {
 
 void ExitWithRuleFileMessage() {
   ShowError("%s", kRuleFileMessage);
-  platform::FatalExit(0);
+  platform::FatalExit(1);
 }
 
 void ReadRuleFileAtStart() {

@@ -91,7 +91,7 @@ TEST(GlobalTest, TheRuleFileIsReadFromTheWorkingFolderOrEndsTheProgram) {
   SpaceCollapse::CRuleFileReader fileReader;
   family.ruleReader = &fileReader;
   EXPECT_THROW(family.ReadRulesOrExit(rules), std::runtime_error);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, 1);
   platform::SetFatalExitHook(nullptr);
 
   std::filesystem::create_directory("cfg");
@@ -128,7 +128,7 @@ TEST(GlobalTest, TheCollapseRowTimingIsReadAgainForTheDifficulty) {
     EXPECT_EQ(family.timeBuildLine, c.time) << c.difficulty;
     EXPECT_EQ(family.timeBuildLineStep, c.step) << c.difficulty;
   }
-  // The rule file gone since the start: the rule file's message and exit code 0.
+  // The rule file gone since the start: the rule file's message and exit code 1.
   tilebox::test::ScratchFolder folder;
   SpaceCollapse::CRuleFileReader fileReader;
   family.ruleReader = &fileReader;
@@ -139,7 +139,7 @@ TEST(GlobalTest, TheCollapseRowTimingIsReadAgainForTheDifficulty) {
   });
   EXPECT_THROW(family.ReadCollapseRowTiming(1), std::runtime_error);
   platform::SetFatalExitHook(nullptr);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, 1);
 }
 
 // Rule values that would size a board beyond the area, overflow its cell count, or leave a fade or
@@ -213,7 +213,7 @@ TEST(GlobalTest, ARuleValueOutOfRangeEndsTheProgramAsAMissingFileDoes) {
   });
   EXPECT_THROW(SpaceCollapse::ReadRuleFileAtStart(), std::runtime_error);
   platform::SetFatalExitHook(nullptr);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(exitCode, 1);
   OConfig none;
   SpaceCollapse::collapseGlobal.ReadRules(none);
 }

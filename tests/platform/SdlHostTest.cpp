@@ -1,12 +1,22 @@
 // The SDL host on SDL's dummy video driver: window, presenting, full screen, waiting, signals.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +32,19 @@ std::unique_ptr<Host> MakeSdlHost();  // platform/SdlHost.cpp
 }
 
 namespace {
+
+// Runs the check in a fresh copy of this test binary, which has had no close signal yet (the host
+// takes one close request per process); the check's failure comes back in its words.
+void InFreshProcess(const std::function<std::string()>& check) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string failure = check();
+        std::fputs(failure.c_str(), stderr);
+        std::_Exit(failure.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 class SdlHostTest : public ::testing::Test {
  protected:
@@ -173,7 +196,7 @@ TEST_F(SdlHostTest, PresentsBetweenTwoWaitsGoOutInOneUpdate) {
   EXPECT_EQ(updates(), 1);
 }
 
-TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndATerminationSignalAsksToClose) {
+TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndTerminationSignalsAskToCloseOnce) {
   while (sdl->NextMessage(0)) {
   }
   const std::uint32_t before = sdl->Milliseconds();
@@ -181,11 +204,118 @@ TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndATerminationSignalAsksToClose) {
   const auto waited = static_cast<std::int32_t>(sdl->Milliseconds() - before);
   EXPECT_GE(waited, 40);
 
-  std::raise(SIGTERM);  // the host's handler turns it into the Alt+F4 path
-  auto m = sdl->NextMessage(1000);
+  // A closing terminal hangs up twice within a millisecond or two; a second signal of any kind
+  // asks for the close that runs already, and the process goes on with it.
+  InFreshProcess([&]() -> std::string {
+    std::raise(SIGHUP);
+    usleep(1000);
+    std::raise(SIGHUP);
+    std::raise(SIGTERM);
+    auto m = sdl->NextMessage(1000);  // the host's handler turns it into the Alt+F4 path
+    if (!m || m->type != platform::MessageType::SysKeyDown || m->code != platform::vk::F4) return "no close request";
+    while ((m = sdl->NextMessage(0))) {
+      if (m->type == platform::MessageType::SysKeyDown) return "a second close request";
+    }
+    return {};
+  });
+}
+
+TEST(SdlHostCloseTest, ACloseThatHangsEndsAtItsDeadlineAsTheSignalWould) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, which has had no close signal yet
+  EXPECT_EXIT(
+      {
+        auto sdl = platform::MakeSdlHost();
+        std::raise(SIGHUP);
+        std::raise(SIGHUP);  // asks for the same close
+        for (;;) pause();    // a close that never ends
+      },
+      ::testing::KilledBySignal(SIGHUP), "the close did not end within its time after the signal");
+}
+
+// The wait of the rest on the driver these tests run with (dummy; under an X server, x11).
+class SdlHostWaitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!sdl->CreateWindow({"Title", 200, 200, 0xCCCCFF, true, true, {}})) GTEST_SKIP() << "no window";
+    sdl->ShowWindow();
+    while (sdl->NextMessage(0)) {
+    }
+  }
+
+  // True once the thread is asleep, as the kernel tells.
+  static bool Asleep(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+  }
+
+  std::unique_ptr<platform::Host> sdl = platform::MakeSdlHost();
+  const pid_t mainThread = static_cast<pid_t>(syscall(SYS_gettid));
+};
+
+TEST_F(SdlHostWaitTest, ACloseSignalTakenByAnotherThreadEndsTheRest) {
+  // The main thread blocks the signals, so that they neither interrupt its wait nor run the
+  // handler on it, as when the music thread takes them: only the handler's wake-up ends the wait.
+  InFreshProcess([&]() -> std::string {
+    sigset_t closeSignals;
+    sigemptyset(&closeSignals);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&closeSignals, sig);
+    pthread_sigmask(SIG_BLOCK, &closeSignals, nullptr);
+    std::thread other([&] {
+      pthread_sigmask(SIG_UNBLOCK, &closeSignals, nullptr);
+      while (!Asleep(mainThread)) usleep(1000);
+      std::raise(SIGTERM);  // to this thread
+    });
+    auto m = sdl->NextMessage(30000);  // without the wake-up the wait lasts out its time
+    other.join();
+    if (!m) return "the rest lasted out its time";
+    if (m->type != platform::MessageType::SysKeyDown || m->code != platform::vk::F4) return "no close request";
+    return {};
+  });
+}
+
+TEST_F(SdlHostWaitTest, InputThatComesDuringTheRestEndsIt) {
+  // A click pushed while the host waits is taken by that wait: a wait that slept its time out
+  // without watching the input comes back empty although a click came well before its end.
+  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") GTEST_SKIP() << "X input comes over the watched connection";
+  constexpr int kWaitMs = 250;
+  std::atomic<std::uint32_t> waitStart{0};
+  std::atomic<bool> pushed{false};
+  std::atomic<std::uint32_t> pushedAt{0};
+  std::thread clicker([&] {
+    for (;;) {
+      const std::uint32_t start = waitStart.load();
+      if (start != 0 && Asleep(mainThread) && std::int32_t(sdl->Milliseconds() - start) < 50) break;
+      usleep(500);
+    }
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = 10;
+    e.button.y = 10;
+    SDL_PushEvent(&e);
+    pushedAt = sdl->Milliseconds();
+    pushed = true;
+  });
+  std::optional<platform::Message> m;
+  for (int round = 0; round < 100 && !m; ++round) {
+    const std::uint32_t start = sdl->Milliseconds();
+    waitStart = start;
+    m = sdl->NextMessage(kWaitMs);
+    if (!m && pushed && std::int32_t(pushedAt.load() - start) < kWaitMs - 50) {
+      ADD_FAILURE() << "a click pushed " << std::int32_t(pushedAt.load() - start) << " ms into a rest of "
+                    << kWaitMs << " ms did not end it";
+      break;
+    }
+  }
+  clicker.join();
   ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(m->type, platform::MessageType::SysKeyDown);
-  EXPECT_EQ(m->code, platform::vk::F4);
+  EXPECT_EQ(m->type, platform::MessageType::LButtonDown);
 }
 
 TEST_F(SdlHostTest, OnlyWebAddressesAreOpened) {

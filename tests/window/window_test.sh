@@ -255,14 +255,17 @@ fi
 cp "$work/limited.cfg" tilebox.cfg
 
 # A termination signal, or the terminal closing under the program, closes it as the window's close
-# does: the settings are written.
-for sig in TERM HUP; do
+# does: the settings are written. A second signal 1 ms after the first (a closing terminal hangs up
+# twice) asks for the same close.
+for sig in TERM HUP TERM2 HUP2; do
   echo "== SIG$sig"
   touch -d @0 tilebox.cfg
   if start; then
-    kill -"$sig" "$pid"
+    kill -"${sig%2}" "$pid"
+    [ "$sig" = "${sig%2}" ] || { sleep 0.001; kill -"${sig%2}" "$pid"; }
     expect_exit "SIG$sig"
     [ "$(stat -c %Y tilebox.cfg)" -gt 0 ] || fail "SIG$sig: settings not saved"
+    ! ls -- *.tmp* save/*.tmp* >/dev/null 2>&1 || fail "SIG$sig: temporaries left ($(ls -- *.tmp* save/*.tmp* 2>/dev/null))"
   fi
 done
 
@@ -328,6 +331,17 @@ rc=$?
 [ "$rc" -eq 1 ] || fail "no display: exit code $rc"
 # The message, and beside it the windowing library's reason.
 grep -q "^Can't create window (.\+)$" "$work/out.txt" || fail "no display: message missing ($(cat "$work/out.txt"))"
+
+# A tile-collapse rule file that cannot be read ends the start with a failure code, its message
+# on standard error where no box can show.
+echo "== no tile-collapse rule file"
+mv cfg/tumbletile.cfg "$work/rules.keep"
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$work/out.txt" 2>&1
+rc=$?
+mv "$work/rules.keep" cfg/tumbletile.cfg
+[ "$rc" -eq 1 ] || fail "no tile-collapse rule file: exit code $rc"
+grep -q 'Unable loading game resources! ("cfg/tumbletile.cfg")' "$work/out.txt" ||
+  fail "no tile-collapse rule file: message missing ($(cat "$work/out.txt"))"
 
 [ "$failures" -eq 0 ] && echo "all passed"
 exit $((failures > 0))
