@@ -323,7 +323,7 @@ PathEvent OClip::Move(double tickFrames, PointSpeed* reached) {
   }
   x = target.x;
   y = target.y;
-  path.pop_front();
+  path.erase(path.begin());
   if (reached != nullptr) *reached = target;
   return path.empty() ? PathEvent::PathDone : PathEvent::Waypoint;
 }

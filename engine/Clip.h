@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -122,7 +121,9 @@ class OClip {
   int drawnTransparency = 0;
   int drawnFrameId = 0;
   int frameTime = 0;
-  std::deque<PointSpeed> path;
+  // The way-points ahead, the next first: a vector, which costs nothing while empty (a clip standing
+  // still, as nearly all do), where a deque allocates its first block with it.
+  std::vector<PointSpeed> path;
   DibSection* section = nullptr;
 
  private:
