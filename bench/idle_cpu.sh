@@ -44,6 +44,9 @@ if [ -z "${TILEBOX_IDLE_INNER:-}" ]; then
   TILEBOX_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds" ${data:+"$data"}
 fi
 
+# A program just built still has its pages waiting to be written to disk, which count as its own
+# (private dirty) memory while it runs: written first, they count as the shared file pages they are.
+sync "$program"
 work=$(mktemp -d)
 pid=""
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
