@@ -171,7 +171,9 @@ TEST_F(MainWindowTest, InputBeforeTheShellIsBuiltArrivesAfterIt) {
 // The sliding-gem and rotating-rows backgrounds hold their pixels only while their family shows
 // them: hidden they hold their files' bytes, shown they are the pictures of their files again,
 // where they stood.
-TEST_F(MainWindowTest, AFamilysBackgroundIsDecodedWhileItShows) {
+class FamilyBackgroundTest : public ShellTest {};
+
+TEST_F(FamilyBackgroundTest, AFamilysBackgroundIsDecodedWhileItShows) {
   MakeShell();
   for (OClip* background : {shell->facetrunBackground, shell->grushBackground}) {
     ASSERT_NE(background, nullptr);
