@@ -19,6 +19,8 @@
 #   TILEBOX_IDLE_MUSIC   0: the settings file says music off (needs tilebox-data beside the program,
 #                        or TILEBOX_DATATOOL); default: the settings the data folder has (music on)
 #   TILEBOX_IDLE_SHOT    a PNG file: a screenshot taken halfway through the measurement
+#   TILEBOX_IDLE_SMAPS   a file: the program's memory map with each mapping's figures (smaps) is
+#                        copied there at the end of the measurement
 #   TILEBOX_PROBE        bench/first_frame_probe.c built as a shared object: the presents per second
 #                        over the measurement are counted too
 # Targets: at rest (picker or game) with music off under 0.03% of one core and under one wake-up a
@@ -42,6 +44,9 @@ if [ -z "${TILEBOX_IDLE_INNER:-}" ]; then
   TILEBOX_IDLE_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds" ${data:+"$data"}
 fi
 
+# A program just built still has its pages waiting to be written to disk, which count as its own
+# (private dirty) memory while it runs: written first, they count as the shared file pages they are.
+sync "$program"
 work=$(mktemp -d)
 pid=""
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -121,6 +126,12 @@ after=$(threads)
 presents_after=$(presents)
 end=$(date +%s.%N)
 peak=$(awk '/^VmHWM:/ {printf "%d", $2 / 1024}' /proc/"$pid"/status)
+# What the program holds at the end of the measurement: resident, proportional (shared pages counted
+# by the share of each process that maps them) and private dirty (its own written pages), in MiB.
+memory=$(awk '/^(Rss|Pss|Private_Dirty):/ {v[$1] = $2 / 1024}
+  END {printf "memory: resident %.1f MiB, Pss %.1f MiB, private dirty %.1f MiB", v["Rss:"], v["Pss:"], v["Private_Dirty:"]}' \
+  /proc/"$pid"/smaps_rollup)
+[ -n "${TILEBOX_IDLE_SMAPS:-}" ] && cp /proc/"$pid"/smaps "$TILEBOX_IDLE_SMAPS"
 kill -TERM "$pid"
 wait "$pid" || true
 awk -v s="$start" -v e="$end" -v scene="$scene" '
@@ -132,6 +143,7 @@ awk -v s="$start" -v e="$end" -v scene="$scene" '
         printf "threads: %d\n", count }
 ' <(echo "$before") <(echo "$after")
 echo "peak memory: $peak MiB resident"
+echo "$memory"
 if [ -n "${TILEBOX_PROBE:-}" ]; then
   awk -v a="$presents_before" -v b="$presents_after" -v s="$start" -v e="$end" \
     'BEGIN { printf "presents: %.1f per second\n", (b - a) / (e - s) }'

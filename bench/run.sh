@@ -121,6 +121,8 @@ cpu_use() {
        /thread main / {main = $4} /thread SDLAudio/ {audio = $4}
        END {print cpu, peak, main ? main : "0%", audio ? audio : "0%", presents != "" ? presents : "?",
             wakes != "" ? wakes : "?", threads != "" ? threads : "?"}' <<<"$out"
+  # The memory the window holds at the end of the measurement, kept for the memory rows.
+  awk '/^memory:/ {print $3, $6, $10}' <<<"$out" >>"$work/memory-$memory_tag"
 }
 # The same measured $runs times: the run of the median CPU figure, and the spread of the figures.
 cpu_median() {
@@ -145,22 +147,42 @@ for music in on off; do
   if [ "$music" = on ]; then target="under 1.5%, at most 8 threads"; else target="under 0.03%, under 1 wake-up/s"; fi
   met() { if [ "$music" = on ]; then awk -v c="${1%\%}" -v t="$2" 'BEGIN { print c < 1.5 && t <= 8 ? "yes" : "NO" }'; else rests "$1" "$3"; fi; }
   # The picker is at rest once the intro and the picker's letters have come in.
+  memory_tag="picker-$music"
   read -r cpu peak main audio presents spread wakes nthreads < <(cpu_median "${music_setting[@]}" TILEBOX_IDLE_SETTLE=14)
   row "CPU: idle at the picker, music $music, over $seconds s" \
     "$(threads "$cpu" "$main" "$audio" "$presents" "$spread" "$wakes" "$nthreads")" "$target" "$(met "$cpu" "$nthreads" "$wakes")"
   [ "$music" = on ] && peak_on=$peak || peak_off=$peak
   for family in collapse facetrun grush; do
+    memory_tag="$family-$music"
     read -r cpu _ main audio presents spread wakes nthreads < <(cpu_median "${music_setting[@]}" TILEBOX_IDLE_SCENE=game \
       TILEBOX_IDLE_FAMILY=$family TILEBOX_IDLE_SETTLE=3)
     row "CPU: at rest in a $(family_name $family) game, music $music, over $seconds s" \
       "$(threads "$cpu" "$main" "$audio" "$presents" "$spread" "$wakes" "$nthreads")" "$target" "$(met "$cpu" "$nthreads" "$wakes")"
   done
 done
+# Resident, proportional (Pss) and private dirty memory at rest, the median of the runs by private dirty;
+# at the picker with music off resident under 34 MiB and private dirty under 15 MiB (Pss depends on
+# what else shares the libraries, so it has no target).
+memory_row() {  # TAG WHAT
+  local rss pss dirty
+  read -r rss pss dirty < <(sort -k3,3g "$work/memory-$1" | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }')
+  if [ "$1" = picker-off ]; then
+    row "memory: $2 (resident / Pss / private dirty)" "$rss / $pss / $dirty MiB" "resident under 34, private dirty under 15 MiB" \
+      "$(awk -v r="$rss" -v d="$dirty" 'BEGIN { print r < 34 && d < 15 ? "yes" : "NO" }')"
+  else
+    row "memory: $2 (resident / Pss / private dirty)" "$rss / $pss / $dirty MiB" "none named" "-"
+  fi
+}
+for music in off on; do
+  memory_row "picker-$music" "at the picker, music $music"
+  for family in collapse facetrun grush; do memory_row "$family-$music" "at rest in a $(family_name $family) game, music $music"; done
+done
 row "peak memory: the idle window, music on" "$peak_on MiB" "under 60 MiB" "$(under "$peak_on" 60)"
 row "peak memory: the idle window, music off" "$peak_off MiB" "none named" "-"
 
 # A demo of each family, music on.
 for family in collapse facetrun grush; do
+  memory_tag="demo-$family"
   read -r cpu _ main audio presents spread wakes nthreads < <(cpu_median TILEBOX_IDLE_SCENE=demo TILEBOX_IDLE_FAMILY=$family \
     TILEBOX_IDLE_SETTLE=3)
   row "CPU: in-game, $(family_name $family) demo, music on, over $seconds s" \

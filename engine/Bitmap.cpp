@@ -152,6 +152,11 @@ bool DibSection::Create(int w, int h) {
   return true;
 }
 
+void DibSection::FreeBits() {
+  std::free(bits);
+  bits = nullptr;
+}
+
 void DibSection::Attach(OBitmap* picture) {
   picture->data->section = this;
   picture->data->sectionX = nextX;

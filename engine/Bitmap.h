@@ -30,6 +30,9 @@ class DibSection {
   // Allocates a section of w x (h + 1); false (nothing allocated) for sizes that are zero,
   // negative or absurd.
   bool Create(int w, int h);
+  // Lets go of the pixel memory, keeping the size and the pictures placed: they have no pixels
+  // (and draw as nothing) from then on.
+  void FreeBits();
   // Places the picture (whose record holds its size) at `nextX`.
   void Attach(OBitmap* picture);
   void Detach(OBitmap* picture);

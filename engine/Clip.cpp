@@ -323,7 +323,7 @@ PathEvent OClip::Move(double tickFrames, PointSpeed* reached) {
   }
   x = target.x;
   y = target.y;
-  path.pop_front();
+  path.erase(path.begin());
   if (reached != nullptr) *reached = target;
   return path.empty() ? PathEvent::PathDone : PathEvent::Waypoint;
 }
@@ -376,6 +376,48 @@ void OClip::ReleaseHeldSection() {
   heldSection_ = nullptr;
   if (section == held) section = nullptr;
   if (--held->users <= 0) delete held;
+}
+
+bool OClip::DropPixels() {
+  DibSection* held = heldSection_;
+  if (held == nullptr || held->bits == nullptr || !sequences.empty()) return false;
+  for (const OBitmap* frame : frames) {
+    if (frame->data->section != held || frame->data->shareCount != 0) return false;
+  }
+  // Its frames' records and this clip's own hold are all the section's users.
+  if (held->users != static_cast<int>(frames.size()) + 1) return false;
+  held->FreeBits();
+  Wake();
+  return true;
+}
+
+bool OClip::ReloadFromMemory(const std::uint8_t* bytes, std::size_t size) {
+  const double keptX = x, keptY = y, keptZ = z;
+  const bool keptVisible = visible, keptDrawnVisible = drawnVisible;
+  const int keptDrawn[6] = {drawnX, drawnY, drawnWidth, drawnHeight, drawnTransparency, drawnFrameId};
+  const bool loaded = LoadFromMemory(bytes, size);
+  x = keptX;
+  y = keptY;
+  z = keptZ;
+  visible = keptVisible;
+  drawnVisible = keptDrawnVisible;
+  drawnX = keptDrawn[0];
+  drawnY = keptDrawn[1];
+  drawnWidth = keptDrawn[2];
+  drawnHeight = keptDrawn[3];
+  drawnTransparency = keptDrawn[4];
+  drawnFrameId = keptDrawn[5];
+  return loaded;
+}
+
+bool OClip::HasPixels() const {
+  for (const OBitmap* frame : frames) {
+    if (!frame->HasPixels()) return false;
+  }
+  for (const OClip* sequence : sequences) {
+    if (!sequence->HasPixels()) return false;
+  }
+  return true;
 }
 
 bool OClip::Load(const char* filePath) {

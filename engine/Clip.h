@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -69,6 +68,16 @@ class OClip {
   // says in one line why; the clip then keeps what was complete.
   bool LoadFromMemory(const std::uint8_t* bytes, std::size_t size, std::string* reason = nullptr);
 
+  // For a picture hidden for long (a screen's background of another kind): lets go of the pixels
+  // of the section its Load made, when nothing but its own frames (no copy, no sequence) uses it;
+  // the frames keep their sizes and draw as nothing. False, changing nothing, otherwise.
+  bool DropPixels();
+  // Loads the clip file again from memory, keeping where the clip stands, its depth, whether it
+  // shows and the record of what was last drawn; false as LoadFromMemory.
+  bool ReloadFromMemory(const std::uint8_t* bytes, std::size_t size);
+  // Whether every frame of the clip has its pixels.
+  bool HasPixels() const;
+
   // One motion step of `tickFrames` tick frames as the screen applies it: along the path when it
   // has way-points, else by the velocity. A way-point reached is taken off the path and handed
   // out in `reached`; the caller then makes the notifications (and, after the last way-point,
@@ -122,7 +131,9 @@ class OClip {
   int drawnTransparency = 0;
   int drawnFrameId = 0;
   int frameTime = 0;
-  std::deque<PointSpeed> path;
+  // The way-points ahead, the next first: a vector, which costs nothing while empty (a clip standing
+  // still, as nearly all do), where a deque allocates its first block with it.
+  std::vector<PointSpeed> path;
   DibSection* section = nullptr;
 
  private:

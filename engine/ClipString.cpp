@@ -61,7 +61,25 @@ bool OutsideForGood(double at, double v, double low, double high) {
 // letter rest.
 class Letter : public OClip {
  public:
-  Letter(const OClip* fontClip, const OEngine* letterScreen) : OClip(fontClip), screen_(letterScreen) {}
+  // A letter of a font of glyph sequences holds a copy of its own glyph only, as its one sequence:
+  // it never shows another, and a copy of the whole font in every letter was most of what the
+  // screens' texts held. It keeps the font's size, which lays out and explodes it.
+  Letter(const OClip* fontClip, int glyph, const OEngine* letterScreen) : screen_(letterScreen) {
+    if (fontClip->sequences.empty() || !fontClip->frames.empty()) {
+      CopyFrom(fontClip);
+      return;
+    }
+    const std::size_t count = fontClip->sequences.size();
+    const OClip* shown = fontClip->sequences[glyph >= 0 && static_cast<std::size_t>(glyph) < count ? glyph : 0];
+    tag = fontClip->tag;
+    OClip* copy = AddChild();
+    copy->CopyFrom(shown);
+    copy->parentClip = this;
+    width = fontClip->width;
+    height = fontClip->height;
+    frameCount = copy->frameCount;
+    layers.assign(1, copy->frames.empty() ? nullptr : copy->frames[0]);
+  }
 
   void Animate(int elapsedMs) override {
     OClip::Animate(elapsedMs);
@@ -187,11 +205,11 @@ void AClipString::Build(OClip* fontClip, OEngine* letterScreen, int x, int y, co
       continue;
     }
     if (c != ' ') {
-      auto* letter = new Letter(font, screen);
+      const int glyph = GlyphOf(c);
+      auto* letter = new Letter(font, glyph, screen);
       letter->stopped = animated;
       letter->visible = true;
-      const int glyph = GlyphOf(c);
-      letter->SetFrame(0, glyph < 0 ? 0 : glyph);
+      letter->SetFrame(0, 0);
       letters.push_back(letter);
       glyphs_.push_back(glyph);
 
@@ -237,7 +255,7 @@ void AClipString::Show() {
   for (std::size_t i = 0; i < letters.size(); ++i) {
     AsLetter(letters[i])->flyingOff = AsLetter(letters[i])->parked = false;
     letters[i]->visible = true;
-    if (glyphs_[i] >= 0) letters[i]->SetFrame(0, glyphs_[i]);
+    if (glyphs_[i] >= 0) letters[i]->SetFrame(0, 0);  // its glyph is its one sequence
   }
   flyingIn = false;
   fading = false;

@@ -1,6 +1,8 @@
 // The installed host, the fatal-exit hook and the address check shared by both backends.
 #include "platform/Host.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -32,6 +34,15 @@ std::unique_ptr<Host> InstallHost(std::unique_ptr<Host> h) {
 }
 
 bool HostInstalled() { return Installed() != nullptr; }
+
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  // The C library raises the size from which a block gets its own mapping to that of every such
+  // block freed: after the intro's pictures went, the screens' pictures and buffers came from the
+  // heap, whose freed pages stay the program's. A fixed size keeps them apart.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 void FatalExit(int code) {
   if (ExitHook()) ExitHook()(code);

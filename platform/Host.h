@@ -158,6 +158,10 @@ FatalExitHook SetFatalExitHook(FatalExitHook hook);
 // object is destroyed (std::_Exit), so nothing is saved on the way out.
 [[noreturn]] void ExitAtOnce(int code);
 
+// Called once at the start of the program: every large block (a picture, a screen's buffer) gets
+// a mapping of its own, which goes back to the system when the block is freed.
+void KeepLargeBlocksApart();
+
 // True for the addresses OpenUrl may hand on: http:// or https:// with a host, no control bytes.
 bool IsOpenableUrl(const std::string& url);
 

@@ -1,11 +1,14 @@
 // AReklamaWnd: the picture, the two columns of game buttons, the configured addresses and the way back.
 #include "screens/ReklamaWnd.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Controls.h"
 #include "engine/Sound.h"
 #include "engine/Window.h"
+#include "platform/Files.h"
 #include "platform/Host.h"
 #include "shell/FramedWnd.h"
 #include "shell/MainWnd.h"
@@ -14,11 +17,15 @@
 
 namespace {
 
-// Loads a clip or ends the program with the message of its file.
+// Loads a clip or ends the program with the message of its file; with `file`, the file's bytes
+// are kept there.
 template <typename Clip>
-Clip* LoadOrExit(const char* path) {
+Clip* LoadOrExit(const char* path, std::vector<std::uint8_t>* file = nullptr) {
   auto clip = std::make_unique<Clip>();
-  if (!clip->Load(path)) {
+  const bool loaded = file != nullptr
+                          ? platform::ReadWholeFile(path, *file) && clip->LoadFromMemory(file->data(), file->size())
+                          : clip->Load(path);
+  if (!loaded) {
     ShowError("Error: file %s not found!", path);
     platform::FatalExit(255);
   }
@@ -37,11 +44,14 @@ const char* AReklamaWnd::Address(int game, bool page) {
 }
 
 bool AReklamaWnd::Init() {
-  background = LoadOrExit<OClip>("clp/bck.clp");
+  // The picture fills the screen, which shows only when asked for: it is decoded from its file's
+  // bytes while the screen shows.
+  background = LoadOrExit<OClip>("clp/bck.clp", &backgroundFile_);
   background->x = 0;
   background->y = 0;
   background->z = 1000;
   AddClip(background);
+  background->DropPixels();
 
   std::unique_ptr<OClip> download(LoadOrExit<OClip>("clp/bd.clp"));
   std::unique_ptr<OClip> page(LoadOrExit<OClip>("clp/ba.clp"));
@@ -78,6 +88,7 @@ void AReklamaWnd::Show(OEngine** currentHolder) {
   const int ww = window != nullptr ? window->width : width;
   const int wh = window != nullptr ? window->height : height;
   SetViewport((ww - background->width) / 2, (wh - background->height) / 2, background->width, background->height);
+  if (!background->HasPixels()) background->ReloadFromMemory(backgroundFile_.data(), backgroundFile_.size());
   OEngine::Show(currentHolder);
 }
 
@@ -104,4 +115,5 @@ int AReklamaWnd::OnKeyDown(int, int) { return 0; }
 void AReklamaWnd::Close(int result) {
   if (parent != nullptr && parent == helpDialog && shellScreen != nullptr) shellScreen->RedrawAll();
   OEngine::Close(result);
+  background->DropPixels();
 }

@@ -1,6 +1,9 @@
 // AReklamaWnd: the more-games screen: four games, each with a download and an information button; Back.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/Engine.h"
 
 class AReklamaWnd : public OEngine {
@@ -22,4 +25,7 @@ class AReklamaWnd : public OEngine {
   OClipButton* downloadButtons[4] = {};
   OClipButton* pageButtons[4] = {};
   OClipButton* backButton = nullptr;
+
+ private:
+  std::vector<std::uint8_t> backgroundFile_;  // the picture's clip file
 };

@@ -103,9 +103,12 @@ void AMainWnd::WriteSettings(std::optional<int> runningKind) {
 
 // --- start-up ---------------------------------------------------------------------------
 
-OClip* AMainWnd::LoadPicture(const char* path, int x, int y, int z, bool& failed) {
+OClip* AMainWnd::LoadPicture(const char* path, int x, int y, int z, bool& failed, std::vector<std::uint8_t>* file) {
   auto* clip = new OClip();
-  if (!failed) failed = !clip->Load(path);
+  if (!failed && file == nullptr) failed = !clip->Load(path);
+  if (!failed && file != nullptr) {
+    failed = !platform::ReadWholeFile(path, *file) || !clip->LoadFromMemory(file->data(), file->size());
+  }
   clip->x = x;
   clip->y = y;
   clip->z = z;
@@ -127,14 +130,17 @@ void AMainWnd::Init() {
   bool failed = false;
   LoadPicture("clp/jp9.clp", 600, 0, 1000, failed);
   defaultBackground = LoadPicture("clp/jp8.clp", 0, 0, 800, failed);
-  grushBackground = LoadPicture("clp/grush/bgnet.clp", 0, 0, 800, failed);
-  facetrunBackground = LoadPicture("clp/facetrun/bg.clp", 0, 0, 800, failed);
+  std::vector<std::uint8_t> grushFile, facetrunFile;
+  grushBackground = LoadPicture("clp/grush/bgnet.clp", 0, 0, 800, failed, &grushFile);
+  facetrunBackground = LoadPicture("clp/facetrun/bg.clp", 0, 0, 800, failed, &facetrunFile);
+  if (grushBackground != nullptr) storedPictures_.push_back({grushBackground, std::move(grushFile)});
+  if (facetrunBackground != nullptr) storedPictures_.push_back({facetrunBackground, std::move(facetrunFile)});
   pauseLogo = LoadPicture("clp/clp0.clp", 50, 180, 799, failed);
   if (pauseLogo) pauseLogo->visible = false;
   panelPicture = LoadPicture("clp/clp1.clp", 660, 140, 500, failed);
   if (panelPicture) panelPicture->SetTransparency(0);
-  if (facetrunBackground) SetClipVisible(facetrunBackground, false);
-  if (grushBackground) SetClipVisible(grushBackground, false);
+  ShowFamilyBackground(facetrunBackground, false);
+  ShowFamilyBackground(grushBackground, false);
 
   // Saves that a killed run cut short leave their temporaries beside the settings and the saves.
   platform::RemoveStaleTemporaries(".");
@@ -192,6 +198,17 @@ void AMainWnd::Init() {
     for (int j = 0; j < rows; ++j) placedTiles.push_back(MakeTile(tw * i + 10, th * j + 11, -50000));
   }
   freeCells.clear();
+}
+
+void AMainWnd::ShowFamilyBackground(OClip* background, bool shown) {
+  if (background == nullptr) return;
+  const auto stored = std::find_if(storedPictures_.begin(), storedPictures_.end(),
+                                   [background](const StoredPicture& p) { return p.clip == background; });
+  if (shown && stored != storedPictures_.end() && !background->HasPixels()) {
+    background->ReloadFromMemory(stored->file.data(), stored->file.size());
+  }
+  SetClipVisible(background, shown);
+  if (!shown && stored != storedPictures_.end()) background->DropPixels();
 }
 
 // --- clip bookkeeping -------------------------------------------------------------------

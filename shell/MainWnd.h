@@ -92,6 +92,9 @@ class AMainWnd : public OEngine {
   OClip* defaultBackground = nullptr;
   OClip* facetrunBackground = nullptr;
   OClip* grushBackground = nullptr;
+  // Shows or hides a family's own background (facetrunBackground, grushBackground): hidden, it
+  // holds its clip file's bytes only, and it is decoded again when it shows.
+  void ShowFamilyBackground(OClip* background, bool shown);
   OClip* pauseLogo = nullptr;
   OClip* panelPicture = nullptr;
   bool windowMode = true;
@@ -110,7 +113,15 @@ class AMainWnd : public OEngine {
   std::vector<OClipControl*> gameControls;
 
  private:
-  OClip* LoadPicture(const char* path, int x, int y, int z, bool& failed);
+  // Loads a picture of the shell into a new clip on it; with `file`, the file's bytes are kept there.
+  OClip* LoadPicture(const char* path, int x, int y, int z, bool& failed, std::vector<std::uint8_t>* file = nullptr);
+  // The family backgrounds are loaded (and so checked) with the shell's other pictures at start; the
+  // bytes of their files decode them again when they show.
+  struct StoredPicture {
+    OClip* clip = nullptr;
+    std::vector<std::uint8_t> file;
+  };
+  std::vector<StoredPicture> storedPictures_;
   OClipButton* LoadButton(const char* path, bool& failed);
   void ReadSettings();
   // Empties the store and writes the settings keys; "GameKind" only for a running game.

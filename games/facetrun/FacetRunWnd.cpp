@@ -36,7 +36,7 @@ AFacetRunWnd::AFacetRunWnd(AMainWnd* owner) : AGameWnd(owner) {
   optionsScreen->redrawMode = kRedrawDirty;
   rebuildNeeded = true;
   if (shell != nullptr) {
-    if (shell->facetrunBackground != nullptr) shell->SetClipVisible(shell->facetrunBackground, true);
+    shell->ShowFamilyBackground(shell->facetrunBackground, true);
     if (shell->defaultBackground != nullptr) shell->SetClipVisible(shell->defaultBackground, false);
   }
   overlayAnchor.y += 15;
@@ -51,7 +51,7 @@ AFacetRunWnd::~AFacetRunWnd() {
   for (int id = kLaunchSound; id <= kColourClearedSound; ++id) theSound.Unload(id);
   facetRunGlobals.explodeEffect = false;
   if (shell != nullptr) {
-    if (shell->facetrunBackground != nullptr) shell->SetClipVisible(shell->facetrunBackground, false);
+    shell->ShowFamilyBackground(shell->facetrunBackground, false);
     if (shell->defaultBackground != nullptr) shell->SetClipVisible(shell->defaultBackground, true);
     if (shell->panelPicture != nullptr) shell->SetClipVisible(shell->panelPicture, true);
   }

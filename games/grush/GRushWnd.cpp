@@ -47,7 +47,7 @@ AGRushWnd::AGRushWnd(AMainWnd* owner) : AGameWnd(owner) {
   hintLabel = std::make_unique<AClipString>(fontClip, shell, 590, 150, "SHOW\nSTEP", -500, true, sparkClip, 0);
   hintLabel->clickable = true;
   if (shell == nullptr) return;
-  if (shell->grushBackground != nullptr) shell->SetClipVisible(shell->grushBackground, true);
+  shell->ShowFamilyBackground(shell->grushBackground, true);
   if (shell->defaultBackground != nullptr) shell->SetClipVisible(shell->defaultBackground, false);
   levelAnchor = {540, 100};
   modeAnchor = {540, 70};
@@ -72,7 +72,7 @@ AGRushWnd::~AGRushWnd() {
   hintLabel.reset();
   for (int id = 0; id < kSoundCount; ++id) theSound.Unload(id);
   if (shell != nullptr) {
-    if (shell->grushBackground != nullptr) shell->SetClipVisible(shell->grushBackground, false);
+    shell->ShowFamilyBackground(shell->grushBackground, false);
     if (shell->defaultBackground != nullptr) shell->SetClipVisible(shell->defaultBackground, true);
     ShiftLabel(shell->menuLabel, 630, 10);
     ShiftLabel(shell->moreGamesLabel, 600, 10);

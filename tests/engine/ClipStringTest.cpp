@@ -32,6 +32,12 @@ class ClipStringTest : public ::testing::Test {
     return n;
   }
 
+  // Whether the letter shows the picture of the font's glyph sequence.
+  bool ShowsGlyph(const OClip* letter, int glyph) const {
+    return !letter->layers.empty() && letter->layers[0] != nullptr &&
+           letter->layers[0]->data == font->sequences[static_cast<std::size_t>(glyph)]->frames[0]->data;
+  }
+
   HeadlessScreenHost env;
   OEngine screen{&env.window, 0, 0, 800, 600};
   std::unique_ptr<OClip> font = Looks(39, 1, kCellW, kCellH);
@@ -56,7 +62,8 @@ TEST_F(ClipStringTest, LayoutDrawsRaisesAndAdvancesInOrder) {
     EXPECT_EQ(letter->x, 100 + pen) << i;
     EXPECT_EQ(letter->y, y) << i;
     EXPECT_EQ(letter->z, 5 + i) << "later letters lie further back";
-    EXPECT_EQ(letter->currentSequence, glyphs[i]);
+    EXPECT_TRUE(ShowsGlyph(letter, glyphs[i])) << i;
+    EXPECT_EQ(letter->width, kCellW) << "a letter has the font's size";
     EXPECT_EQ(letter->tag, (100 + pen) * 1000 + y);
     lowest = std::max(lowest, y);
     pen += 30 - 10 + 2 + Rand() % 5;
@@ -73,8 +80,8 @@ TEST_F(ClipStringTest, BlanksLineBreaksAndUnknownCharacters) {
   const OClip* a = label.letters[0];
   const OClip* hash = label.letters[1];
   const OClip* z = label.letters[2];
-  EXPECT_EQ(a->currentSequence, 10) << "lower case shares the capitals";
-  EXPECT_EQ(hash->currentSequence, 0) << "a character without a glyph shows sequence 0";
+  EXPECT_TRUE(ShowsGlyph(a, 10)) << "lower case shares the capitals";
+  EXPECT_TRUE(ShowsGlyph(hash, 0)) << "a character without a glyph shows sequence 0";
   EXPECT_GE(hash->x - a->x, 2 * (30 - 10)) << "the blank advanced the pen";
   EXPECT_EQ(z->x, 10) << "the line break resets the pen";
   const double lowest = std::max(a->y, hash->y);
@@ -308,6 +315,9 @@ TEST_F(ClipStringTest, HidingFliesAwayOrVanishes) {
   EXPECT_TRUE(vanishing.shown);
   EXPECT_EQ(vanishing.alpha, 0);
   for (const OClip* letter : vanishing.letters) EXPECT_TRUE(letter->visible);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(ShowsGlyph(vanishing.letters[i], AClipString::GlyphOf("NOW"[i]))) << "shown again, letter " << i;
+  }
 
   const std::size_t before = screen.clips.size();
   vanishing.Clear();

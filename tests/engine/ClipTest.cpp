@@ -539,6 +539,57 @@ TEST(ClipSectionTest, LoadingAgainLeavesTheOldSectionToTheCopiesThatUseIt) {
   }
 }
 
+// A picture hidden for long lets go of its pixels and, loaded again from its file's bytes, stands
+// where it stood with the same pictures; a clip whose section serves anything besides its own
+// frames keeps its pixels.
+TEST(ClipSectionTest, AHiddenPictureLetsGoOfItsPixelsAndComesBackAsItWas) {
+  const Bytes file = SharedFile(1);
+  OClip clip;
+  ASSERT_TRUE(Load(clip, file));
+  clip.x = 12;
+  clip.y = 7;
+  clip.z = 800;
+  clip.visible = false;
+  clip.drawnVisible = true;
+  clip.drawnX = 12;
+  clip.drawnWidth = 6;
+  ASSERT_TRUE(clip.DropPixels());
+  EXPECT_FALSE(clip.HasPixels());
+  EXPECT_EQ(clip.frameCount, 2) << "the frames stay, without pixels";
+  EXPECT_EQ(clip.width, 6);
+  EXPECT_FALSE(clip.DropPixels()) << "nothing left to let go of";
+
+  ASSERT_TRUE(clip.ReloadFromMemory(file.data(), file.size()));
+  EXPECT_TRUE(clip.HasPixels());
+  EXPECT_EQ(PictureDistance(*clip.frames[0], *PatternPicture(6, 4, 1)), 0);
+  EXPECT_EQ(PictureDistance(*clip.frames[1], *PatternPicture(5, 4, 2)), 0);
+  EXPECT_EQ(clip.layers[0], clip.frames[0]);
+  EXPECT_EQ(clip.x, 12);
+  EXPECT_EQ(clip.y, 7);
+  EXPECT_EQ(clip.z, 800);
+  EXPECT_FALSE(clip.visible);
+  EXPECT_TRUE(clip.drawnVisible) << "the record of what was drawn stays, so that it is wiped where it was";
+  EXPECT_EQ(clip.drawnX, 12);
+  EXPECT_EQ(clip.drawnWidth, 6);
+
+  OClip shared;
+  ASSERT_TRUE(Load(shared, file));
+  const OClip copy(&shared);
+  EXPECT_FALSE(shared.DropPixels()) << "a copy shares the pixels";
+  EXPECT_EQ(PictureDistance(*copy.frames[0], *PatternPicture(6, 4, 1)), 0);
+
+  ClipFileWriter sequenced;
+  sequenced.AddImage(*PatternPicture(4, 4, 3));
+  sequenced.AddImage(*PatternPicture(4, 4, 4));
+  sequenced.AddSequence({ClipFrame{0}});
+  sequenced.AddSequence({ClipFrame{1}});
+  OClip withSequences;
+  ASSERT_TRUE(Load(withSequences, Written(sequenced)));
+  EXPECT_FALSE(withSequences.DropPixels()) << "sequences";
+  EXPECT_TRUE(withSequences.HasPixels());
+  EXPECT_FALSE(FramesClip(2)->DropPixels()) << "pictures made in memory have no file to come back from";
+}
+
 TEST(ClipSectionTest, ASectionGivenAtConstructionIsNeverDeletedByLoad) {
   auto* given = new DibSection;
   ASSERT_TRUE(given->Create(20, 4));

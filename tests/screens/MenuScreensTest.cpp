@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/RadioGroup.h"
+#include "tests/engine/ClipFixtures.h"
 #include "screens/ClearTop10Wnd.h"
 #include "screens/FileView.h"
 #include "screens/HelpPagesWnd.h"
@@ -422,9 +423,16 @@ TEST_F(HelpTest, MoreGamesOverTheHelpWindowAndBack) {
   Open(ShowHelpDialog, helpDialog);
   auto* help = static_cast<AHelpPagesWnd*>(helpDialog);
   ASSERT_NE(help->moreGamesButton, nullptr);
+  auto* more = static_cast<AReklamaWnd*>(moreGamesScreen);
+  EXPECT_FALSE(more->background->HasPixels()) << "the picture is decoded only while the screen shows";
   help->OnClick(help->moreGamesButton);
   ASSERT_EQ(currentScreen, moreGamesScreen);
-  auto* more = static_cast<AReklamaWnd*>(moreGamesScreen);
+  ASSERT_TRUE(more->background->HasPixels());
+  OClip picture;
+  ASSERT_TRUE(picture.Load("clp/bck.clp"));
+  EXPECT_EQ(tilebox::testing::PictureDistance(*more->background->frames[0], *picture.frames[0]), 0);
+  EXPECT_EQ(more->background->frames[0]->keyColor, picture.frames[0]->keyColor);
+  EXPECT_EQ(more->background->layers[0], more->background->frames[0]);
   EXPECT_EQ(more->originX, 10);  // 780 x 580 in 800 x 600
   EXPECT_EQ(more->originY, 10);
   const int W = more->pageButtons[0]->width;
@@ -453,6 +461,8 @@ TEST_F(HelpTest, MoreGamesOverTheHelpWindowAndBack) {
   EXPECT_EQ(currentScreen, helpDialog);
   EXPECT_EQ(help->state, kFramedActive);
   EXPECT_FALSE(help->items.empty());
+  EXPECT_FALSE(more->background->HasPixels()) << "closed, it lets go of its picture's pixels";
+  EXPECT_EQ(more->background->width, picture.width) << "and keeps its size";
 }
 
 using IntroTest = MenuScreensTest;

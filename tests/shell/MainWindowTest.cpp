@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "tests/engine/ClipFixtures.h"
 #include "engine/Config.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellSettings.h"
@@ -167,6 +168,41 @@ TEST_F(MainWindowTest, InputBeforeTheShellIsBuiltArrivesAfterIt) {
   EXPECT_TRUE(std::filesystem::exists("tilebox.cfg"));  // closed with the shell built: settings written
 }
 
+// The sliding-gem and rotating-rows backgrounds hold their pixels only while their family shows
+// them: hidden they hold their files' bytes, shown they are the pictures of their files again,
+// where they stood.
+class FamilyBackgroundTest : public ShellTest {};
+
+TEST_F(FamilyBackgroundTest, AFamilysBackgroundIsDecodedWhileItShows) {
+  MakeShell();
+  for (OClip* background : {shell->facetrunBackground, shell->grushBackground}) {
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->visible);
+    EXPECT_FALSE(background->HasPixels());
+  }
+  const struct {
+    OClip* background;
+    const char* file;
+  } cases[] = {{shell->facetrunBackground, "clp/facetrun/bg.clp"}, {shell->grushBackground, "clp/grush/bgnet.clp"}};
+  for (const auto& c : cases) {
+    OClip picture;
+    ASSERT_TRUE(picture.Load(c.file));
+    for (int round = 0; round < 2; ++round) {
+      shell->ShowFamilyBackground(c.background, true);
+      EXPECT_TRUE(c.background->visible) << c.file;
+      ASSERT_TRUE(c.background->HasPixels()) << c.file;
+      EXPECT_EQ(tilebox::testing::PictureDistance(*c.background->frames[0], *picture.frames[0]), 0) << c.file;
+      EXPECT_EQ(c.background->x, 0);
+      EXPECT_EQ(c.background->y, 0);
+      EXPECT_EQ(c.background->z, 800);
+      EXPECT_TRUE(shell->ContainsClip(c.background));
+      shell->ShowFamilyBackground(c.background, false);
+      EXPECT_FALSE(c.background->visible) << c.file;
+      EXPECT_FALSE(c.background->HasPixels()) << c.file;
+    }
+  }
+}
+
 TEST_F(MainWindowTest, MissingFilesEndTheProgramWithTheirCodes) {
   const struct {
     const char* missing;
@@ -178,6 +214,7 @@ TEST_F(MainWindowTest, MissingFilesEndTheProgramWithTheirCodes) {
       {"clp/facetrun/gst.clp", -1, nullptr},
       {"clp/lc.clp", 255, "Error: file clp/lc.clp not found!"},
       {"clp/jp8.clp", 255, "Error: some files was not found! Please reinstall."},
+      {"clp/facetrun/bg.clp", 255, "Error: some files was not found! Please reinstall."},
       {"clp/but11.clp", 255, "Error: some files was not found! Please reinstall."},
       {"clp/i1.clp", 255, "File i1.clp not found!!!"},
   };
@@ -203,7 +240,8 @@ TEST_F(MainWindowTest, MissingFilesEndTheProgramWithTheirCodes) {
       app.OnDestroy();
     }
     // A start-up that failed before the settings were read leaves no settings file behind.
-    if (std::string(c.missing) != "clp/jp8.clp" && std::string(c.missing) != "clp/but11.clp") {
+    if (std::string(c.missing) != "clp/jp8.clp" && std::string(c.missing) != "clp/facetrun/bg.clp" &&
+        std::string(c.missing) != "clp/but11.clp") {
       EXPECT_FALSE(std::filesystem::exists("tilebox.cfg")) << c.missing;
     }
     std::filesystem::remove("tilebox.cfg");
