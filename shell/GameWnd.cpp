@@ -362,7 +362,7 @@ void AGameWnd::Resume() {
   HideOverlay(clickToLabel);
   HideOverlay(playLabel);
   if (musicOn != 0) theMusic.Play(RandomSongId);
-  if (shell->pauseLogo) shell->SetClipVisible(shell->pauseLogo, false);
+  shell->HidePauseLogo();
 }
 
 void AGameWnd::AfterInit() {}

@@ -64,6 +64,9 @@ class AMainWnd : public OEngine {
   void Init();
   bool StartGame(int family, int kind);
   void RemoveGameObjects();
+  // Hides the pause logo and stops it where it stands: hidden, it would travel on unseen and keep
+  // the screen awake.
+  void HidePauseLogo();
   void BeginCover();
   // Puts the window in the middle of the desktop with this screen's size, as the intro hands over.
   // Full screen takes no size: a full-screen window leaves it first, and Show puts the window mode
