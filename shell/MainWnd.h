@@ -9,6 +9,7 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "engine/Parts.h"
 
 class AClipString;
 class AGameWnd;
@@ -125,5 +126,7 @@ class AMainWnd : public OEngine {
   OClip* MakeTile(int x, int y, double z);
   OClipButton* Buttons(int i) const;
 
+  // What the tick ticks besides the game and the clips, and the same list asked by AtRest.
+  OParts parts_;
   bool settingsRead_ = false;  // the file was read: only then is it written back
 };

@@ -121,7 +121,7 @@ class TestGame : public AGameWnd {
     AGameWnd::NewGame();
   }
   // At rest as every game is when nothing of its own moves.
-  bool AtRest() override { return OverlaysAtRest(); }
+  bool AtRest() override { return PartsAtRest(); }
   void ApplyOptions() override { ++applied; }
   void OnStartupGame() override { ++startups; }
   int GetGameOverCode() override { return gameOverCode; }
