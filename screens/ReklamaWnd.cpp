@@ -27,7 +27,9 @@ Clip* LoadOrExit(const char* path) {
 
 }  // namespace
 
-AReklamaWnd::AReklamaWnd(OWindow* owner, int x, int y, int w, int h) : OEngine(owner, x, y, w, h) {}
+AReklamaWnd::AReklamaWnd(OWindow* owner, int x, int y, int w, int h) : OEngine(owner, x, y, w, h) {
+  redrawMode = kRedrawDirty;  // only what changed is drawn again: a still screen costs nothing
+}
 
 AReklamaWnd::~AReklamaWnd() = default;
 
