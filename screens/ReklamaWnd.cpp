@@ -27,9 +27,7 @@ Clip* LoadOrExit(const char* path) {
 
 }  // namespace
 
-AReklamaWnd::AReklamaWnd(OWindow* owner, int x, int y, int w, int h) : OEngine(owner, x, y, w, h) {
-  redrawMode = kRedrawDirty;  // only what changed is drawn again: a still screen costs nothing
-}
+AReklamaWnd::AReklamaWnd(OWindow* owner, int x, int y, int w, int h) : OEngine(owner, x, y, w, h) {}
 
 AReklamaWnd::~AReklamaWnd() = default;
 
@@ -80,7 +78,15 @@ void AReklamaWnd::Show(OEngine** currentHolder) {
   const int ww = window != nullptr ? window->width : width;
   const int wh = window != nullptr ? window->height : height;
   SetViewport((ww - background->width) / 2, (wh - background->height) / 2, background->width, background->height);
+  // The buttons take the pictures of their looks when first animated: the first tick draws the
+  // whole screen, the later ones only what changed, so that the still screen costs nothing.
+  redrawMode = kRedrawFull;
   OEngine::Show(currentHolder);
+}
+
+void AReklamaWnd::Tick(int elapsedMs) {
+  OEngine::Tick(elapsedMs);
+  redrawMode = kRedrawDirty;
 }
 
 void AReklamaWnd::OnClick(OClipButton* button) {
