@@ -7,9 +7,13 @@
 #   TILEBOX_IDLE_SCENE   idle (default): the window as it stands; game: the intro is skipped and
 #                        the family's kind picked and played ("Play!"), then left at rest with the
 #                        pointer outside the window; demo: the same with its demo started ("DEMO!");
-#                        each measured after the settle time
+#                        paused: the game paused (the Pause key; Classic, TILEBOX_IDLE_FAMILY=classic,
+#                        is a kind that pauses); resumed: paused, played on (a click), then
+#                        Collector started from the menu; help: the help pages (Menu, Help);
+#                        moregames: the "More games" tab of those pages; each measured after the
+#                        settle time
 #   TILEBOX_IDLE_FAMILY  the family of the game or demo: collapse (default: Collector), facetrun
-#                        (Unicolor) or grush (Strip rush)
+#                        (Unicolor), grush (Strip rush) or classic (Classic, of the collapse family)
 #   TILEBOX_IDLE_CPUS    a processor list for taskset: the program runs on those processors only
 #                        (the X server stays where it is)
 #   TILEBOX_IDLE_PERF    a file: perf records the program's call stacks over the measurement there
@@ -31,12 +35,13 @@ seconds=${2:-10}
 data=${3:+$(realpath "$3")}
 datatool=$(realpath -m "${TILEBOX_DATATOOL:-$(dirname "$program")/../tools/datatool/tilebox-data}")
 scene=${TILEBOX_IDLE_SCENE:-idle}
-case $scene in idle | game | demo) ;; *) echo "unknown TILEBOX_IDLE_SCENE: $scene" >&2; exit 2 ;; esac
+case $scene in idle | game | demo | paused | resumed | help | moregames) ;; *) echo "unknown TILEBOX_IDLE_SCENE: $scene" >&2; exit 2 ;; esac
 # The kind's box in the picker, in window coordinates.
 case ${TILEBOX_IDLE_FAMILY:-collapse} in
   collapse) kind_box=(60 206) ;;
   facetrun) kind_box=(481 165) ;;
   grush) kind_box=(295 436) ;;
+  classic) kind_box=(60 236) ;;
   *) echo "unknown TILEBOX_IDLE_FAMILY: $TILEBOX_IDLE_FAMILY" >&2; exit 2 ;;
 esac
 
@@ -93,6 +98,40 @@ if [ "$scene" != idle ]; then
     sleep 0.3
     xdotool mousemove 0 0
   fi
+  # The board uncovers before it takes input.
+  [ "$scene" = game ] || [ "$scene" = demo ] || sleep 2
+  case $scene in
+    paused | resumed)
+      xdotool mousemove --window "$wid" 300 300
+      sleep 0.5
+      xdotool key Pause
+      sleep 1
+      if [ "$scene" = resumed ]; then
+        # Played on, then another kind started from the menu: Menu, Pick Game, Collector, Play!.
+        xdotool click 1
+        for xy in "690 465" "150 115" "60 206" "653 548"; do
+          sleep 3
+          xdotool mousemove --window "$wid" $xy
+          sleep 0.5
+          xdotool click 1
+        done
+        sleep 3
+      fi
+      xdotool mousemove 0 0
+      ;;
+    help | moregames)
+      # "Menu" in the side panel, then its "Help"; the "More games" tab beside the page tabs.
+      steps=("690 465" "505 365")
+      [ "$scene" = moregames ] && steps+=("708 481")
+      for xy in "${steps[@]}"; do
+        xdotool mousemove --window "$wid" $xy
+        sleep 0.5
+        xdotool click 1
+        sleep 3
+      done
+      xdotool mousemove 0 0
+      ;;
+  esac
 fi
 # At the picker the pointer is parked outside the window too: a word under it would tremble.
 [ "$scene" = idle ] && xdotool mousemove 0 0

@@ -210,12 +210,16 @@ int OWindow::Run() {
       // Nothing is awake: the wait lasts until a message comes, and the ticks start again from
       // there, the first at once with one period: the time slept is not made up in ticks, only
       // told (OnWoken).
+      // A message within one period of the last tick leaves that tick's time as it is: the next
+      // tick never comes earlier than one period after the last.
       m = host.NextMessage(platform::kNoDeadline);
       const std::uint32_t woken = host.Milliseconds() - static_cast<std::uint32_t>(tickPeriod);
       const auto rested = static_cast<std::int32_t>(woken - lastTickTime);
-      lastTickTime = woken;
       asleep = false;
-      if (hwnd && rested > 0) OnWoken(rested);
+      if (rested > 0) {
+        lastTickTime = woken;
+        if (hwnd) OnWoken(rested);
+      }
     } else {
       // Messages come first: the wait returns a waiting one at once, and otherwise lasts until
       // the tick is due (a tick already due waits for nothing). One wait a tick, with no poll of

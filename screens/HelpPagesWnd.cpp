@@ -67,6 +67,7 @@ AHelpPagesWnd::AHelpPagesWnd(OWindow* owner, int x, int y, int w, int h) : AFram
   corner->z = -1;
   if (!ContainsClip(corner)) delete corner;
   pageView->pixelScrolling = true;
+  parts.Add([this](int) { pageView->OnTick(); }, [this] { return pageView->AtRest(); });
 }
 
 AHelpPagesWnd::~AHelpPagesWnd() {
@@ -134,7 +135,6 @@ void AHelpPagesWnd::Show(OEngine** currentHolder) {
 
 void AHelpPagesWnd::Tick(int elapsedMs) {
   AFramedWnd::Tick(elapsedMs);
-  pageView->OnTick();
   if (shellScreen != nullptr) shellScreen->present = true;
 }
 

@@ -14,7 +14,6 @@ class AHelpPagesWnd : public AFramedWnd {
   ~AHelpPagesWnd() override;
 
   void Tick(int elapsedMs) override;
-  bool AtRest() override { return false; }  // the page view scrolls on its own
   OClipControl* OnLButtonDown(int x, int y) override;
   OClipControl* OnLButtonUp(int x, int y) override;
   int OnKeyDown(int key, int modifiers) override;

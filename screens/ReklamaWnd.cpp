@@ -89,7 +89,15 @@ void AReklamaWnd::Show(OEngine** currentHolder) {
   const int wh = window != nullptr ? window->height : height;
   SetViewport((ww - background->width) / 2, (wh - background->height) / 2, background->width, background->height);
   if (!background->HasPixels()) background->ReloadFromMemory(backgroundFile_.data(), backgroundFile_.size());
+  // The buttons take the pictures of their looks when first animated: the first tick draws the
+  // whole screen, the later ones only what changed, so that the still screen costs nothing.
+  redrawMode = kRedrawFull;
   OEngine::Show(currentHolder);
+}
+
+void AReklamaWnd::Tick(int elapsedMs) {
+  OEngine::Tick(elapsedMs);
+  redrawMode = kRedrawDirty;
 }
 
 void AReklamaWnd::OnClick(OClipButton* button) {

@@ -11,6 +11,9 @@ class AReklamaWnd : public OEngine {
   AReklamaWnd(OWindow* window, int x, int y, int w, int h);
   ~AReklamaWnd() override;
 
+  // A still picture with its buttons: at rest when its clips are (a hovered button wakes them).
+  bool AtRest() override { return ClipsAtRest(); }
+  void Tick(int elapsedMs) override;
   OClipControl* OnLButtonUp(int x, int y) override;
   int OnKeyDown(int key, int modifiers) override;
   void OnClick(OClipButton* button) override;

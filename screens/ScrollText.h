@@ -33,6 +33,8 @@ class AScrollText : public OClip {
   AScrollText(const TextStyle* style, int x, int y, int width, int height, const std::string& text,
               int alignment, bool shadowOn, int shadowColor);
   ~AScrollText() override;
+  // Its Animate is the clip's own: the text changes only through Render, which marks it undrawn.
+  bool AnimatesFramesOnly() const override { return true; }
 
   void SetStyle(const TextStyle& newStyle, int shadowColor);
   void SetText(const std::string& text, int alignment, bool append);

@@ -21,6 +21,9 @@ class ATextBox {
   ATextBox& operator=(const ATextBox&) = delete;
 
   virtual void OnTick();
+  // OnTick would change nothing: the thumb is not dragged and no arrow is held (it then only puts
+  // the thumb where the position says, where it stands already).
+  bool AtRest() const { return !dragging && repeatDirection == 0; }
   virtual void OnKeyDown(int key);
   virtual void OnKeyUp(int key);
   virtual void OnPress(OClipControl* control);

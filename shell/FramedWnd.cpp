@@ -26,7 +26,8 @@ AClipString* AFramedWnd::MakeItem(OClip* font, int x, int y, const char* text, b
 
 bool AFramedWnd::AtRest() {
   if (pendingItem != nullptr || state != kFramedActive) return false;
-  return std::all_of(items.begin(), items.end(), [](const AClipString* i) { return i->AtRest(); }) && ClipsAtRest();
+  return std::all_of(items.begin(), items.end(), [](const AClipString* i) { return i->AtRest(); }) &&
+         parts.AtRest() && ClipsAtRest();
 }
 
 void AFramedWnd::Tick(int elapsedMs) {
@@ -58,6 +59,7 @@ void AFramedWnd::Tick(int elapsedMs) {
       break;
   }
   for (AClipString* item : items) item->Tick();
+  parts.Tick(elapsedMs);
   OEngine::Tick(30);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Parts.h"
 
 class AClipString;
 
@@ -60,4 +61,9 @@ class AFramedWnd : public OEngine {
   std::vector<AClipString*> items;
   AClipString* pendingItem = nullptr;
   std::uint8_t state = kFramedActive;
+
+ protected:
+  // What the dialog ticks besides its items (a scrolling view): Tick ticks them after the items
+  // and AtRest asks them too.
+  OParts parts;
 };

@@ -8,6 +8,13 @@
 #include "engine/ClipString.h"
 #include "engine/Random.h"
 
+void AMainWnd::HidePauseLogo() {
+  if (pauseLogo == nullptr) return;
+  SetClipVisible(pauseLogo, false);
+  pauseLogo->vx = 0;
+  pauseLogo->vy = 0;
+}
+
 bool AMainWnd::StartGame(int family, int kind) {
   int startLevel = -1;
   const int oldFamily = gameIndex;
@@ -19,7 +26,7 @@ bool AMainWnd::StartGame(int family, int kind) {
     game.reset();
     RemoveGameObjects();
   }
-  if (pauseLogo) SetClipVisible(pauseLogo, false);
+  HidePauseLogo();
   const tilebox::GameFamily* entry = tilebox::gameRegistry().Find(family);
   const int windowKind = entry && entry->kindOf ? entry->kindOf(kind) : kind;
   if (entry != nullptr && windowKind >= 0) {

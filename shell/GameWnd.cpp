@@ -29,7 +29,11 @@ void DeleteLabel(AClipString*& label) {
 
 }  // namespace
 
-AGameWnd::AGameWnd(AMainWnd* owner) : shell(owner) {}
+AGameWnd::AGameWnd(AMainWnd* owner) : shell(owner) {
+  for (AClipString* const* overlay : {&replayLabel, &demoLabel, &pauseLabel, &clickToLabel, &playLabel}) {
+    parts.AddText(*overlay, true);
+  }
+}
 
 AGameWnd::~AGameWnd() {
   DeleteLabel(titleLabel);
@@ -127,22 +131,17 @@ void AGameWnd::NewGame() {
   RemakeKindLabels();
 }
 
-bool AGameWnd::OverlaysAtRest() const {
+bool AGameWnd::PartsAtRest() const {
   if (newGameRequested || demoMode || replaying || paused) return false;
-  for (const AClipString* label : {replayLabel, demoLabel, pauseLabel, clickToLabel, playLabel}) {
-    if (label != nullptr && !label->IsGone() && !label->AtRest()) return false;
-  }
-  return true;
+  return parts.AtRest();
 }
 
-void AGameWnd::Tick(int) {
+void AGameWnd::Tick(int elapsedMs) {
   if (newGameRequested) {
     NewGame();
     return;
   }
-  for (AClipString* label : {replayLabel, demoLabel, pauseLabel, clickToLabel, playLabel}) {
-    if (label != nullptr && !label->IsGone()) label->Tick();
-  }
+  parts.Tick(elapsedMs);
   if (paused && shell != nullptr && shell->pauseLogo != nullptr) {
     OClip* logo = shell->pauseLogo;
     const bool rows = Family() == 2;
@@ -362,7 +361,7 @@ void AGameWnd::Resume() {
   HideOverlay(clickToLabel);
   HideOverlay(playLabel);
   if (musicOn != 0) theMusic.Play(RandomSongId);
-  if (shell->pauseLogo) shell->SetClipVisible(shell->pauseLogo, false);
+  shell->HidePauseLogo();
 }
 
 void AGameWnd::AfterInit() {}

@@ -6,6 +6,7 @@
 
 #include "engine/Clip.h"
 #include "engine/Config.h"
+#include "engine/Parts.h"
 #include "shell/SavedGameState.h"
 #include "shell/ScoresTable.h"
 
@@ -114,8 +115,11 @@ class AGameWnd {
 
  protected:
   // What every game needs before it can rest: no new game waiting, no demo, replay or pause (the
-  // pause logo bounces), and its labels neither flying nor trembling.
-  bool OverlaysAtRest() const;
+  // pause logo bounces), and none of its parts awake.
+  bool PartsAtRest() const;
+  // The parts Tick ticks and PartsAtRest asks: the overlays here, and what each family adds (its
+  // labels, its score counter). A part added here rests and wakes with the game.
+  OParts parts;
   // The family of the shell's running game (0, 1, 2; 255 none).
   int Family() const;
   // Moves the label to the middle of the side panel at z -100.

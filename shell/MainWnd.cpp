@@ -39,6 +39,18 @@ AMainWnd::AMainWnd(OWindow* owner, int x, int y, int w, int h) : OEngine(owner, 
   theSound.SetDirectSound(nullptr, directSoundOn);
   shellState = kShellStart;
   demoRequested = false;
+  // The title labels tremble under the pointer while a game runs; one hidden by its click has its
+  // action still to come (the tick takes it), so it is awake until shown again.
+  for (AClipString* const* slot : {&makerLabel, &moreGamesLabel, &menuLabel}) {
+    parts_.Add(
+        [this, slot](int) {
+          if (shellState != kShellRunning || *slot == nullptr) return;
+          (*slot)->Tick();
+          (*slot)->SetMoving(true);
+        },
+        [slot] { return *slot == nullptr || ((*slot)->shown && (*slot)->AtRest()); });
+  }
+  parts_.AddText(gameOverLabel, false);
 }
 
 AMainWnd::~AMainWnd() {
@@ -251,12 +263,7 @@ OClipButton* AMainWnd::Buttons(int i) const {
 bool AMainWnd::AtRest() {
   // Only a running shell stands still: covering, uncovering and the states before a game move on
   // by themselves.
-  if (shellState != kShellRunning || newGameRequested) return false;
-  // A title label hidden by its click has its action still to come.
-  for (const AClipString* label : {makerLabel, moreGamesLabel, menuLabel}) {
-    if (label != nullptr && (!label->shown || !label->AtRest())) return false;
-  }
-  if (gameOverLabel != nullptr && !gameOverLabel->AtRest()) return false;
+  if (shellState != kShellRunning || newGameRequested || !parts_.AtRest()) return false;
   // In the background the tick has asked the game to pause already: a game that paused is awake
   // (its overlays and logo move), one whose kind has no pause stays as it is.
   if (game != nullptr && !game->AtRest()) return false;
@@ -311,13 +318,7 @@ void AMainWnd::Tick(int elapsedMs) {
   }
   if (shellState == kShellCovering) CoverStep();
   present = true;
-  if (shellState == kShellRunning) {
-    for (AClipString* label : {makerLabel, moreGamesLabel, menuLabel}) {
-      if (label == nullptr) continue;
-      label->Tick();
-      label->SetMoving(true);
-    }
-  }
+  parts_.Tick(elapsedMs);
   if (menuLabel && !menuLabel->shown && shellState == kShellRunning) ShowMenuDialog();
   for (AClipString* label : {makerLabel, moreGamesLabel}) {
     if (label && !label->shown) {
@@ -326,7 +327,6 @@ void AMainWnd::Tick(int elapsedMs) {
     }
   }
   HoverButtons();
-  if (gameOverLabel) gameOverLabel->Tick();
   SortByDepth();
   const bool fixedStep = gameIndex == 0 || (game && game->paused);
   OEngine::Tick(fixedStep ? 30 : elapsedMs);

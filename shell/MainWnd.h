@@ -9,6 +9,7 @@
 
 #include "engine/Config.h"
 #include "engine/Engine.h"
+#include "engine/Parts.h"
 
 class AClipString;
 class AGameWnd;
@@ -64,6 +65,9 @@ class AMainWnd : public OEngine {
   void Init();
   bool StartGame(int family, int kind);
   void RemoveGameObjects();
+  // Hides the pause logo and stops it where it stands: hidden, it would travel on unseen and keep
+  // the screen awake.
+  void HidePauseLogo();
   void BeginCover();
   // Puts the window in the middle of the desktop with this screen's size, as the intro hands over.
   // Full screen takes no size: a full-screen window leaves it first, and Show puts the window mode
@@ -133,5 +137,7 @@ class AMainWnd : public OEngine {
   OClip* MakeTile(int x, int y, double z);
   OClipButton* Buttons(int i) const;
 
+  // What the tick ticks besides the game and the clips, and the same list asked by AtRest.
+  OParts parts_;
   bool settingsRead_ = false;  // the file was read: only then is it written back
 };

@@ -31,6 +31,7 @@ ACollapseWnd::ACollapseWnd(AMainWnd* owner) : AGameWnd(owner) {
   optionLimits.maxSkin = 5;
   scoreAnchor.x -= 10;
   scoreAnchor.y += 25;
+  parts.Add([this](int) { ShowScoreInProgress(); }, [this] { return scoreInProgress == shownScore; });
 }
 
 ACollapseWnd::~ACollapseWnd() {
@@ -69,11 +70,6 @@ bool ACollapseWnd::Init() {
   }
   CollapseLevelNum = 0;
   return true;
-}
-
-void ACollapseWnd::Tick(int elapsedMs) {
-  AGameWnd::Tick(elapsedMs);
-  ShowScoreInProgress();
 }
 
 void ACollapseWnd::ShowScoreInProgress() {

@@ -16,7 +16,6 @@ class ACollapseWnd : public AGameWnd {
   explicit ACollapseWnd(AMainWnd* owner);
   ~ACollapseWnd() override;
 
-  void Tick(int elapsedMs) override;
   void OnChildClosed(OEngine* dialog, int result) override;
   void SaveState() override;
   void LoadState(bool optionsOnly) override;

@@ -54,6 +54,16 @@ AMyGame::AMyGame(AMainWnd* owner)
       turn(std::make_unique<CTurnGame>(collapseGlobal)),
       classic(std::make_unique<CClassicCollapseGame>(collapseGlobal)) {
   kind = 0;
+  parts.Add(
+      [this](int) {
+        if (caption_ != nullptr) caption_->Tick();
+      },
+      [this] { return caption_ == nullptr || caption_->AtRest(); });
+  parts.Add(
+      [this](int) {
+        if (fieldScreen_ != nullptr) fieldScreen_->Tick();
+      },
+      [this] { return fieldScreen_ == nullptr || fieldScreen_->AtRest(); });
 }
 
 AMyGame::~AMyGame() {
@@ -176,16 +186,12 @@ void AMyGame::NewGame() {
 }
 
 bool AMyGame::AtRest() {
-  if (!OverlaysAtRest() || currentMode == nullptr || scoreInProgress != shownScore) return false;
-  if (caption_ != nullptr && !caption_->AtRest()) return false;
-  if (fieldScreen_ != nullptr && !fieldScreen_->AtRest()) return false;
+  if (!PartsAtRest() || currentMode == nullptr) return false;
   return currentMode->AtRest();
 }
 
 void AMyGame::Tick(int elapsedMs) {
   ACollapseWnd::Tick(elapsedMs);
-  if (caption_ != nullptr) caption_->Tick();
-  if (fieldScreen_ != nullptr) fieldScreen_->Tick();
   if (currentMode != nullptr && (currentMode->AnyMoving() || !paused)) {
     currentMode->Update(int(std::trunc(elapsedMs * collapseGlobal.speedFactor)));
     scoreInProgress = collapseGlobal.scores;

@@ -180,7 +180,7 @@ void AFacetRunGame::OnClick(OClipButton* button) {
 
 bool AFacetRunGame::AtRest() {
   // A board that is over ends on the next tick; a move lands, slides and settles tick by tick.
-  return WindowAtRest() && field != nullptr && !moving && !field->moveInProgress && boardSettled && !cubesFading &&
+  return PartsAtRest() && field != nullptr && !moving && !field->moveInProgress && boardSettled && !cubesFading &&
          GetGameOverCode() == 0;
 }
 

@@ -33,6 +33,14 @@ AFacetRunWnd::AFacetRunWnd(AMainWnd* owner) : AGameWnd(owner) {
   optionsDialog = optionsScreen;
   optionsScreen->gameWindow = this;
   optionsScreen->Init();
+  parts.Add(
+      [this](int) {
+        if (scoreInProgress == shownScore) return;
+        if (scoreCounter != nullptr) scoreCounter->SetValue(scoreInProgress, false);
+        shownScore = scoreInProgress;
+      },
+      [this] { return scoreInProgress == shownScore; });
+  parts.AddText(undoLabel, false);
   optionsScreen->redrawMode = kRedrawDirty;
   rebuildNeeded = true;
   if (shell != nullptr) {
@@ -81,18 +89,6 @@ void AFacetRunWnd::ShowUndo(bool on) {
   }
 }
 
-bool AFacetRunWnd::WindowAtRest() const {
-  return OverlaysAtRest() && scoreInProgress == shownScore && (undoLabel == nullptr || undoLabel->AtRest());
-}
-
-void AFacetRunWnd::Tick(int elapsedMs) {
-  AGameWnd::Tick(elapsedMs);
-  if (scoreInProgress != shownScore) {
-    if (scoreCounter != nullptr) scoreCounter->SetValue(scoreInProgress, false);
-    shownScore = scoreInProgress;
-  }
-  if (undoLabel != nullptr) undoLabel->Tick();
-}
 
 OClipControl* AFacetRunWnd::OnLButtonUp(int x, int y) {
   if (undoLabel != nullptr && undoLabel->shown && undoLabel->HitTest(x, y) && snapshotTaken) {

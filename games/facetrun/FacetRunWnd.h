@@ -17,15 +17,12 @@ class AFacetRunWnd : public AGameWnd {
   explicit AFacetRunWnd(AMainWnd* owner);
   ~AFacetRunWnd() override;
 
-  void Tick(int elapsedMs) override;
   OClipControl* OnLButtonUp(int x, int y) override;
   void OnChildClosed(OEngine* dialog, int result) override;
   void StartDemo(bool withSnapshot) override;
   void StartReplay(bool withSnapshot) override;
   bool Init() override;
 
-  // The window's part of a game at rest: the overlays, the score shown and the "UNDO" label.
-  bool WindowAtRest() const;
   // Shows or hides the "UNDO" label.
   void ShowUndo(bool on);
 

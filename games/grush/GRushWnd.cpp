@@ -43,6 +43,12 @@ AGRushWnd::AGRushWnd(AMainWnd* owner) : AGameWnd(owner) {
   optionsDialog = optionsScreen.get();
   optionsScreen->gameWindow = this;
   optionsScreen->Init();
+  parts.Add(
+      [this](int) {
+        if (scoreInProgress != shownScore) ShowScore();
+      },
+      [this] { return scoreInProgress == shownScore; });
+  parts.AddText(hintLabel, false);
   optionsScreen->redrawMode = kRedrawDirty;
   hintLabel = std::make_unique<AClipString>(fontClip, shell, 590, 150, "SHOW\nSTEP", -500, true, sparkClip, 0);
   hintLabel->clickable = true;
@@ -108,15 +114,6 @@ void AGRushWnd::ShowScore() {
   shownScore = scoreInProgress;
 }
 
-bool AGRushWnd::WindowAtRest() const {
-  return OverlaysAtRest() && scoreInProgress == shownScore && (hintLabel == nullptr || hintLabel->AtRest());
-}
-
-void AGRushWnd::Tick(int elapsedMs) {
-  AGameWnd::Tick(elapsedMs);
-  if (scoreInProgress != shownScore) ShowScore();
-  if (hintLabel != nullptr) hintLabel->Tick();
-}
 
 void AGRushWnd::OnChildClosed(OEngine* dialog, int result) {
   if (dialog == nullptr || dialog != optionsDialog || result != 0) return;

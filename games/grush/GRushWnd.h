@@ -17,7 +17,6 @@ class AGRushWnd : public AGameWnd {
   explicit AGRushWnd(AMainWnd* owner);
   ~AGRushWnd() override;
 
-  void Tick(int elapsedMs) override;
   void OnChildClosed(OEngine* dialog, int result) override;
   void SaveState() override;
   void LoadState(bool optionsOnly) override;
@@ -40,8 +39,6 @@ class AGRushWnd : public AGameWnd {
   int shownScore = -1;
 
  protected:
-  // The window's part of a game at rest: the overlays, the score shown and the hint label.
-  bool WindowAtRest() const;
   bool TimeKind() const { return kind == 2; }
   // In a demo or replay the hint label goes; afterwards it comes back.
   void ShowPlaybackPanel(bool playback);

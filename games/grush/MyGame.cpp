@@ -84,7 +84,7 @@ void AMyGame::NewGame() {
 bool AMyGame::AtRest() {
   const RGRushGlobal& g = grushGlobal();
   const RVisualField* field = g.mainField.get();
-  if (!WindowAtRest() || field == nullptr || endTaken_) return false;
+  if (!PartsAtRest() || field == nullptr || endTaken_) return false;
   return field->AtRest() && (g.nextRow == nullptr || g.nextRow->AtRest());
 }
 

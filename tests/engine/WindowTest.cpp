@@ -328,6 +328,25 @@ TEST_F(WindowTest, AtRestWaitsForTheNextMessageAndTicksOnFromThere) {
   EXPECT_EQ(order, (std::vector<std::string>{"Woken", "KeyDown 75,0", "Woken", "KeyDown 76,0"}));
 }
 
+// A message that ends a rest within one period of the last tick: the next tick still comes one
+// period after that tick, never earlier, and no rest is told.
+TEST_F(WindowTest, AMessageSoonAfterTheLastTickNeverBringsTheNextTickEarlier) {
+  std::vector<std::uint32_t> at;
+  w.atRest = [] { return true; };
+  w.onTick = [&](RecordingWindow& win, int) {
+    at.push_back(h.Milliseconds());
+    if (at.size() == 12) win.Close();
+  };
+  w.closeConfirmed = true;
+  h.SetClock(0);
+  h.Schedule(310, [](HeadlessHost& in) { in.Key('K'); });
+  EXPECT_EQ(w.Run(), 0);
+  ASSERT_EQ(at.size(), 12U);
+  EXPECT_EQ(at[9], 300U) << "the tenth quiet tick, then the rest";
+  for (std::size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 30U) << "tick " << i;
+  EXPECT_TRUE(w.rested.empty());
+}
+
 TEST_F(WindowTest, AwakeButQuietTheLoopNeverWaitsWithoutADeadline) {
   int ticks = 0;
   w.atRest = [] { return false; };

@@ -113,6 +113,29 @@ TEST_F(GameFrameTest, PausingSilencesTheMusicUntilTheGameResumes) {
   EXPECT_TRUE(theMusic.playing);
 }
 
+// The pause logo bounces while the game is paused; once the game plays on, or another game starts,
+// the hidden logo stands still and the screen comes to rest again.
+TEST_F(GameFrameTest, AfterAPauseTheScreenRestsAgain) {
+  MakeShell();
+  const std::pair<const char*, void (*)(AMainWnd*)> ends[] = {
+      {"resumed", [](AMainWnd* s) { s->Game()->Resume(); }},
+      {"another game started", [](AMainWnd* s) { ASSERT_TRUE(s->StartGame(0, 1)); }},
+  };
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    StartRunningGame();
+    ASSERT_GT(TicksUntil([&] { return shell->AtRest(); }), 0) << "at rest before the pause";
+    Game()->Pause();
+    ASSERT_NE(shell->pauseLogo, nullptr);
+    for (int i = 0; i < 50; ++i) WindowTick();
+    EXPECT_FALSE(shell->AtRest()) << "the logo bounces";
+    end(shell);
+    shell->shellState = kShellRunning;
+    EXPECT_FALSE(shell->pauseLogo->visible);
+    EXPECT_GT(TicksUntil([&] { return shell->AtRest(); }), 0);
+  }
+}
+
 TEST_F(GameFrameTest, MenuLabelPausesAtOnceAndOpensTheMenuAfterItsExplosion) {
   MakeShell();
   StartRunningGame();

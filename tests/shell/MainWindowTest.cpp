@@ -137,6 +137,25 @@ TEST_F(MainWindowTest, TheFirstPictureWaitsOnlyForTheIntro) {
   EXPECT_EQ(buttonSkins.size(), 6u);
 }
 
+// A rest the frame loop tells the application window reaches the screen that was current, as the
+// clocks that count time at rest (the rotating rows' game clock) need.
+TEST_F(MainWindowTest, TheTimeOfARestReachesTheCurrentScreen) {
+  struct RestedScreen : OEngine {
+    using OEngine::OEngine;
+    void OnWoken(int ms) override { rested.push_back(ms); }
+    std::vector<int> rested;
+  };
+  OMainWindow app;
+  ASSERT_EQ(Create(app), -1);
+  ASSERT_TRUE(created);
+  RestedScreen screen(&app, 0, 0, 800, 600);
+  OEngine* const was = currentScreen;
+  currentScreen = &screen;
+  static_cast<OWindow&>(app).OnWoken(5000);
+  currentScreen = was;
+  EXPECT_EQ(screen.rested, std::vector<int>{5000});
+}
+
 // Input that comes while the shell is still being built waits for it: a key pressed as the intro
 // shows reaches the intro once the shell exists, and the intro hands over to it.
 TEST_F(MainWindowTest, InputBeforeTheShellIsBuiltArrivesAfterIt) {

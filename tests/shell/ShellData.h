@@ -120,6 +120,8 @@ class TestGame : public AGameWnd {
     ++newGames;
     AGameWnd::NewGame();
   }
+  // At rest as every game is when nothing of its own moves.
+  bool AtRest() override { return PartsAtRest(); }
   void ApplyOptions() override { ++applied; }
   void OnStartupGame() override { ++startups; }
   int GetGameOverCode() override { return gameOverCode; }
