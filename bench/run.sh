@@ -156,6 +156,12 @@ for music in on off; do
       "$(threads "$cpu" "$main" "$audio" "$presents" "$spread" "$wakes" "$nthreads")" "$target" "$(met "$cpu" "$nthreads" "$wakes")"
   done
 done
+# Music on at rest at the picker, song by song: every song file of the data folder is that song.
+while read -r song cpu spread audio wakes nthreads; do
+  row "CPU: idle at the picker, music on, song $song only, over $seconds s" \
+    "$cpu of one core (audio $audio; $wakes wake-ups/s; $nthreads threads; $runs runs: $spread)" "under 1.5%" \
+    "$(under "$cpu" 1.5)"
+done < <(BENCH_RUNS=$runs bench/song_cpu.sh "$program" "$seconds" "$work/data")
 row "peak memory: the idle window, music on" "$peak_on MiB" "under 60 MiB" "$(under "$peak_on" 60)"
 row "peak memory: the idle window, music off" "$peak_off MiB" "none named" "-"
 
