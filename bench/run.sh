@@ -5,7 +5,8 @@
 # memory. Usage: bench/run.sh [SECONDS_OF_CPU_WINDOW]. Settings from the environment: JOBS (build
 # jobs), BENCH_RUNS (measurements of each CPU row, the median shown; default 3), BENCH_CPUS (a
 # processor list for taskset: the measured program runs there only, e.g. an idle core; the X server
-# and the other measurements stay where they are).
+# and the other measurements stay where they are), BENCH_JOBS (songs measured at once for the rows of
+# music on song by song, bench/song_cpu.sh; default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
