@@ -5,7 +5,8 @@
 # memory. Usage: bench/run.sh [SECONDS_OF_CPU_WINDOW]. Settings from the environment: JOBS (build
 # jobs), BENCH_RUNS (measurements of each CPU row, the median shown; default 3), BENCH_CPUS (a
 # processor list for taskset: the measured program runs there only, e.g. an idle core; the X server
-# and the other measurements stay where they are).
+# and the other measurements stay where they are), BENCH_JOBS (songs measured at once for the rows of
+# music on song by song, bench/song_cpu.sh; default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -177,6 +178,12 @@ for music in off on; do
   memory_row "picker-$music" "at the picker, music $music"
   for family in collapse facetrun grush; do memory_row "$family-$music" "at rest in a $(family_name $family) game, music $music"; done
 done
+# Music on at rest at the picker, song by song: every song file of the data folder is that song.
+while read -r song cpu spread audio wakes nthreads; do
+  row "CPU: idle at the picker, music on, song $song only, over $seconds s" \
+    "$cpu of one core (audio $audio; $wakes wake-ups/s; $nthreads threads; $runs runs: $spread)" "under 1.5%" \
+    "$(under "$cpu" 1.5)"
+done < <(BENCH_RUNS=$runs bench/song_cpu.sh "$program" "$seconds" "$work/data")
 row "peak memory: the idle window, music on" "$peak_on MiB" "under 60 MiB" "$(under "$peak_on" 60)"
 row "peak memory: the idle window, music off" "$peak_off MiB" "none named" "-"
 

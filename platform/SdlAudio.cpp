@@ -33,6 +33,13 @@ constexpr int kMemoryChannel = 0;  // the play-from-memory slot; effect voices u
 constexpr int kMixMaximum = MIX_MAX_VOLUME;
 // How long the output stays open with nothing playing before it closes.
 constexpr std::chrono::milliseconds kQuietSpell{2000};
+// Frames of the output's buffer. The output's thread wakes once a buffer to mix it (with a song, the
+// synthesizer renders it then): about 21 times a second, where 1024 frames woke it 43 times for the
+// same processor time a second of sound. A sound played is mixed into the next buffer: up to 46 ms
+// later, a frame tick and a half.
+constexpr int kOutputFrames = 2048;
+// Frames the synthesizer renders at once (see fluid_synth_write_s16 below).
+constexpr int kSynthesizerFrames = 1024;
 // An effect larger than this once converted to the output format is not made.
 constexpr std::size_t kMaxEffectBytes = std::size_t(256) << 20;
 
@@ -232,6 +239,28 @@ extern "C" __attribute__((visibility("default"))) platform::FluidSynth* new_flui
   return synth;
 }
 
+// SDL_mixer has the synthesizer render a whole output buffer at each call. The synthesizer takes
+// the player's notes and frees the voices that have ended between the stretches it renders, so
+// where a song sounds more notes than the synthesizer has voices, which voice a new note takes
+// depends on the stretch: the songs were heard with buffers of 1024 frames, and a buffer of another
+// size is rendered in stretches of 1024, so that every song stays the same to the last bit (but for
+// its very end: the mixer sees the song over after a whole buffer, so the last tail, some 75 dB
+// under the song's loudest, may sound a stretch longer).
+extern "C" __attribute__((visibility("default"))) int fluid_synth_write_s16(platform::FluidSynth* synth, int len,
+                                                                          void* lout, int loff, int lincr,
+                                                                          void* rout, int roff, int rincr) {
+  using Write = int (*)(platform::FluidSynth*, int, void*, int, int, void*, int, int);
+  static const auto write = platform::NextDefinition<Write>("fluid_synth_write_s16");
+  constexpr int kFailed = -1;  // the synthesizer's own failure
+  if (!write) return kFailed;
+  if (len <= platform::kSynthesizerFrames) return write(synth, len, lout, loff, lincr, rout, roff, rincr);
+  for (int done = 0; done < len; done += platform::kSynthesizerFrames) {
+    const int frames = std::min(platform::kSynthesizerFrames, len - done);
+    if (write(synth, frames, lout, loff + done * lincr, lincr, rout, roff + done * rincr, rincr) != 0) return kFailed;
+  }
+  return 0;
+}
+
 namespace platform {
 namespace {
 
@@ -407,7 +436,7 @@ bool SdlAudio::OpenOutput() {
     const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       const std::vector<SDL_AudioDeviceID> before = OpenOutputs();
-      opened = mix_.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+      opened = mix_.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kOutputFrames) == 0;
       if (opened) {
         for (SDL_AudioDeviceID id : OpenOutputs()) {
           if (std::find(before.begin(), before.end(), id) == before.end()) output_ = id;
@@ -457,7 +486,7 @@ bool SdlAudio::OpenOutput() {
 }
 
 // Closing the output ends SDL's output thread, and with the audio subsystem shut down the
-// driver's own threads: a paused output still wakes some forty times a second to hand the
+// driver's own threads: a paused output still wakes some twenty times a second to hand the
 // device silence. Effects keep their voices (converted, with chunks of the device's own), the
 // lines their volumes; the memory slot, which has played to its end, is emptied.
 void SdlAudio::CloseOutput() {
@@ -508,7 +537,7 @@ void SdlAudio::RunCloser() {
 }
 
 // While no effect, memory sound or song plays, the output is paused: the mixer, and the
-// synthesizer with it, is then not called at all, where it would mix silence some forty times a
+// synthesizer with it, is then not called at all, where it would mix silence some twenty times a
 // second; after a quiet spell the closer closes it. Whatever starts a sound resumes it; the block
 // being played out when the last sound ended is heard to its end. The decision after a block and
 // a start both hold the output's lock, so a sound started just as the output pauses still finds
