@@ -122,7 +122,7 @@ def pick(program, kind):
 def play_a_little(program, kind, shot):
     """A plain turn that must be taken (the cell turned, or a group it made gone and the field fallen
     into its place, which may bring the cell's colours back), then turns that make groups, which must
-    score."""
+    score (in Time, where the field moves by itself, one of them at least)."""
     palette = road.Palette()
     field = read_field(shot, palette)
     cells = sum(1 for column in field for cell in column if None not in cell)
@@ -142,8 +142,13 @@ def play_a_little(program, kind, shot):
     except RuntimeError:
         road.fail("%s: a left click on cell (%d, %d) left the field as it was" % (kind, c, r))
         return
+    # In Time the rows push the field up by themselves: a push before the click lands turns the cell
+    # that came into the place, which may make no group. The player reads the field again and turns
+    # what now makes one, until two turns scored (at most four turns).
     scored = 0
-    for _ in range(2):
+    for _ in range(4 if kind == "time" else 2):
+        if scored == 2:
+            break
         field = read_field(after, palette)
         move = destroying_turn(field)
         if move is None:

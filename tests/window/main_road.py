@@ -621,30 +621,72 @@ def same_board(a, b):
     return len(set(names.values())) == len(names)
 
 
+def pushed_by(before, after):
+    """How many rows the rising rows pushed the board `before` up to give `after`, when that is all
+    that changed (every cell of `before` stands that many rows higher, and nothing was pushed off the
+    top); None when anything else changed: a click was taken. A bonus piece's moving picture may read
+    as the piece in one read and as a block in the next: either reads as the piece standing there."""
+    rows, columns = len(before), len(before[0])
+
+    def same(a, b):
+        return a == b or (a is not None and b is not None and BONUS in (a, b))
+
+    for k in range(rows):
+        if all(cell is None for row in before[:k] for cell in row) and \
+                all(same(before[y][x], after[y - k][x]) for y in range(k, rows) for x in range(columns)):
+            return k
+    return None
+
+
+def miss_takes_nothing(board, cell, smallest):
+    """Whether a click aimed at the cell takes nothing but a bonus piece should the rows push the
+    board up once or twice before it lands: each cell that the push brings under the pointer is a
+    bonus piece or a block whose group is too small to go, even joined by the row pushed in below."""
+    x, y = cell
+    rows = len(board)
+    found = groups(board, 1)
+    for below in (y + 1, y + 2):
+        if below >= rows:
+            return False  # the pointer would land on the row pushed in, unseen yet
+        if board[below][x] == BONUS:
+            continue
+        group = next(g for g in found if (x, below) in g)
+        if len(group) >= smallest or any(gy == rows - 1 for _, gy in group):
+            return False
+    return True
+
+
 def play_one_removal(program, palette, board, group=None, geometry=NOVICE, rising=False, smallest=2):
     """Clicks the group (the largest of `smallest` or more when none is given); the board after it, or
     None when no group is left. A click that lands while the last move still settles is not taken: the
-    player clicks again. On a board that rows rise into a push may bring blocks in: there any change of
-    the board counts."""
+    player clicks again. On a board that rows rise into, the rows may push the group up before the
+    click lands: a board that only the rows changed took no click, and the player clicks the group
+    again where it now stands."""
     found = groups(board, smallest)
     if not found:
         return None
     x, y = (group or max(found, key=len))[0]
-    cx, cy = geometry.centre(x, y)
     for attempt in range(3):
+        cx, cy = geometry.centre(x, y)
         program.move(cx, cy)
         time.sleep(0.2)
         program.click(cx, cy)
         program.move(700, 560)  # off the board: no highlight while it settles
         try:
-            if rising:
-                return settled_board(program, palette, limit=8.0, geometry=geometry, changed_from=board)
-            return settled_board(program, palette, fewer_than=blocks(board), limit=8.0, geometry=geometry)
+            if not rising:
+                return settled_board(program, palette, fewer_than=blocks(board), limit=8.0, geometry=geometry)
+            after = settled_board(program, palette, limit=8.0, geometry=geometry, changed_from=board)
         except RuntimeError:
             program.shot("click not taken")
             if attempt == 2:
                 raise
-    return None
+            continue
+        pushed = pushed_by(board, after)
+        if pushed is None:
+            return after
+        print("the rows pushed the group up by %d before the click landed: clicked again" % pushed, flush=True)
+        board, y = after, y - pushed
+    raise RuntimeError("the rows pushed the group up before each of three clicks landed")
 
 
 def start(work, run_name):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # The roads' screen reading on pictures made here: letters are judged only once they stand. A text
 # flying in over the place where "Game over!" stands is no game over; letters that tremble in place
-# are the same letters; a board is read only once two reads agree.
+# are the same letters; a board is read only once two reads agree; a click on a board the rows rise
+# into is aimed and judged by what a push can do.
 # Usage: screen_reading.py (no X server needed; exit 0 when all hold).
 import os
 import sys
@@ -137,6 +138,33 @@ def main():
           road.shows(picture(menu_word + tiles, close_button=True), "board"))
     check("a dialog with words where \"Menu\" stands is no board",
           not road.shows(picture(menu_word + tiles), "board"))
+    # A click on a board the rows rise into: a board that only pushes changed took no click, and a
+    # piece is aimed at only where a push could bring nothing removable under the pointer.
+    B, N = road.BONUS, None
+    before = [[N, N, N], [N, N, N], [N, B, 1], [2, 3, 1], [1, 2, 3]]
+    pushes = [
+        ("no push, the bonus piece read as a block", [[N, N, N], [N, N, N], [N, 4, 1], [2, 3, 1], [1, 2, 3]], 0),
+        ("one push", [[N, N, N], [N, B, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2]], 1),
+        ("two pushes", [[N, B, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2], [2, 3, 1]], 2),
+        ("the bonus piece gone, and a push", [[N, N, N], [N, N, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2]], None),
+        ("a group gone, the board pushed up", [[N, N, N], [N, B, N], [2, 3, N], [1, 2, 3], [3, 1, 2]], None),
+        ("a push that would have pushed blocks off the top", [[2, 3, 1], [1, 2, 3], [3, 1, 2], [2, 3, 1],
+                                                             [1, 2, 3]], None),
+    ]
+    for what, after, rows in pushes:
+        check("%s: pushed by %s" % (what, rows), road.pushed_by(before, after) == rows)
+    # Cells below the piece: a lone block and a block of a pair that reaches the bottom row (a row
+    # pushed in may join it), or too near the bottom to tell.
+    aims = [
+        ("lone blocks below", [[B, 1], [2, 3], [3, 1], [1, 3]], (0, 0), True),
+        ("a bonus piece below", [[B, 1], [B, 3], [3, 1], [1, 3]], (0, 0), True),
+        ("a group of three below", [[B, 1], [2, 1], [2, 1], [2, 3]], (0, 0), False),
+        ("a pair below reaching the bottom row", [[1, B], [3, 2], [1, 2], [3, 2]], (1, 0), False),
+        ("the row pushed in would come under it", [[1, 2], [3, 1], [2, B], [3, 1]], (1, 2), False),
+    ]
+    for what, board, cell, safe in aims:
+        check("%s: a click aimed there %s" % (what, "takes only a bonus piece" if safe else "may take a group"),
+              road.miss_takes_nothing(board, cell, 3) == safe)
     print("all passed" if not failures else "%d failed" % len(failures))
     return 1 if failures else 0
 
