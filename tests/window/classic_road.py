@@ -200,8 +200,8 @@ def bonus_after_stage(work):
     def bonus_on_board(s):
         # Read only once the stage has gone: its letters over its full board read as bonus frames.
         board = read(s, palette)
-        return clickable(board) and road.blocks(board) < W * H and road.at_rest(board, True) and \
-            s.letters(STAGE_TEXT) < road.LETTERS / 2 and s.letters(COMPLETE) < 0.5
+        return road.blocks(board) < W * H and road.at_rest(board, True) and \
+            s.letters(STAGE_TEXT) < road.LETTERS / 2 and s.letters(COMPLETE) < 0.5 and clickable(board)
 
     end, clicks = time.time() + 90, 0
     while time.time() < end and clicks < 5:
@@ -215,10 +215,10 @@ def bonus_after_stage(work):
             time.sleep(0.3)
             continue
         board = read(standing, palette)
-        program.keep(standing, "bonus piece after the stage")
         x, y = BOARD.centre(*clickable(board)[0])
-        program.click(x, y)
+        program.click(x, y)  # at once: the picture is kept after the click
         program.move(*road.REST)
+        program.keep(standing, "bonus piece after the stage")
         clicks += 1
         try:
             after = road.settled_board(program, palette, limit=10.0, geometry=road.CLASSIC, changed_from=board)

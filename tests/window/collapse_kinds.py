@@ -107,10 +107,7 @@ def click_bonus(program, palette, board, cell, geometry):
     was aimed (`clickable_bonuses`). False when only the rows changed the board: the click landed
     after a push, and the player clicks the piece again where it now stands."""
     x, y = geometry.centre(*cell)
-    program.move(x, y)
-    time.sleep(0.4)
-    program.keep(program.shot(), "bonus preview")
-    program.click(x, y)
+    program.click(x, y)  # at once: the longer the wait, the likelier a push before the click lands
     program.move(*road.REST)
     try:
         after = road.settled_board(program, palette, limit=8.0, geometry=geometry, changed_from=board)
@@ -192,11 +189,15 @@ def play_rising_game(program, rules, palette, tally):
         keep = not tally["bonus"] and time.time() < end - 90 and any(cell is not None for cell in board[2])
         if (tally["removals"] < rules["removals"] or keep) and road.groups(board, smallest):
             try:
-                board = road.play_one_removal(program, palette, board, geometry=geometry, rising=True,
+                after = road.play_one_removal(program, palette, board, geometry=geometry, rising=True,
                                               smallest=smallest) or board
-                tally["removals"] += 1
             except road.GameOver:
                 return
+            # A board that only the rows changed took no click: the player reads it again and
+            # clicks where the group now stands.
+            if road.pushed_by(board, after) is None:
+                tally["removals"] += 1
+            previous = None
             continue
         time.sleep(0.3)
     road.fail("%s: the game did not end in 240 s" % title)

@@ -640,53 +640,44 @@ def pushed_by(before, after):
 
 def miss_takes_nothing(board, cell, smallest):
     """Whether a click aimed at the cell takes nothing but a bonus piece should the rows push the
-    board up once or twice before it lands: each cell that the push brings under the pointer is a
-    bonus piece or a block whose group is too small to go, even joined by the row pushed in below."""
+    board up before it lands (once: the next push comes seconds later, a click within a second): the
+    cell that the push brings under the pointer is a bonus piece or a block whose group is too small
+    to go, even joined by the row pushed in below."""
     x, y = cell
     rows = len(board)
-    found = groups(board, 1)
-    for below in (y + 1, y + 2):
-        if below >= rows:
-            return False  # the pointer would land on the row pushed in, unseen yet
-        if board[below][x] == BONUS:
-            continue
-        group = next(g for g in found if (x, below) in g)
-        if len(group) >= smallest or any(gy == rows - 1 for _, gy in group):
-            return False
-    return True
+    if y + 1 >= rows or board[y + 1][x] is None:
+        return False  # the row pushed in, unseen yet, would come under the pointer; or no board at rest
+    if board[y + 1][x] == BONUS:
+        return True
+    group = next(g for g in groups(board, 1) if (x, y + 1) in g)
+    return len(group) < smallest and all(gy < rows - 1 for _, gy in group)
 
 
 def play_one_removal(program, palette, board, group=None, geometry=NOVICE, rising=False, smallest=2):
     """Clicks the group (the largest of `smallest` or more when none is given); the board after it, or
     None when no group is left. A click that lands while the last move still settles is not taken: the
-    player clicks again. On a board that rows rise into, the rows may push the group up before the
-    click lands: a board that only the rows changed took no click, and the player clicks the group
-    again where it now stands."""
+    player clicks again. On a board that rows rise into, any change of the board ends the wait: the
+    rows may have pushed the group up before the click landed, and the caller tells by `pushed_by`
+    whether the click was taken, and reads the board again before it clicks again."""
     found = groups(board, smallest)
     if not found:
         return None
     x, y = (group or max(found, key=len))[0]
+    cx, cy = geometry.centre(x, y)
     for attempt in range(3):
-        cx, cy = geometry.centre(x, y)
         program.move(cx, cy)
         time.sleep(0.2)
         program.click(cx, cy)
         program.move(700, 560)  # off the board: no highlight while it settles
         try:
-            if not rising:
-                return settled_board(program, palette, fewer_than=blocks(board), limit=8.0, geometry=geometry)
-            after = settled_board(program, palette, limit=8.0, geometry=geometry, changed_from=board)
+            if rising:
+                return settled_board(program, palette, limit=8.0, geometry=geometry, changed_from=board)
+            return settled_board(program, palette, fewer_than=blocks(board), limit=8.0, geometry=geometry)
         except RuntimeError:
             program.shot("click not taken")
             if attempt == 2:
                 raise
-            continue
-        pushed = pushed_by(board, after)
-        if pushed is None:
-            return after
-        print("the rows pushed the group up by %d before the click landed: clicked again" % pushed, flush=True)
-        board, y = after, y - pushed
-    raise RuntimeError("the rows pushed the group up before each of three clicks landed")
+    return None
 
 
 def start(work, run_name):

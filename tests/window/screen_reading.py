@@ -153,14 +153,15 @@ def main():
     ]
     for what, after, rows in pushes:
         check("%s: pushed by %s" % (what, rows), road.pushed_by(before, after) == rows)
-    # Cells below the piece: a lone block and a block of a pair that reaches the bottom row (a row
-    # pushed in may join it), or too near the bottom to tell.
+    # The cell below the piece, which one push brings under the pointer: a lone block, a bonus piece,
+    # a group of three, a pair that reaches the bottom row (the row pushed in may join it); or the
+    # piece in the bottom row, where the row pushed in would come under the pointer.
     aims = [
-        ("lone blocks below", [[B, 1], [2, 3], [3, 1], [1, 3]], (0, 0), True),
+        ("a lone block below", [[B, 1], [2, 3], [3, 1], [1, 3]], (0, 0), True),
         ("a bonus piece below", [[B, 1], [B, 3], [3, 1], [1, 3]], (0, 0), True),
         ("a group of three below", [[B, 1], [2, 1], [2, 1], [2, 3]], (0, 0), False),
-        ("a pair below reaching the bottom row", [[1, B], [3, 2], [1, 2], [3, 2]], (1, 0), False),
-        ("the row pushed in would come under it", [[1, 2], [3, 1], [2, B], [3, 1]], (1, 2), False),
+        ("a pair below reaching the bottom row", [[1, B], [3, 2], [1, 2]], (1, 0), False),
+        ("the piece in the bottom row", [[1, 2], [3, 1], [2, 3], [3, B]], (1, 3), False),
     ]
     for what, board, cell, safe in aims:
         check("%s: a click aimed there %s" % (what, "takes only a bonus piece" if safe else "may take a group"),
