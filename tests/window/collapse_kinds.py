@@ -174,7 +174,10 @@ def play_rising_game(program, rules, palette, tally):
             continue
         bonuses = clickable_bonuses(board, smallest)
         if not tally["bonus"] and bonuses:
-            tally["bonus"] = click_bonus(program, palette, board, bonuses[0], geometry)
+            try:
+                tally["bonus"] = click_bonus(program, palette, board, bonuses[0], geometry)
+            except road.GameOver:
+                return  # the rows reached the top as the piece was clicked: the next game tries again
             if not tally["bonus"]:
                 bonus_misses += 1
                 print("%s: the click on the bonus piece at %s was not taken" % (title, bonuses[0]), flush=True)
