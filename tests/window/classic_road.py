@@ -23,7 +23,6 @@ CLASSIC = 6                         # the pack's kind index
 BOARD = road.ADVANCED               # the Novice Classic board
 W, H = BOARD.columns, BOARD.rows
 START_ROWS = 3                      # the first two levels start with three full rows
-SMALLEST = 3                        # the smallest group a click takes
 # The level label's mean difference from level 1's once it reads "Level 2": 14 and more (only the
 # digit changes, the letters' random raises with it); 0 while it still reads "Level 1".
 LABEL_CHANGED = 6
@@ -184,24 +183,20 @@ def save_before_stage(work):
 
 def bonus_after_stage(work):
     """Started again after a close during the stage: the stage from its intro, then the next level,
-    whose bonus piece, once on the board, is clicked and acts. The rows rise meanwhile: a piece is
-    clicked only where a push before the click lands could bring nothing removable under the pointer,
-    and a click that only the rows answered was not taken: the piece is clicked again where it stands."""
+    whose bonus piece, once on the board, is clicked and acts. The rows rise meanwhile: a click that
+    a push made land elsewhere was not taken (`bonus_taken`), and the player clicks a piece again
+    where it now stands."""
     program = road.start(work, "classic-after-stage")
     pick(program)
     if not stage_intro(program, "stage intro again"):
         road.fail("Classic: the game saved during the stage did not go on with the stage's intro")
     palette = road.Palette()
 
-    def clickable(board):
-        return [cell for cell in road.bonus_cells(board)
-                if road.miss_takes_nothing(board, cell, SMALLEST)]
-
     def bonus_on_board(s):
         # Read only once the stage has gone: its letters over its full board read as bonus frames.
         board = read(s, palette)
-        return road.blocks(board) < W * H and road.at_rest(board, True) and \
-            s.letters(STAGE_TEXT) < road.LETTERS / 2 and s.letters(COMPLETE) < 0.5 and clickable(board)
+        return road.bonus_cells(board) and road.blocks(board) < W * H and road.at_rest(board, True) and \
+            s.letters(STAGE_TEXT) < road.LETTERS / 2 and s.letters(COMPLETE) < 0.5
 
     end, clicks = time.time() + 90, 0
     while time.time() < end and clicks < 5:
@@ -215,7 +210,8 @@ def bonus_after_stage(work):
             time.sleep(0.3)
             continue
         board = read(standing, palette)
-        x, y = BOARD.centre(*clickable(board)[0])
+        cell = road.bonus_cells(board)[0]
+        x, y = BOARD.centre(*cell)
         program.click(x, y)  # at once: the picture is kept after the click
         program.move(*road.REST)
         program.keep(standing, "bonus piece after the stage")
@@ -225,10 +221,9 @@ def bonus_after_stage(work):
         except RuntimeError:
             after = None
         program.keep(program.shot(), "bonus clicked")
-        if after is not None and road.pushed_by(board, after) is None:
-            break  # something left the board: what a bonus piece took (a miss could take nothing)
-        print("Classic: the click on the bonus piece was not taken%s: clicked again" % (
-            "" if after is None else " (the rows pushed the board up by %d)" % road.pushed_by(board, after)), flush=True)
+        if after is not None and road.bonus_taken(board, after, cell):
+            break
+        print("Classic: the click on the bonus piece at %s was not taken: clicked again" % (cell,), flush=True)
     else:
         program.keep(program.shot(), "NOT a bonus piece")
         raise RuntimeError("Classic: %s" % ("the bonus piece after the stage took nothing with it" if clicks else

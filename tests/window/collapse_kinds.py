@@ -95,17 +95,10 @@ RISING = {"adv": {"title": "Collapse", "geometry": ADVANCED, "smallest": 2, "rem
           "classic": {"title": "Classic", "geometry": road.CLASSIC, "smallest": 3, "removals": 1, "levels": True}}
 
 
-def clickable_bonuses(board, smallest):
-    """The bonus pieces a click can be aimed at while the rows rise: where a push before the click
-    lands brings nothing under the pointer that a click would take."""
-    return [cell for cell in road.bonus_cells(board) if road.miss_takes_nothing(board, cell, smallest)]
-
-
 def click_bonus(program, palette, board, cell, geometry):
-    """Clicks a bonus piece; True when the click was taken: something left the board (the turn-over and
-    neighbour kinds at once, the others after their fade), which only a bonus piece can take where it
-    was aimed (`clickable_bonuses`). False when only the rows changed the board: the click landed
-    after a push, and the player clicks the piece again where it now stands."""
+    """Clicks a bonus piece; True when the click was taken (`bonus_taken`): it left the board with what
+    it reached (the turn-over and neighbour kinds at once, the others after their fade). False when
+    the rows pushed the board up before the click landed: the player clicks a piece again."""
     x, y = geometry.centre(*cell)
     program.click(x, y)  # at once: the longer the wait, the likelier a push before the click lands
     program.move(*road.REST)
@@ -114,7 +107,7 @@ def click_bonus(program, palette, board, cell, geometry):
     except RuntimeError:
         return False
     program.shot("bonus clicked")
-    return road.pushed_by(board, after) is None
+    return road.bonus_taken(board, after, cell)
 
 
 def level_ended(shot, board):
@@ -172,7 +165,7 @@ def play_rising_game(program, rules, palette, tally):
             previous = board
             time.sleep(0.2)
             continue
-        bonuses = clickable_bonuses(board, smallest)
+        bonuses = road.bonus_cells(board)
         if not tally["bonus"] and bonuses:
             try:
                 tally["bonus"] = click_bonus(program, palette, board, bonuses[0], geometry)

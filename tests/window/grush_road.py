@@ -191,13 +191,21 @@ def panel_lines(shot):
     return bands
 
 
-def field_moves(program, seconds, what):
-    """The field changes while it plays by itself."""
+def field_moves(program, limit, what):
+    """The field changes while it plays by itself: a replay waits before its first turn as long as the
+    player did (on a busy machine a while), a demo turns at its own pace. Its picture once it has
+    changed (or at the limit)."""
     first = program.shot()
-    time.sleep(seconds)
-    last = program.shot(what)
-    if last.difference(first, (19, 19, 523, 523)) < 1:
-        road.fail("%s: the field did not change in %.0f s" % (what, seconds))
+    end = time.time() + limit
+    while True:
+        time.sleep(0.5)
+        last = program.shot()
+        if last.difference(first, FIELD) >= 1:
+            break
+        if time.time() >= end:
+            road.fail("%s: the field did not change in %.0f s" % (what, limit))
+            break
+    program.keep(last, what)
     return last
 
 
@@ -287,7 +295,7 @@ def run_road(work):
         if program.go(MENU, "menu"):
             program.click(*item)
             time.sleep(2.0)
-            shot = field_moves(program, 4.0, what)
+            shot = field_moves(program, 30.0, what)
             if shot.letters(PANEL_LABELS) >= road.LETTERS / 2:
                 road.fail("%s: the hint label still shows" % what)
             # Three lines that stand clear of each other (the letters tremble by a pixel or two).

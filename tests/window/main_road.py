@@ -638,19 +638,18 @@ def pushed_by(before, after):
     return None
 
 
-def miss_takes_nothing(board, cell, smallest):
-    """Whether a click aimed at the cell takes nothing but a bonus piece should the rows push the
-    board up before it lands (once: the next push comes seconds later, a click within a second): the
-    cell that the push brings under the pointer is a bonus piece or a block whose group is too small
-    to go, even joined by the row pushed in below."""
-    x, y = cell
-    rows = len(board)
-    if y + 1 >= rows or board[y + 1][x] is None:
-        return False  # the row pushed in, unseen yet, would come under the pointer; or no board at rest
-    if board[y + 1][x] == BONUS:
-        return True
-    group = next(g for g in groups(board, 1) if (x, y + 1) in g)
-    return len(group) < smallest and all(gy < rows - 1 for _, gy in group)
+def bonus_taken(before, after, cell):
+    """Whether a click on the bonus piece at the cell of `before` was taken: the board changed by more
+    than the rows' pushes, and the piece's column holds fewer bonus pieces. (A push before the click
+    lands brings the cell below under the pointer: the click may take the group there, and the piece
+    stays in its column. A push that brings a bonus piece into the column after one that acted leaves
+    it as if none did: the player clicks again, and the next one acts.)"""
+    x = cell[0]
+
+    def in_column(board):
+        return sum(row[x] == BONUS for row in board)
+
+    return pushed_by(before, after) is None and in_column(after) < in_column(before)
 
 
 def play_one_removal(program, palette, board, group=None, geometry=NOVICE, rising=False, smallest=2):

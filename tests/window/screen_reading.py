@@ -2,7 +2,7 @@
 # The roads' screen reading on pictures made here: letters are judged only once they stand. A text
 # flying in over the place where "Game over!" stands is no game over; letters that tremble in place
 # are the same letters; a board is read only once two reads agree; a click on a board the rows rise
-# into is aimed and judged by what a push can do.
+# into is judged by what the pushes alone could have done.
 # Usage: screen_reading.py (no X server needed; exit 0 when all hold).
 import os
 import sys
@@ -138,8 +138,7 @@ def main():
           road.shows(picture(menu_word + tiles, close_button=True), "board"))
     check("a dialog with words where \"Menu\" stands is no board",
           not road.shows(picture(menu_word + tiles), "board"))
-    # A click on a board the rows rise into: a board that only pushes changed took no click, and a
-    # piece is aimed at only where a push could bring nothing removable under the pointer.
+    # A click on a board the rows rise into: a board that only pushes changed took no click.
     B, N = road.BONUS, None
     before = [[N, N, N], [N, N, N], [N, B, 1], [2, 3, 1], [1, 2, 3]]
     pushes = [
@@ -153,19 +152,19 @@ def main():
     ]
     for what, after, rows in pushes:
         check("%s: pushed by %s" % (what, rows), road.pushed_by(before, after) == rows)
-    # The cell below the piece, which one push brings under the pointer: a lone block, a bonus piece,
-    # a group of three, a pair that reaches the bottom row (the row pushed in may join it); or the
-    # piece in the bottom row, where the row pushed in would come under the pointer.
-    aims = [
-        ("a lone block below", [[B, 1], [2, 3], [3, 1], [1, 3]], (0, 0), True),
-        ("a bonus piece below", [[B, 1], [B, 3], [3, 1], [1, 3]], (0, 0), True),
-        ("a group of three below", [[B, 1], [2, 1], [2, 1], [2, 3]], (0, 0), False),
-        ("a pair below reaching the bottom row", [[1, B], [3, 2], [1, 2]], (1, 0), False),
-        ("the piece in the bottom row", [[1, 2], [3, 1], [2, 3], [3, B]], (1, 3), False),
+    # A click on the bonus piece at (1, 2) of the board before: taken when the board changed by more
+    # than pushes and the piece's column lost a bonus piece.
+    clicks = [
+        ("the piece and the group beside it gone", [[N, N, N], [N, N, N], [N, N, N], [2, N, N], [1, 2, 3]], True),
+        ("the piece gone, a push brought one into its column", [[N, N, N], [N, N, N], [2, N, N], [1, 2, 3],
+                                                                [3, B, 2]], False),
+        ("only pushed", [[N, N, N], [N, B, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2]], False),
+        ("a push, then the group below the piece taken", [[N, N, N], [N, N, N], [N, B, N], [2, 2, N],
+                                                          [3, 1, 2]], False),
     ]
-    for what, board, cell, safe in aims:
-        check("%s: a click aimed there %s" % (what, "takes only a bonus piece" if safe else "may take a group"),
-              road.miss_takes_nothing(board, cell, 3) == safe)
+    for what, after, taken in clicks:
+        check("%s: the click %s" % (what, "was taken" if taken else "was not taken"),
+              road.bonus_taken(before, after, (1, 2)) == taken)
     print("all passed" if not failures else "%d failed" % len(failures))
     return 1 if failures else 0
 
