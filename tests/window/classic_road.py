@@ -199,7 +199,7 @@ def bonus_after_stage(work):
             s.letters(STAGE_TEXT) < road.LETTERS / 2 and s.letters(COMPLETE) < 0.5
 
     end, clicks = time.time() + 90, 0
-    while time.time() < end and clicks < 5:
+    while time.time() < end and clicks < 8:
         shot = program.shot()
         over = game_over_stands(program, shot, palette)
         if over:

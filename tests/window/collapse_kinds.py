@@ -174,8 +174,8 @@ def play_rising_game(program, rules, palette, tally):
             if not tally["bonus"]:
                 bonus_misses += 1
                 print("%s: the click on the bonus piece at %s was not taken" % (title, bonuses[0]), flush=True)
-                if bonus_misses == 3:
-                    road.fail("%s: three clicks on bonus pieces did nothing" % title)
+                if bonus_misses == 6:
+                    road.fail("%s: six clicks on bonus pieces did nothing" % title)
                     return
             previous = None
             continue

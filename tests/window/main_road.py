@@ -640,16 +640,16 @@ def pushed_by(before, after):
 
 def bonus_taken(before, after, cell):
     """Whether a click on the bonus piece at the cell of `before` was taken: the board changed by more
-    than the rows' pushes, and the piece's column holds fewer bonus pieces. (A push before the click
-    lands brings the cell below under the pointer: the click may take the group there, and the piece
-    stays in its column. A push that brings a bonus piece into the column after one that acted leaves
-    it as if none did: the player clicks again, and the next one acts.)"""
+    than the rows' pushes, and the piece's column holds fewer bonus pieces above the bottom row of
+    `after` than it held before (the row pushed in last, where rows bring bonus pieces often, is not
+    counted). A push before the click lands brings the cell below under the pointer: the click may
+    take the group there, and the piece stays in its column, higher up."""
     x = cell[0]
 
-    def in_column(board):
-        return sum(row[x] == BONUS for row in board)
+    def in_column(rows):
+        return sum(row[x] == BONUS for row in rows)
 
-    return pushed_by(before, after) is None and in_column(after) < in_column(before)
+    return pushed_by(before, after) is None and in_column(after[:-1]) < in_column(before)
 
 
 def play_one_removal(program, palette, board, group=None, geometry=NOVICE, rising=False, smallest=2):

@@ -153,11 +153,13 @@ def main():
     for what, after, rows in pushes:
         check("%s: pushed by %s" % (what, rows), road.pushed_by(before, after) == rows)
     # A click on the bonus piece at (1, 2) of the board before: taken when the board changed by more
-    # than pushes and the piece's column lost a bonus piece.
+    # than pushes and the piece's column lost a bonus piece (the row pushed in last not counted).
     clicks = [
         ("the piece and the group beside it gone", [[N, N, N], [N, N, N], [N, N, N], [2, N, N], [1, 2, 3]], True),
         ("the piece gone, a push brought one into its column", [[N, N, N], [N, N, N], [2, N, N], [1, 2, 3],
-                                                                [3, B, 2]], False),
+                                                                [3, B, 2]], True),
+        ("a push, then the group below the piece taken, the piece fallen to the row above the bottom",
+         [[N, N, N], [N, N, N], [N, N, N], [2, B, N], [3, 1, 2]], False),
         ("only pushed", [[N, N, N], [N, B, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2]], False),
         ("a push, then the group below the piece taken", [[N, N, N], [N, N, N], [N, B, N], [2, 2, N],
                                                           [3, 1, 2]], False),
