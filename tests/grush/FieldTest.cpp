@@ -1,6 +1,7 @@
 // The rotating-rows field model: rotations, groups, falls, side slips, column slides, the move search, new fields, save and load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -354,12 +355,82 @@ TEST(RField, TurnedCellsStartWhatACopyOfTheWholeFieldStarts) {
   }
 }
 
-// The move search with every set of cells its rules name judged the plain way: each way of turning
-// the cells tried on a copy of the whole field. The fewest cells turned win, and of those the way
-// whose first turned cell comes first in the set; that cell is the hint.
+// A move that the search's rules name: cells whose turns may start something, or two columns that
+// fit as they stand (no turn; the hint names the left column, row -1).
+struct NamedMove {
+  std::vector<RField::Cell> cells;
+  int fitColumn = -1;
+};
+
+// Every move the search's rules name on the field, in the order they are tried, listed by plain
+// loops of their own: colour joins, falls, column fits.
+std::vector<NamedMove> NamedMoves(const RField& f) {
+  std::vector<NamedMove> moves;
+  if (f.TopmostRow() < 0) return moves;
+  const int last = std::clamp(f.lastColumn, 0, kColumns - 1);
+  const RField::Cell step[kQuarters] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // up, right, down, left
+  auto holds = [&f](RField::Cell cell, int colour) {
+    if (!f.Inside(cell.column, cell.row)) return false;
+    for (int q = 0; q < kQuarters; ++q)
+      if (f.Q(cell.column, cell.row, q) == colour) return true;
+    return false;
+  };
+  auto near = [&step](RField::Cell cell, int d) {
+    return RField::Cell{cell.column + step[d].column, cell.row + step[d].row};
+  };
+  for (int c = 0; c <= last; ++c)
+    for (int r = kRows - 1; r >= 0; --r) {
+      const RField::Cell cell{c, r};
+      const int shape = f.CellShape(c, r);
+      if (shape != 2 && shape != 4 && shape != 5) continue;
+      for (int colour = 1; colour <= kMaxColours; ++colour) {
+        const int run = f.ColourRun(c, r, colour);
+        if (run == 2) {
+          for (int d = 0; d < kQuarters; ++d) {
+            const RField::Cell beside = near(cell, d), next = near(cell, (d + 1) % kQuarters);
+            if (!f.Inside(beside.column, beside.row)) continue;
+            const int other = f.ColourRun(beside.column, beside.row, colour);
+            if (other == 2 || other == 3) moves.push_back({{cell, beside}});
+            if (other == 1 && holds(next, colour)) moves.push_back({{cell, beside, next}});
+          }
+        } else if (run >= 3) {
+          for (const int d : {3, 0, 2, 1})
+            if (holds(near(cell, d), colour)) moves.push_back({{cell, near(cell, d)}});
+        }
+      }
+    }
+  for (int c = 0; c <= last; ++c)
+    for (int r = kRows - 1; r >= 1; --r) {
+      const int s = f.CellShape(c, r), u = f.CellShape(c, r - 1);
+      const bool falls = u != 0 && ((s == 1 && u != 5) || (s == 2 && u <= 3) || ((s == 3 || s == 4) && u == 1));
+      if (falls) moves.push_back({{{c, r}, {c, r - 1}}});
+    }
+  // A right column whose bottom cell is empty never slides: such a pair is no fit.
+  for (int c = 0; c < last; ++c) {
+    if (f.Empty(c + 1, kRows - 1)) continue;
+    for (int r = kRows - 1; r >= 0; --r) {
+      const int a = f.CellShape(c, r), b = f.CellShape(c + 1, r);
+      if (a == 0 || b == 0) {
+        moves.push_back({{}, c});
+        break;
+      }
+      if (!((a == 1 && b != 5) || (a == 2 && (b == 1 || b == 2)) || ((a == 3 || a == 4) && b == 1))) break;
+    }
+  }
+  return moves;
+}
+
+// The move search the plain way: the moves the rules name, in their order, each set of cells judged
+// by every way of turning them tried on a copy of the whole field. The fewest cells turned win, and of
+// those the way whose first turned cell comes first in the set; that cell is the hint.
 bool PlainFindMove(RField& field) {
-  return field.SearchMoves([&field](std::initializer_list<RField::Cell> named) {
-    const std::vector<RField::Cell> cells(named);
+  field.hintColumn = field.hintRow = -1;
+  for (const NamedMove& move : NamedMoves(field)) {
+    if (move.fitColumn >= 0) {
+      field.hintColumn = move.fitColumn;
+      return true;
+    }
+    const std::vector<RField::Cell>& cells = move.cells;
     const int count = int(cells.size());
     int ways = 1;
     for (int k = 0; k < count; ++k) ways *= kQuarters;
@@ -381,16 +452,19 @@ bool PlainFindMove(RField& field) {
         hint = first;
       }
     }
-    if (hint < 0) return false;
-    field.hintColumn = cells[std::size_t(hint)].column;
-    field.hintRow = cells[std::size_t(hint)].row;
-    return true;
-  });
+    if (hint >= 0) {
+      field.hintColumn = cells[std::size_t(hint)].column;
+      field.hintRow = cells[std::size_t(hint)].row;
+      return true;
+    }
+  }
+  return false;
 }
 
 TEST(RField, FindMoveAnswersAndHintsAsThePlainSearchOnCopiesOfTheWholeField) {
   // The search judges each set of cells by the cells and the rows next to them, and remembers the
-  // sets that start nothing; neither may change what it finds or the cell it names.
+  // sets that start nothing; neither may change what it finds or the cell it names. The plain search
+  // lists the moves by itself, so that a rule the search's own listing drops or bends shows too.
   XorShift next;
   int moves = 0;
   const int rounds = 2000;

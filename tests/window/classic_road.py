@@ -183,7 +183,9 @@ def save_before_stage(work):
 
 def bonus_after_stage(work):
     """Started again after a close during the stage: the stage from its intro, then the next level,
-    whose bonus piece, once on the board, is clicked and acts."""
+    whose bonus piece, once on the board, is clicked and acts. The rows rise meanwhile: a click that
+    a push made land elsewhere was not taken (`bonus_taken`), and the player clicks a piece again
+    where it now stands."""
     program = road.start(work, "classic-after-stage")
     pick(program)
     if not stage_intro(program, "stage intro again"):
@@ -196,34 +198,36 @@ def bonus_after_stage(work):
         return road.bonus_cells(board) and road.blocks(board) < W * H and road.at_rest(board, True) and \
             s.letters(STAGE_TEXT) < road.LETTERS / 2 and s.letters(COMPLETE) < 0.5
 
-    end = time.time() + 90
-    while time.time() < end:
+    end, clicks = time.time() + 90, 0
+    while time.time() < end and clicks < 8:
         shot = program.shot()
         over = game_over_stands(program, shot, palette)
         if over:
             program.keep(over, "game over")
             raise RuntimeError("Classic: the rows reached the top after the stage")
         standing = program.confirmed(shot, bonus_on_board, read=lambda s: occupied(s, palette))
-        if standing:
-            shot, board = standing, read(standing, palette)
-            bonuses = road.bonus_cells(board)
+        if not standing:
+            time.sleep(0.3)
+            continue
+        board = read(standing, palette)
+        cell = road.bonus_cells(board)[0]
+        x, y = BOARD.centre(*cell)
+        program.click(x, y)  # at once: the picture is kept after the click
+        program.move(*road.REST)
+        program.keep(standing, "bonus piece after the stage")
+        clicks += 1
+        try:
+            after = road.settled_board(program, palette, limit=10.0, geometry=road.CLASSIC, changed_from=board)
+        except RuntimeError:
+            after = None
+        program.keep(program.shot(), "bonus clicked")
+        if after is not None and road.bonus_taken(board, after, cell):
             break
-        time.sleep(0.3)
+        print("Classic: the click on the bonus piece at %s was not taken: clicked again" % (cell,), flush=True)
     else:
         program.keep(program.shot(), "NOT a bonus piece")
-        raise RuntimeError("Classic: no bonus piece came onto the board after the stage")
-    program.keep(shot, "bonus piece after the stage")
-    x, y = BOARD.centre(*bonuses[0])
-    program.click(x, y)
-    program.move(*road.REST)
-    try:
-        after = road.settled_board(program, palette, limit=10.0, geometry=road.CLASSIC, changed_from=board)
-    except RuntimeError:
-        after = None
-    program.keep(program.shot(), "bonus clicked")
-    # Rows may have been pushed in meanwhile: fewer bonus pieces, or fewer blocks by more than the one.
-    if after is None or (len(road.bonus_cells(after)) >= len(bonuses) and road.blocks(after) >= road.blocks(board) - 1):
-        road.fail("Classic: the bonus piece after the stage took nothing with it")
+        raise RuntimeError("Classic: %s" % ("the bonus piece after the stage took nothing with it" if clicks else
+                                             "no bonus piece came onto the board after the stage"))
     road.exit_by(program, (778, 21), "the exit button")
 
 

@@ -23,7 +23,6 @@ SAVES = {"remover": "tumbletile_2.sav", "turn": "tumbletile_3.sav", "adv": "tumb
          "classic": "tumbletile_4.sav"}  # by mode
 NAME = "Clicker"
 ADVANCED = road.ADVANCED
-NEXT_ROW_TOP = 588 - int(ADVANCED.cell)  # the Collapse next row's pieces stand on the window's floor
 # Right of the top-10 dialog (x 6 to 786) the side panel stays in sight: beside the captions and
 # numbers of Turn Play and Classic (y 290 to 360) it shows the panel's dark ground, no letter.
 STRIP = (787, 290, 800, 360)
@@ -96,33 +95,19 @@ RISING = {"adv": {"title": "Collapse", "geometry": ADVANCED, "smallest": 2, "rem
           "classic": {"title": "Classic", "geometry": road.CLASSIC, "smallest": 3, "removals": 1, "levels": True}}
 
 
-def next_row_bonuses(shot, geometry):
-    side = int(geometry.cell)
-    return sum(road.is_bonus(shot, geometry.corner(i, 0)[0], NEXT_ROW_TOP, side) for i in range(geometry.columns))
-
-
 def click_bonus(program, palette, board, cell, geometry):
-    """Clicks a bonus piece; True when it acted: it leaves the board with what it reached (the turn-over
-    and neighbour kinds at once, the others after their fade). The bonus pieces of the next row may
-    have been pushed in meanwhile, so fewer than the board and the next row held before must be left."""
-    # The next row's pieces are counted once they stand (a piece on its way reads as none).
-    before = program.until(lambda s: True, [(road.ORIGIN, NEXT_ROW_TOP, 590, 590)], 5.0, "the next row standing")
-    program.keep(before, "bonus piece")
-    held = len(road.bonus_cells(board)) + next_row_bonuses(before, geometry)
+    """Clicks a bonus piece; True when the click was taken (`bonus_taken`): it left the board with what
+    it reached (the turn-over and neighbour kinds at once, the others after their fade). False when
+    the rows pushed the board up before the click landed: the player clicks a piece again."""
     x, y = geometry.centre(*cell)
-    program.move(x, y)
-    time.sleep(0.4)
-    program.shot("bonus preview")
-    program.click(x, y)
+    program.click(x, y)  # at once: the longer the wait, the likelier a push before the click lands
     program.move(*road.REST)
     try:
         after = road.settled_board(program, palette, limit=8.0, geometry=geometry, changed_from=board)
     except RuntimeError:
         return False
     program.shot("bonus clicked")
-    return len(road.bonus_cells(after)) < held
-
-
+    return road.bonus_taken(board, after, cell)
 
 
 def level_ended(shot, board):
@@ -159,7 +144,7 @@ def play_rising_game(program, rules, palette, tally):
     removals and levels are the game's own."""
     title, geometry, smallest = rules["title"], rules["geometry"], rules["smallest"]
     end = time.time() + 240
-    previous = None
+    previous, bonus_misses = None, 0
     while time.time() < end:
         shot = program.shot()
         board = road.read_board(shot, palette, geometry)
@@ -182,10 +167,17 @@ def play_rising_game(program, rules, palette, tally):
             continue
         bonuses = road.bonus_cells(board)
         if not tally["bonus"] and bonuses:
-            tally["bonus"] = click_bonus(program, palette, board, bonuses[0], geometry)
+            try:
+                tally["bonus"] = click_bonus(program, palette, board, bonuses[0], geometry)
+            except road.GameOver:
+                return  # the rows reached the top as the piece was clicked: the next game tries again
             if not tally["bonus"]:
-                road.fail("%s: a click on the bonus piece at %s did nothing" % (title, bonuses[0]))
-                return
+                bonus_misses += 1
+                print("%s: the click on the bonus piece at %s was not taken" % (title, bonuses[0]), flush=True)
+                if bonus_misses == 6:
+                    road.fail("%s: six clicks on bonus pieces did nothing" % title)
+                    return
+            previous = None
             continue
         # Before the bonus piece the player keeps the board from filling: the lower it stands, the
         # rarer the bonus pieces, so groups go only while fewer than three rows are free above it.
@@ -193,11 +185,15 @@ def play_rising_game(program, rules, palette, tally):
         keep = not tally["bonus"] and time.time() < end - 90 and any(cell is not None for cell in board[2])
         if (tally["removals"] < rules["removals"] or keep) and road.groups(board, smallest):
             try:
-                board = road.play_one_removal(program, palette, board, geometry=geometry, rising=True,
+                after = road.play_one_removal(program, palette, board, geometry=geometry, rising=True,
                                               smallest=smallest) or board
-                tally["removals"] += 1
             except road.GameOver:
                 return
+            # A board that only the rows changed took no click: the player reads it again and
+            # clicks where the group now stands.
+            if road.pushed_by(board, after) is None:
+                tally["removals"] += 1
+            previous = None
             continue
         time.sleep(0.3)
     road.fail("%s: the game did not end in 240 s" % title)

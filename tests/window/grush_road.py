@@ -122,7 +122,7 @@ def pick(program, kind):
 def play_a_little(program, kind, shot):
     """A plain turn that must be taken (the cell turned, or a group it made gone and the field fallen
     into its place, which may bring the cell's colours back), then turns that make groups, which must
-    score."""
+    score (in Time, where the field moves by itself, one of them at least)."""
     palette = road.Palette()
     field = read_field(shot, palette)
     cells = sum(1 for column in field for cell in column if None not in cell)
@@ -142,8 +142,13 @@ def play_a_little(program, kind, shot):
     except RuntimeError:
         road.fail("%s: a left click on cell (%d, %d) left the field as it was" % (kind, c, r))
         return
+    # In Time the rows push the field up by themselves: a push before the click lands turns the cell
+    # that came into the place, which may make no group. The player reads the field again and turns
+    # what now makes one, until two turns scored (at most four turns).
     scored = 0
-    for _ in range(2):
+    for _ in range(4 if kind == "time" else 2):
+        if scored == 2:
+            break
         field = read_field(after, palette)
         move = destroying_turn(field)
         if move is None:
@@ -186,13 +191,21 @@ def panel_lines(shot):
     return bands
 
 
-def field_moves(program, seconds, what):
-    """The field changes while it plays by itself."""
+def field_moves(program, limit, what):
+    """The field changes while it plays by itself: a replay waits before its first turn as long as the
+    player did (on a busy machine a while), a demo turns at its own pace. Its picture once it has
+    changed (or at the limit)."""
     first = program.shot()
-    time.sleep(seconds)
-    last = program.shot(what)
-    if last.difference(first, (19, 19, 523, 523)) < 1:
-        road.fail("%s: the field did not change in %.0f s" % (what, seconds))
+    end = time.time() + limit
+    while True:
+        time.sleep(0.5)
+        last = program.shot()
+        if last.difference(first, FIELD) >= 1:
+            break
+        if time.time() >= end:
+            road.fail("%s: the field did not change in %.0f s" % (what, limit))
+            break
+    program.keep(last, what)
     return last
 
 
@@ -282,7 +295,7 @@ def run_road(work):
         if program.go(MENU, "menu"):
             program.click(*item)
             time.sleep(2.0)
-            shot = field_moves(program, 4.0, what)
+            shot = field_moves(program, 30.0, what)
             if shot.letters(PANEL_LABELS) >= road.LETTERS / 2:
                 road.fail("%s: the hint label still shows" % what)
             # Three lines that stand clear of each other (the letters tremble by a pixel or two).

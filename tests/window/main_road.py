@@ -621,11 +621,43 @@ def same_board(a, b):
     return len(set(names.values())) == len(names)
 
 
+def pushed_by(before, after):
+    """How many rows the rising rows pushed the board `before` up to give `after`, when that is all
+    that changed (every cell of `before` stands that many rows higher, and nothing was pushed off the
+    top); None when anything else changed: a click was taken. A bonus piece's moving picture may read
+    as the piece in one read and as a block in the next: either reads as the piece standing there."""
+    rows, columns = len(before), len(before[0])
+
+    def same(a, b):
+        return a == b or (a is not None and b is not None and BONUS in (a, b))
+
+    for k in range(rows):
+        if all(cell is None for row in before[:k] for cell in row) and \
+                all(same(before[y][x], after[y - k][x]) for y in range(k, rows) for x in range(columns)):
+            return k
+    return None
+
+
+def bonus_taken(before, after, cell):
+    """Whether a click on the bonus piece at the cell of `before` was taken: the board changed by more
+    than the rows' pushes, and the piece's column holds fewer bonus pieces above the bottom row of
+    `after` than it held before (the row pushed in last, where rows bring bonus pieces often, is not
+    counted). A push before the click lands brings the cell below under the pointer: the click may
+    take the group there, and the piece stays in its column, higher up."""
+    x = cell[0]
+
+    def in_column(rows):
+        return sum(row[x] == BONUS for row in rows)
+
+    return pushed_by(before, after) is None and in_column(after[:-1]) < in_column(before)
+
+
 def play_one_removal(program, palette, board, group=None, geometry=NOVICE, rising=False, smallest=2):
     """Clicks the group (the largest of `smallest` or more when none is given); the board after it, or
     None when no group is left. A click that lands while the last move still settles is not taken: the
-    player clicks again. On a board that rows rise into a push may bring blocks in: there any change of
-    the board counts."""
+    player clicks again. On a board that rows rise into, any change of the board ends the wait: the
+    rows may have pushed the group up before the click landed, and the caller tells by `pushed_by`
+    whether the click was taken, and reads the board again before it clicks again."""
     found = groups(board, smallest)
     if not found:
         return None

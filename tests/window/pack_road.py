@@ -84,10 +84,20 @@ def tiles_moves(program, kind):
         if not computer_moved:
             road.fail("Turn Play: the computer did not move after the player")
         return board
-    for _ in range(3):
+    moves = 0
+    for _ in range(6):
         # Classic takes groups of three and more, and its halves close toward the middle.
-        board = road.play_one_removal(program, palette, board, geometry=kind.geometry, rising=rows_rise(kind),
+        after = road.play_one_removal(program, palette, board, geometry=kind.geometry, rising=rows_rise(kind),
                                       smallest=3 if kind.index == 6 else 2) or board
+        # Where the rows rise, a board that only they changed took no click: the player reads it
+        # again (a board at rest) and clicks where the group now stands.
+        if rows_rise(kind) and road.pushed_by(board, after) is not None:
+            board = road.settled_board(program, palette, limit=10.0, geometry=kind.geometry)
+            continue
+        board = after
+        moves += 1
+        if moves == 3:
+            break
     if rows_rise(kind):
         board = wait_for_push(program, palette, kind)
     return board

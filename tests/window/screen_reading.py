@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # The roads' screen reading on pictures made here: letters are judged only once they stand. A text
 # flying in over the place where "Game over!" stands is no game over; letters that tremble in place
-# are the same letters; a board is read only once two reads agree.
+# are the same letters; a board is read only once two reads agree; a click on a board the rows rise
+# into is judged by what the pushes alone could have done.
 # Usage: screen_reading.py (no X server needed; exit 0 when all hold).
 import os
 import sys
@@ -137,6 +138,35 @@ def main():
           road.shows(picture(menu_word + tiles, close_button=True), "board"))
     check("a dialog with words where \"Menu\" stands is no board",
           not road.shows(picture(menu_word + tiles), "board"))
+    # A click on a board the rows rise into: a board that only pushes changed took no click.
+    B, N = road.BONUS, None
+    before = [[N, N, N], [N, N, N], [N, B, 1], [2, 3, 1], [1, 2, 3]]
+    pushes = [
+        ("no push, the bonus piece read as a block", [[N, N, N], [N, N, N], [N, 4, 1], [2, 3, 1], [1, 2, 3]], 0),
+        ("one push", [[N, N, N], [N, B, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2]], 1),
+        ("two pushes", [[N, B, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2], [2, 3, 1]], 2),
+        ("the bonus piece gone, and a push", [[N, N, N], [N, N, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2]], None),
+        ("a group gone, the board pushed up", [[N, N, N], [N, B, N], [2, 3, N], [1, 2, 3], [3, 1, 2]], None),
+        ("a push that would have pushed blocks off the top", [[2, 3, 1], [1, 2, 3], [3, 1, 2], [2, 3, 1],
+                                                             [1, 2, 3]], None),
+    ]
+    for what, after, rows in pushes:
+        check("%s: pushed by %s" % (what, rows), road.pushed_by(before, after) == rows)
+    # A click on the bonus piece at (1, 2) of the board before: taken when the board changed by more
+    # than pushes and the piece's column lost a bonus piece (the row pushed in last not counted).
+    clicks = [
+        ("the piece and the group beside it gone", [[N, N, N], [N, N, N], [N, N, N], [2, N, N], [1, 2, 3]], True),
+        ("the piece gone, a push brought one into its column", [[N, N, N], [N, N, N], [2, N, N], [1, 2, 3],
+                                                                [3, B, 2]], True),
+        ("a push, then the group below the piece taken, the piece fallen to the row above the bottom",
+         [[N, N, N], [N, N, N], [N, N, N], [2, B, N], [3, 1, 2]], False),
+        ("only pushed", [[N, N, N], [N, B, 1], [2, 3, 1], [1, 2, 3], [3, 1, 2]], False),
+        ("a push, then the group below the piece taken", [[N, N, N], [N, N, N], [N, B, N], [2, 2, N],
+                                                          [3, 1, 2]], False),
+    ]
+    for what, after, taken in clicks:
+        check("%s: the click %s" % (what, "was taken" if taken else "was not taken"),
+              road.bonus_taken(before, after, (1, 2)) == taken)
     print("all passed" if not failures else "%d failed" % len(failures))
     return 1 if failures else 0
 
