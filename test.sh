@@ -63,6 +63,8 @@ join() {
 step "set-up" scripts/setup.sh --tests
 step "main build" main_build
 failed=0
+# The unit tests, and the soaks' long runs (label soak), which the main build plays a dozen times
+# faster than the sanitizer build, where the soaks' short runs follow.
 step "unit tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE window || failed=1
 # The real-window tests (label window) mostly wait on the game's own pace, rows that rise and shots
 # that fly, each on an X server of its own: twice as many of them as there are cores run side by
