@@ -1,8 +1,6 @@
 // The real chain through SDL's disk audio driver: an effect and a MIDI song render to sound.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -414,14 +412,10 @@ TEST_F(DiskRenderTest, VoiceHoldsOnlyItsConvertedSamples) {
   platform::AudioDevice& device = platform::audio();
   ASSERT_TRUE(device.Open());
   ASSERT_TRUE(OutputPausesWithin());
-  const auto inUse = [] {
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd);
-  };
-  const double before = inUse();
+  const double before = audiotest::HeapInUse();
   const int effect = device.CreateEffect(format, source.data(), source.size());
   ASSERT_NE(effect, 0);
-  const double held = inUse() - before;
+  const double held = audiotest::HeapInUse() - before;
   EXPECT_GT(held, 1.9 * double(source.size()));
   EXPECT_LT(held, 2.5 * double(source.size()));
   device.DestroyEffect(effect);

@@ -1,8 +1,6 @@
 // OSound over the headless device: loading, both ways of playing, restart rules, volumes.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <functional>
 
 #include "audio/AudioFixture.h"
@@ -223,13 +221,9 @@ TEST_F(SoundTest, VoiceTakesThePlaceOfTheFileImage) {
   WriteFile("long.wav", image);
   OSound sound;
   ASSERT_TRUE(sound.SetDirectSound(nullptr, true));
-  const auto inUse = [] {
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd);
-  };
-  const double before = inUse();
+  const double before = audiotest::HeapInUse();
   ASSERT_TRUE(sound.Load(1, "long.wav"));
-  EXPECT_LT(inUse() - before, 0.1 * double(image.size()));
+  EXPECT_LT(audiotest::HeapInUse() - before, 0.1 * double(image.size()));
   sound.Play(1, true);
   EXPECT_EQ(Count(AudioOp::PlayEffect), 1u);
   ASSERT_TRUE(sound.SetDirectSound(nullptr, false));
