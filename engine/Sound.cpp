@@ -87,14 +87,29 @@ bool OSound::SetDirectSound(OMainWindow*, bool on) {
   platform::AudioDevice& candidate = platform::audio();
   if (!candidate.Open()) return false;
   device = &candidate;
-  for (auto& [id, sound] : table) sound.soundData = CreateSoundData(sound.bytes, *device);
+  for (auto& [id, sound] : table) MakeVoice(sound);
   directSoundActive = 1;
   return true;
 }
 
 void OSound::ReleaseDirectSound() {
-  for (auto& [id, sound] : table) sound.soundData.reset();
+  for (auto& [id, sound] : table) {
+    // Without its voice the sound plays from memory: a file image let go is read again.
+    if (sound.soundData && sound.bytes.empty()) {
+      if (!platform::ReadWholeFile(sound.path, sound.bytes) || !tilebox::ParseWav(sound.bytes.data(), sound.bytes.size())) {
+        sound.bytes.clear();
+      }
+    }
+    sound.soundData.reset();
+  }
   device = nullptr;
+}
+
+void OSound::MakeVoice(WavInfoStruct& sound) {
+  sound.soundData = CreateSoundData(sound.bytes, *device);
+  // The voice holds the samples in the device's format; the file image is needed only to play
+  // from memory, which a sound with a voice does not, and is let go.
+  if (sound.soundData) std::vector<std::uint8_t>().swap(sound.bytes);
 }
 
 std::unique_ptr<OSoundData> OSound::CreateSoundData(const std::vector<std::uint8_t>& bytes,
@@ -110,7 +125,7 @@ bool OSound::Load(int id, const char* path) {
   sound.path = path ? path : "";
   if (!platform::ReadWholeFile(sound.path, sound.bytes)) return false;
   if (!tilebox::ParseWav(sound.bytes.data(), sound.bytes.size())) return false;
-  if (directSoundActive && device) sound.soundData = CreateSoundData(sound.bytes, *device);
+  if (directSoundActive && device) MakeVoice(sound);
   table[id] = std::move(sound);
   return true;
 }

@@ -72,7 +72,8 @@ class OSound {
  public:
   struct WavInfoStruct {
     std::string path;
-    std::vector<std::uint8_t> bytes;        // the whole file; the image played from memory
+    // The whole file: the image played from memory. Empty while the sound has a voice.
+    std::vector<std::uint8_t> bytes;
     std::unique_ptr<OSoundData> soundData;  // the voice; null without one
   };
 
@@ -98,6 +99,8 @@ class OSound {
 
  private:
   void ReleaseDirectSound();
+  // Makes the sound's voice from its file image, which is let go once the voice is made.
+  void MakeVoice(WavInfoStruct& sound);
   static std::unique_ptr<OSoundData> CreateSoundData(const std::vector<std::uint8_t>& bytes,
                                                      platform::AudioDevice& device);
 

@@ -601,7 +601,9 @@ bool SdlAudio::ConvertToOutput(std::vector<std::uint8_t>& pcm, SDL_AudioFormat f
   cvt.buf = pcm.data();
   cvt.len = static_cast<int>(size);
   if (SDL_ConvertAudio(&cvt) != 0) return false;
-  pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
+  // SDL converts in a buffer len_mult times the source (through 32-bit samples: four times a mono
+  // 16-bit sound going stereo), of which the result takes a part; the voice keeps only that.
+  std::vector<std::uint8_t>(pcm.begin(), pcm.begin() + cvt.len_cvt).swap(pcm);
   return true;
 }
 

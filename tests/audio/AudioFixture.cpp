@@ -1,12 +1,35 @@
 // Shared pieces of the audio tests: image builders and the scratch-folder fixture.
 #include "audio/AudioFixture.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TILEBOX_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TILEBOX_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef TILEBOX_SANITIZER_HEAP
+// The sanitizers' runtime answers it (their allocator keeps the C library's figures at 0).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace audiotest {
+
+double HeapInUse() {
+#ifdef TILEBOX_SANITIZER_HEAP
+  return double(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd);
+#endif
+}
 
 void PutU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   b[at] = static_cast<std::uint8_t>(v);

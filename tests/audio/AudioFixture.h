@@ -29,6 +29,9 @@ std::vector<std::uint8_t> ReadFile(const std::string& path);
 
 // The threads of this process.
 std::size_t ThreadCount();
+// Bytes the process has allocated and not freed, by the allocator in use (the C library's, or a
+// sanitizer's).
+double HeapInUse();
 
 // Polls `done` every few milliseconds for up to `ms`; true as soon as it holds.
 template <class Pred>

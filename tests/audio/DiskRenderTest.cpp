@@ -1,7 +1,8 @@
 // The real chain through SDL's disk audio driver: an effect and a MIDI song render to sound.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -337,6 +338,87 @@ TEST_F(DiskRenderTest, VolumesAndTheSynthesizerSurviveTheOutputClosing) {
 TEST_F(DiskRenderTest, EffectRendersThroughItsVoiceAndThroughTheMemorySlot) {
   EXPECT_GT(RenderEffect(true, 0x8000), 1000) << "voice";
   EXPECT_GT(RenderEffect(false, 65535), 1000) << "memory slot";
+}
+
+// Source samples of a format: a tone with a little noise, loud from its first sample.
+std::vector<std::uint8_t> ToneSamples(const platform::PcmFormat& format, std::size_t frames) {
+  std::vector<std::uint8_t> pcm;
+  std::uint32_t noise = 12345;
+  for (std::size_t i = 0; i < frames * static_cast<std::size_t>(format.channels); ++i) {
+    noise = noise * 1103515245u + 12345u;
+    const int s = static_cast<int>(12000 * std::cos(double(i) * 0.05)) + static_cast<int>(noise >> 24) - 128;
+    if (format.bitsPerSample == 8) {
+      pcm.push_back(static_cast<std::uint8_t>(128 + s / 256));
+    } else {
+      pcm.push_back(static_cast<std::uint8_t>(s & 0xFF));
+      pcm.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
+    }
+  }
+  return pcm;
+}
+
+// The samples SDL makes of the source in the output's format (44100 frames a second, two channels
+// of 16 bits).
+std::vector<std::uint8_t> InOutputFormat(const platform::PcmFormat& format, std::vector<std::uint8_t> pcm) {
+  SDL_AudioCVT cvt;
+  const int built = SDL_BuildAudioCVT(&cvt, format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB,
+                                      static_cast<Uint8>(format.channels), format.samplesPerSecond,
+                                      AUDIO_S16SYS, 2, 44100);
+  EXPECT_GE(built, 0);
+  if (built <= 0) return pcm;
+  const std::size_t size = pcm.size();
+  pcm.resize(size * static_cast<std::size_t>(cvt.len_mult));
+  cvt.buf = pcm.data();
+  cvt.len = static_cast<int>(size);
+  EXPECT_EQ(SDL_ConvertAudio(&cvt), 0);
+  pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
+  return pcm;
+}
+
+// An effect at full volume reaches the output as SDL converts its samples, to the last bit: what
+// the voice keeps of the conversion is all of it.
+TEST_F(DiskRenderTest, EffectReachesTheOutputAsItsSamplesConverted) {
+  const platform::PcmFormat formats[] = {{1, 44100, 16}, {2, 44100, 16}, {1, 22050, 8}, {2, 11025, 16}};
+  for (const platform::PcmFormat& format : formats) {
+    SCOPED_TRACE(testing::Message() << format.channels << " x " << format.bitsPerSample << " bits at "
+                                    << format.samplesPerSecond);
+    const auto source = ToneSamples(format, static_cast<std::size_t>(format.samplesPerSecond) / 5);
+    const auto expected = InOutputFormat(format, source);
+    StartDevice(kNoSpell);
+    platform::AudioDevice& device = platform::audio();
+    ASSERT_TRUE(device.Open());
+    const int effect = device.CreateEffect(format, source.data(), source.size());
+    ASSERT_NE(effect, 0);
+    device.PlayEffect(effect);
+    ASSERT_TRUE(OutputPausesWithin());
+    const auto rendered = Rendered();
+    std::size_t start = 0;
+    while (start < rendered.size() && rendered[start] == 0) ++start;
+    start -= start % 4;  // the frame the sound starts in
+    ASSERT_GE(rendered.size(), start + expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rendered.begin() + static_cast<std::ptrdiff_t>(start)));
+    EXPECT_TRUE(std::all_of(rendered.begin() + static_cast<std::ptrdiff_t>(start + expected.size()), rendered.end(),
+                            [](std::uint8_t b) { return b == 0; }))
+        << "nothing after its end";
+  }
+}
+
+// A voice holds its samples in the output's format and no more: four seconds of a mono sound at
+// the output's rate take twice their bytes, where SDL's conversion works in four times as many.
+TEST_F(DiskRenderTest, VoiceHoldsOnlyItsConvertedSamples) {
+  const platform::PcmFormat format{1, 44100, 16};
+  const auto source = ToneSamples(format, 44100 * 4);
+  StartDevice(kNoSpell);
+  platform::AudioDevice& device = platform::audio();
+  ASSERT_TRUE(device.Open());
+  ASSERT_TRUE(OutputPausesWithin());
+  const double before = audiotest::HeapInUse();
+  const int effect = device.CreateEffect(format, source.data(), source.size());
+  ASSERT_NE(effect, 0);
+  const double held = audiotest::HeapInUse() - before;
+  EXPECT_GT(held, 1.9 * double(source.size()));
+  EXPECT_LT(held, 2.5 * double(source.size()));
+  device.DestroyEffect(effect);
 }
 
 TEST_F(DiskRenderTest, MidiSongRendersThroughTheSynthesizer) { EXPECT_GT(RenderSong(65535), 300); }

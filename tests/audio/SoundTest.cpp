@@ -214,4 +214,27 @@ TEST_F(SoundTest, SoundWithoutAVoicePlaysFromMemoryWhileVoicesAreOn) {
   EXPECT_EQ(Count(AudioOp::PlayFromMemory), 1u);
 }
 
+// A sound with a voice keeps no file image of its own (the voice holds its samples); switched to
+// the memory slot, it plays the whole file again.
+TEST_F(SoundTest, VoiceTakesThePlaceOfTheFileImage) {
+  const auto image = WavImage(1, 44100, 16, 44100 * 20);  // 1.7 MiB
+  WriteFile("long.wav", image);
+  OSound sound;
+  ASSERT_TRUE(sound.SetDirectSound(nullptr, true));
+  const double before = audiotest::HeapInUse();
+  ASSERT_TRUE(sound.Load(1, "long.wav"));
+  EXPECT_LT(audiotest::HeapInUse() - before, 0.1 * double(image.size()));
+  sound.Play(1, true);
+  EXPECT_EQ(Count(AudioOp::PlayEffect), 1u);
+  ASSERT_TRUE(sound.SetDirectSound(nullptr, false));
+  sound.Play(1, true);
+  const auto fromMemory = audio->Calls(AudioOp::PlayFromMemory);
+  ASSERT_EQ(fromMemory.size(), 1u);
+  EXPECT_EQ(fromMemory[0].value, static_cast<int>(image.size()));
+  // And back on, the voice is made from that image.
+  ASSERT_TRUE(sound.SetDirectSound(nullptr, true));
+  sound.Play(1, true);
+  EXPECT_EQ(Count(AudioOp::PlayEffect), 2u);
+}
+
 }  // namespace
