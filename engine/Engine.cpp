@@ -117,6 +117,21 @@ bool IsPasteKey(int key, int modifiers) {
          (key == 96 && (modifiers & kModShift) != 0);
 }
 
+// Whether the clip paints every pixel of the rectangle with its own, hiding what lies under it: one
+// opaque layer whose picture and drawn box take in the whole rectangle (DrawClipInRect draws their
+// common part).
+bool CoversOpaquely(const OClip* clip, const RECT& r) {
+  const OBitmap* l0 = Layer0(clip);
+  if (clip->layers.size() != 1 || !HasPicture(l0) || !l0->DrawsOpaque()) return false;
+  const int px = Trunc(l0->offsetX + clip->x);
+  const int py = Trunc(l0->offsetY + clip->y);
+  const auto inside = [&r](const RECT& outer) {
+    return outer.left <= r.left && outer.top <= r.top && r.right <= outer.right && r.bottom <= outer.bottom;
+  };
+  return inside(RECT{px, py, px + l0->Width(), py + l0->Height()}) &&
+         inside(RECT{clip->drawnX, clip->drawnY, clip->drawnX + clip->width, clip->drawnY + clip->height});
+}
+
 }  // namespace
 
 OEngine::OEngine(OWindow* ownerWindow, int x, int y, int w, int h) : window(ownerWindow) {
@@ -478,8 +493,16 @@ void OEngine::RedrawDirty() {
   }
   backBuffer->fillColor = backgroundColor;
   for (const RECT& r : dirtyRects) {
-    backBuffer->Fill(&r);
-    for (const OClip* clip : drawnInBounds_) DrawClipInRect(clip, r);
+    // The topmost clip that covers the rectangle with its own pixels (a backdrop) hides the fill
+    // and the clips under it: the drawing starts there.
+    std::size_t first = drawnInBounds_.size();
+    while (first > 0 && !CoversOpaquely(drawnInBounds_[first - 1], r)) --first;
+    if (first == 0) {
+      backBuffer->Fill(&r);
+    } else {
+      --first;
+    }
+    for (std::size_t i = first; i < drawnInBounds_.size(); ++i) DrawClipInRect(drawnInBounds_[i], r);
   }
   if (present && window) {
     for (const RECT& r : dirtyRects) window->DrawBitmap(backBuffer.get(), originX, originY, &r);

@@ -211,6 +211,11 @@ TEST_F(EngineTest, DirtyRedrawMatchesAFullRedraw) {
   OEngine screen(&env.window, 0, 0, 160, 120);
   screen.backgroundColor = 0x203040;
   screen.redrawMode = kRedrawDirty;
+  // A backdrop over much of the screen with a clip under it: where it covers a changed rectangle
+  // it hides that clip and the background, and where it moves off, turns translucent or hides,
+  // they show again.
+  AddBlock(screen, 40, 40, 30, 30, 2);
+  AddBlock(screen, 120, 90, 20, 15, 1);
   std::vector<OClip*> made;
   for (int i = 0; i < 24; ++i) {
     OClip* clip = AddBlock(screen, 8 + i % 5 * 3, 6 + i % 4 * 4, tilebox::Rand() % 160, tilebox::Rand() % 120, i % 3);
