@@ -10,6 +10,10 @@
 
 #include "platform/TextRasterizer.h"
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 TextStyle textStyle;
 
 namespace {
@@ -56,6 +60,69 @@ void BlendPixel(std::uint8_t* d, const std::uint8_t* s, int t) {
   d[0] = static_cast<std::uint8_t>(v);
   d[1] = static_cast<std::uint8_t>(v >> 16);
   d[2] = static_cast<std::uint8_t>(v >> 32);
+}
+
+// Whether a run that a masked draw copies or passes over more cheaply than it blends starts at
+// mask index i: eight mask bytes all 0 or all 255 (or, near the end of the row, one pixel copied
+// or left alone).
+bool RunStartsAt(const std::uint8_t* mp, int i, int count, int opaqueMax, int clearMin) {
+  if (i + 8 > count) return mp[i] <= opaqueMax || mp[i] >= clearMin;
+  std::uint64_t word;
+  std::memcpy(&word, mp + i, sizeof word);
+  return word == 0 || word == ~std::uint64_t{0};
+}
+
+// A run of blended pixels of a masked draw from index i, four pixels at a time while at least six
+// remain in the row (each step reads and writes 16 bytes) and no run starts that is cheaper to
+// copy or pass over (RunStartsAt): the index where it stopped. Each step weighs its four pixels by
+// the rule of BlendPixel, where a weight of 0 is a plain copy and 256 leaves the pixel, so that a
+// copied or left pixel among the four comes out as it would on its own; the four bytes beyond
+// them are written back as they were read. The source and the destination must not share memory.
+using BlendRun = int (*)(std::uint8_t* dp, const std::uint8_t* sp, const std::uint8_t* mp, int i, int count,
+                         int level);
+
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) int BlendRunFourAtOnce(std::uint8_t* dp, const std::uint8_t* sp,
+                                                        const std::uint8_t* mp, int i, int count, int level) {
+  const int opaqueMax = -level, clearMin = 255 - level;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i top = _mm_set1_epi16(255);
+  const __m128i shift = _mm_set1_epi16(static_cast<short>(level));
+  // The weight of each channel from the weights of pixels 0-3 and the "leave" of lane 4.
+  const __m128i spreadLow = _mm_setr_epi8(0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5);
+  const __m128i spreadHigh = _mm_setr_epi8(4, 5, 6, 7, 6, 7, 6, 7, 8, 9, 8, 9, 8, 9, 8, 9);
+  do {
+    std::int32_t four;
+    std::memcpy(&four, mp + i, sizeof four);
+    __m128i t = _mm_add_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), shift);
+    t = _mm_min_epi16(_mm_max_epi16(t, zero), top);
+    t = _mm_sub_epi16(t, _mm_cmpeq_epi16(t, top));  // 255 and above leave the pixel: 256
+    t = _mm_insert_epi16(t, 256, 4);
+    const __m128i wLow = _mm_shuffle_epi8(t, spreadLow);
+    const __m128i wHigh = _mm_shuffle_epi8(t, spreadHigh);
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + 3 * i));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 3 * i));
+    // (256 - t) x S + t x D is at most 256 x 255: it fits the 16-bit lanes.
+    const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, wLow), _mm_unpacklo_epi8(src, zero)),
+                                                     _mm_mullo_epi16(wLow, _mm_unpacklo_epi8(dst, zero))),
+                                       8);
+    const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, wHigh), _mm_unpackhi_epi8(src, zero)),
+                                                      _mm_mullo_epi16(wHigh, _mm_unpackhi_epi8(dst, zero))),
+                                        8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 3 * i), _mm_packus_epi16(low, high));
+    i += 4;
+  } while (i + 6 <= count && !RunStartsAt(mp, i, count, opaqueMax, clearMin));
+  return i;
+}
+#endif
+
+// The blend of four pixels at once where this processor has it, else none.
+BlendRun BestBlendRun() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("ssse3")) return BlendRunFourAtOnce;
+#endif
+  return nullptr;
 }
 
 // From mask index i, the first index at or after it where eight bytes in a row starting there are
@@ -380,6 +447,8 @@ void OBitmap::Draw(const OBitmap* source, int x, int y, const RECT* sourceRect) 
     const int opaqueMax = -clampedLevel;      // mask bytes up to this copy
     const int clearMin = 255 - clampedLevel;  // mask bytes from this on leave the pixel
     if (clearMin <= 0) return;                // the whole picture is invisible at this level
+    static const BlendRun bestBlendRun = BestBlendRun();
+    const BlendRun blendRun = source->data == data ? nullptr : bestBlendRun;  // a picture drawn on itself: pixel by pixel
     for (int row = d.top; row < d.bottom; ++row) {
       const int sy = row - y;
       const std::uint8_t* sp = source->PixelAt(sx, sy);
@@ -402,6 +471,8 @@ void OBitmap::Draw(const OBitmap* source, int x, int y, const RECT* sourceRect) 
             for (int k = i; k < j; ++k) std::memcpy(dp + 3 * k, sp + 3 * k, 3);
           }
           i = j;
+        } else if (blendRun != nullptr && i + 6 <= count) {
+          i = blendRun(dp, sp, mp, i, count, clampedLevel);
         } else {
           do {
             BlendPixel(dp + 3 * i, sp + 3 * i, m + clampedLevel);

@@ -101,6 +101,9 @@ class OBitmap {
 
   // Convenience accessors of our own.
   int Width() const { return data->width; }
+  // True when Draw puts this picture's pixels down as they are, hiding what lies under them: no
+  // mask, no key colour and level 0.
+  bool DrawsOpaque() const { return data->mask == nullptr && keyColor == -1 && level == 0; }
   int Height() const { return data->height; }
   bool HasPixels() const { return data->section != nullptr && data->section->bits != nullptr; }
   // Address of pixel (x, y) (0 = top row); the caller keeps x, y inside the picture.

@@ -22,6 +22,14 @@ bool Overlaps(const RECT& a, const RECT& b) {
 
 bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
+std::int64_t Area(const RECT& r) {
+  return IsEmpty(r) ? 0 : std::int64_t{r.right - r.left} * (r.bottom - r.top);
+}
+
+// Pixels that merging overlapping dirty rectangles into their bounds may repaint beyond what they
+// stand for: about what a rectangle of its own costs to draw and present.
+constexpr std::int64_t kMergeWaste = 512;
+
 RECT Intersection(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
@@ -115,6 +123,21 @@ bool RecordStillCurrent(const OClip* clip) {
 bool IsPasteKey(int key, int modifiers) {
   return (key == 86 && (modifiers & kModCtrl) != 0) || (key == 45 && (modifiers & kModShift) != 0) ||
          (key == 96 && (modifiers & kModShift) != 0);
+}
+
+// Whether the clip paints every pixel of the rectangle with its own, hiding what lies under it: one
+// opaque layer whose picture and drawn box take in the whole rectangle (DrawClipInRect draws their
+// common part).
+bool CoversOpaquely(const OClip* clip, const RECT& r) {
+  const OBitmap* l0 = Layer0(clip);
+  if (clip->layers.size() != 1 || !HasPicture(l0) || !l0->DrawsOpaque()) return false;
+  const int px = Trunc(l0->offsetX + clip->x);
+  const int py = Trunc(l0->offsetY + clip->y);
+  const auto inside = [&r](const RECT& outer) {
+    return outer.left <= r.left && outer.top <= r.top && r.right <= outer.right && r.bottom <= outer.bottom;
+  };
+  return inside(RECT{px, py, px + l0->Width(), py + l0->Height()}) &&
+         inside(RECT{clip->drawnX, clip->drawnY, clip->drawnX + clip->width, clip->drawnY + clip->height});
 }
 
 }  // namespace
@@ -392,18 +415,40 @@ int OEngine::FrameId(const OClip* clip) {
 
 RECT OEngine::ClipToBuffer(RECT r) const { return Intersection(r, RECT{0, 0, width, height}); }
 
-void OEngine::MergeDirtyRect(RECT r) {
-  r = ClipToBuffer(r);
+void OEngine::MergeDirtyRect(RECT r) { AddDirtyRect(ClipToBuffer(r), -1); }
+
+void OEngine::AddDirtyRect(RECT r, std::int64_t needed) {
   if (IsEmpty(r)) return;
-  for (auto it = dirtyRects.begin(); it != dirtyRects.end();) {
-    if (Overlaps(r, *it)) {
-      r = Bounds(r, *it);
-      it = dirtyRects.erase(it);
-    } else {
-      ++it;
+  if (needed < 0) needed = Area(r);
+  // Rectangles put in the list elsewhere (InvalidateClip) are needed whole.
+  for (std::size_t i = dirtyNeeded_.size(); i < dirtyRects.size(); ++i) dirtyNeeded_.push_back(Area(dirtyRects[i]));
+  dirtyNeeded_.resize(dirtyRects.size());
+  for (std::size_t i = 0; i < dirtyRects.size(); ++i) {
+    const RECT e = dirtyRects[i];
+    if (!Overlaps(r, e)) continue;
+    const RECT both = Bounds(r, e);
+    const std::int64_t bothNeeded = needed + dirtyNeeded_[i] - Area(Intersection(r, e));
+    if (Area(both) - bothNeeded <= kMergeWaste) {
+      // The bounds repaint little that neither needs: one rectangle serves (and may meet others).
+      dirtyRects.erase(dirtyRects.begin() + static_cast<std::ptrdiff_t>(i));
+      dirtyNeeded_.erase(dirtyNeeded_.begin() + static_cast<std::ptrdiff_t>(i));
+      AddDirtyRect(both, bothNeeded);
+      return;
     }
+    // Bounds that would repaint much that neither needs (a moving picture meeting a line of text):
+    // only the parts of r outside e are added, the bands above and below it and the parts beside it.
+    const RECT pieces[] = {{r.left, r.top, r.right, e.top},
+                           {r.left, e.bottom, r.right, r.bottom},
+                           {r.left, std::max(r.top, e.top), e.left, std::min(r.bottom, e.bottom)},
+                           {e.right, std::max(r.top, e.top), r.right, std::min(r.bottom, e.bottom)}};
+    for (const RECT& piece : pieces) {
+      const RECT part = Intersection(piece, r);
+      if (!IsEmpty(part)) AddDirtyRect(part, std::min(needed, Area(part)));
+    }
+    return;
   }
   dirtyRects.push_back(r);
+  dirtyNeeded_.push_back(needed);
 }
 
 void OEngine::CollectDirtyRects(OClip* clip) {
@@ -478,13 +523,22 @@ void OEngine::RedrawDirty() {
   }
   backBuffer->fillColor = backgroundColor;
   for (const RECT& r : dirtyRects) {
-    backBuffer->Fill(&r);
-    for (const OClip* clip : drawnInBounds_) DrawClipInRect(clip, r);
+    // The topmost clip that covers the rectangle with its own pixels (a backdrop) hides the fill
+    // and the clips under it: the drawing starts there.
+    std::size_t first = drawnInBounds_.size();
+    while (first > 0 && !CoversOpaquely(drawnInBounds_[first - 1], r)) --first;
+    if (first == 0) {
+      backBuffer->Fill(&r);
+    } else {
+      --first;
+    }
+    for (std::size_t i = first; i < drawnInBounds_.size(); ++i) DrawClipInRect(drawnInBounds_[i], r);
   }
   if (present && window) {
     for (const RECT& r : dirtyRects) window->DrawBitmap(backBuffer.get(), originX, originY, &r);
   }
   dirtyRects.clear();
+  dirtyNeeded_.clear();
 }
 
 void OEngine::SortByDepth() {

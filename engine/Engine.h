@@ -91,12 +91,18 @@ class OEngine {
 
  private:
   void CollectDirtyRects(OClip* clip);
+  // Adds the rectangle to the dirty ones: merged with one it meets where their bounds repaint
+  // little that neither needs, else only its parts outside that one.
   void MergeDirtyRect(RECT r);
+  // The same for a rectangle inside the back buffer that stands for `needed` pixels to repaint
+  // (-1: all of it).
+  void AddDirtyRect(RECT r, std::int64_t needed);
   RECT ClipToBuffer(RECT r) const;
   void DrawClipInRect(const OClip* clip, const RECT& r);
   void MakeBackBuffer();
 
   std::vector<const OClip*> drawnInBounds_;  // RedrawDirty's list, kept for its storage
+  std::vector<std::int64_t> dirtyNeeded_;    // of each dirty rectangle, the pixels it stands for
 };
 
 namespace tilebox {

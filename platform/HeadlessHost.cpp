@@ -135,6 +135,7 @@ void HeadlessHost::Present(const PixelRegion& region, int x, int y) {
   ++presentCount_;
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + region.width, frameW_), y1 = std::min(y + region.height, frameH_);
+  if (x0 < x1 && y0 < y1) presentedPixels_ += std::int64_t{x1 - x0} * (y1 - y0);
   for (int row = y0; row < y1; ++row) {
     const std::uint8_t* src = region.topRow + std::ptrdiff_t(row - y) * region.stride + 3 * (x0 - x);
     std::uint32_t* dst = frame_.data() + std::size_t(row) * std::size_t(frameW_);

@@ -71,6 +71,7 @@ class HeadlessHost : public Host {
   int FrameWidth() const { return frameW_; }
   int FrameHeight() const { return frameH_; }
   int PresentCount() const { return presentCount_; }
+  std::int64_t PresentedPixels() const { return presentedPixels_; }  // of all presents so far, inside the frame
 
   // --- recorded services ---
   struct Box {
@@ -126,6 +127,7 @@ class HeadlessHost : public Host {
   std::vector<std::uint32_t> frame_;
   int frameW_ = 0, frameH_ = 0;
   int presentCount_ = 0;
+  std::int64_t presentedPixels_ = 0;
   int endlessWaits_ = 0;
 
   std::vector<Box> boxes_;

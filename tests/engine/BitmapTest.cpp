@@ -190,15 +190,18 @@ TEST(BitmapTest, KeyColourIsSkippedWithoutMaskOnly) {
 // give what the rule gives pixel by pixel (t = mask + level: copy at t <= 0, leave at t >= 255,
 // blend between; without a mask the key colour is left and levels of 1..255 blend).
 TEST(BitmapTest, LongRowsGiveThePixelByPixelResult) {
-  constexpr int kW = 53, kH = 3;
+  constexpr int kW = 53, kH = 4;
   const int key = 0x00FF00;
   // Mask rows: long runs of 0 and 255 (whole words and odd ends), edges between, and noise.
   std::vector<std::uint8_t> mask(kW * kH);
   for (int i = 0; i < kW * kH; ++i) {
     const int x = i % kW, y = i / kW;
-    mask[i] = y == 0 ? (x < 19 ? 0 : x < 21 ? 128 : x < 40 ? 255 : x % 3 == 0 ? 0 : 255)
-            : y == 1 ? static_cast<std::uint8_t>((x * 37) & 255)
-                     : (x < 9 || x > 30 ? 255 : x == 9 || x == 30 ? 64 : 0);
+    mask[i] = static_cast<std::uint8_t>(y == 0 ? (x < 19 ? 0 : x < 21 ? 128 : x < 40 ? 255 : x % 3 == 0 ? 0 : 255)
+            : y == 1 ? (x * 37) & 255
+            : y == 2 ? (x < 9 || x > 30 ? 255 : x == 9 || x == 30 ? 64 : 0)
+                     // Long blended runs (the soft edges of letters) with a copied and a left pixel
+                     // inside, one ending at the row's end and one at whole words of 0 and 255.
+                     : (x < 25 ? (x == 7 ? 0 : x == 13 ? 255 : 1 + x * 10) : x < 33 ? 0 : x < 41 ? 255 : 200 - x));
   }
   for (bool masked : {true, false}) {
     for (int level : {-300, -255, -10, 0, 1, 100, 254, 255, 300}) {

@@ -211,6 +211,11 @@ TEST_F(EngineTest, DirtyRedrawMatchesAFullRedraw) {
   OEngine screen(&env.window, 0, 0, 160, 120);
   screen.backgroundColor = 0x203040;
   screen.redrawMode = kRedrawDirty;
+  // A backdrop over much of the screen with a clip under it: where it covers a changed rectangle
+  // it hides that clip and the background, and where it moves off, turns translucent or hides,
+  // they show again.
+  AddBlock(screen, 40, 40, 30, 30, 2);
+  AddBlock(screen, 120, 90, 20, 15, 1);
   std::vector<OClip*> made;
   for (int i = 0; i < 24; ++i) {
     OClip* clip = AddBlock(screen, 8 + i % 5 * 3, 6 + i % 4 * 4, tilebox::Rand() % 160, tilebox::Rand() % 120, i % 3);
@@ -257,6 +262,38 @@ TEST_F(EngineTest, DirtyRedrawMatchesAFullRedraw) {
     while (first < dirty.size() && dirty[first] == env.host.Frame()[first]) ++first;
     ASSERT_EQ(first, dirty.size()) << "step " << step << " pixel " << first % 800 << "," << first / 800;
   }
+}
+
+// A picture moving into a line of trembling letters: what is repainted and presented is little
+// more than the places the clips left and took, not the bounds of both, and shows as a full redraw.
+TEST_F(EngineTest, APictureMovingIntoALineOfTextRepaintsLittleMoreThanWhatMoved) {
+  OEngine screen(&env.window, 0, 0, 300, 200);
+  screen.redrawMode = kRedrawDirty;
+  std::vector<OClip*> moving{AddBlock(screen, 100, 60, 20, 20)};
+  for (int i = 0; i < 6; ++i) moving.push_back(AddBlock(screen, 10, 10, 118 + 8 * i, 78, 1 + i % 2));
+  screen.Show(nullptr);
+  screen.RedrawAll();
+  std::vector<bool> changed(300 * 200);
+  const auto mark = [&changed](const OClip* c) {
+    for (int y = int(c->y); y < int(c->y) + c->height; ++y) {
+      for (int x = int(c->x); x < int(c->x) + c->width; ++x) changed[std::size_t(y) * 300 + std::size_t(x)] = true;
+    }
+  };
+  for (OClip* c : moving) {
+    mark(c);
+    c->x += c == moving[0] ? 2 : 1;
+    c->y += c == moving[0] ? 2 : 0;
+    mark(c);
+  }
+  const auto needed = std::count(changed.begin(), changed.end(), true);
+  const std::int64_t before = env.host.PresentedPixels();
+  screen.RedrawDirty();
+  const std::int64_t presented = env.host.PresentedPixels() - before;
+  EXPECT_GE(presented, needed);
+  EXPECT_LE(presented, needed + 512) << "needed " << needed;
+  const std::vector<std::uint32_t> dirty = env.host.Frame();
+  screen.RedrawAll();
+  EXPECT_EQ(dirty, env.host.Frame());
 }
 
 // A translucent clip of two layers under two separate changes: each rectangle repaints only
