@@ -2,11 +2,20 @@
 #include "platform/HeadlessHost.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/Audio.h"
 
 namespace platform {
+namespace {
+
+// A kept pixel, three bytes blue first, as 0xRRGGBB.
+std::uint32_t PixelValue(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+}
+
+}  // namespace
 
 bool HeadlessHost::CreateWindow(const WindowParams& params) {
   if (failCreate_) return false;
@@ -17,10 +26,20 @@ bool HeadlessHost::CreateWindow(const WindowParams& params) {
   fullScreen_ = false;
   winW_ = std::max(params.width, 0);
   winH_ = std::max(params.height, 0);
+  ClearFrame();
+  return true;
+}
+
+void HeadlessHost::ClearFrame() {
   frameW_ = winW_;
   frameH_ = winH_;
-  frame_.assign(std::size_t(frameW_) * std::size_t(frameH_), std::uint32_t(params.backgroundColor) & 0xFFFFFFu);
-  return true;
+  const auto colour = std::uint32_t(params_.backgroundColor);
+  frame_.resize(std::size_t(frameW_) * std::size_t(frameH_) * 3);
+  for (std::size_t i = 0; i < frame_.size(); i += 3) {
+    frame_[i] = std::uint8_t(colour);
+    frame_[i + 1] = std::uint8_t(colour >> 8);
+    frame_[i + 2] = std::uint8_t(colour >> 16);
+  }
 }
 
 void HeadlessHost::DestroyWindow() {
@@ -45,11 +64,7 @@ void HeadlessHost::SetWindowRect(int x, int y, int w, int h) {
   if (w > 0) winW_ = w;
   if (h > 0) winH_ = h;
   shown_ = true;
-  if (winW_ != frameW_ || winH_ != frameH_) {
-    frameW_ = winW_;
-    frameH_ = winH_;
-    frame_.assign(std::size_t(frameW_) * std::size_t(frameH_), std::uint32_t(params_.backgroundColor) & 0xFFFFFFu);
-  }
+  if (winW_ != frameW_ || winH_ != frameH_) ClearFrame();
 }
 
 void HeadlessHost::WindowPosition(int& x, int& y) const {
@@ -135,19 +150,25 @@ void HeadlessHost::Present(const PixelRegion& region, int x, int y) {
   ++presentCount_;
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + region.width, frameW_), y1 = std::min(y + region.height, frameH_);
-  if (x0 < x1 && y0 < y1) presentedPixels_ += std::int64_t{x1 - x0} * (y1 - y0);
+  if (x0 >= x1 || y0 >= y1) return;
+  presentedPixels_ += std::int64_t{x1 - x0} * (y1 - y0);
+  // The region's rows are kept as they come, three bytes a pixel: a row is one copy.
+  const std::size_t bytes = 3 * std::size_t(x1 - x0);
   for (int row = y0; row < y1; ++row) {
     const std::uint8_t* src = region.topRow + std::ptrdiff_t(row - y) * region.stride + 3 * (x0 - x);
-    std::uint32_t* dst = frame_.data() + std::size_t(row) * std::size_t(frameW_);
-    for (int col = x0; col < x1; ++col, src += 3) {
-      dst[col] = std::uint32_t(src[0]) | std::uint32_t(src[1]) << 8 | std::uint32_t(src[2]) << 16;
-    }
+    std::memcpy(frame_.data() + 3 * (std::size_t(row) * std::size_t(frameW_) + std::size_t(x0)), src, bytes);
   }
 }
 
 int HeadlessHost::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= frameW_ || y >= frameH_) return -1;
-  return int(frame_[std::size_t(y) * std::size_t(frameW_) + std::size_t(x)]);
+  return int(PixelValue(frame_.data() + 3 * (std::size_t(y) * std::size_t(frameW_) + std::size_t(x))));
+}
+
+std::vector<std::uint32_t> HeadlessHost::Frame() const {
+  std::vector<std::uint32_t> pixels(frame_.size() / 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = PixelValue(frame_.data() + 3 * i);
+  return pixels;
 }
 
 void HeadlessHost::DesktopSize(int& w, int& h) const {

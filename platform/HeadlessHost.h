@@ -67,7 +67,7 @@ class HeadlessHost : public Host {
 
   // --- the presented frame (client size, 0xRRGGBB per pixel) ---
   int PixelAt(int x, int y) const;  // -1 outside the frame
-  const std::vector<std::uint32_t>& Frame() const { return frame_; }
+  std::vector<std::uint32_t> Frame() const;  // every pixel, row by row
   int FrameWidth() const { return frameW_; }
   int FrameHeight() const { return frameH_; }
   int PresentCount() const { return presentCount_; }
@@ -99,6 +99,7 @@ class HeadlessHost : public Host {
   int WindowRectCalls() const { return rectCalls_; }
 
  private:
+  void ClearFrame();  // the frame at the window's size, in its background colour
   void RunDueActions();
   void Press(int button, int clicks, int x, int y);  // moves there, presses and releases
 
@@ -124,7 +125,7 @@ class HeadlessHost : public Host {
   int winX_ = 0, winY_ = 0, winW_ = 0, winH_ = 0;
   int rectCalls_ = 0;
 
-  std::vector<std::uint32_t> frame_;
+  std::vector<std::uint8_t> frame_;  // three bytes a pixel, blue first, as the regions come
   int frameW_ = 0, frameH_ = 0;
   int presentCount_ = 0;
   std::int64_t presentedPixels_ = 0;

@@ -258,8 +258,9 @@ TEST_F(EngineTest, DirtyRedrawMatchesAFullRedraw) {
     screen.RedrawDirty();
     const std::vector<std::uint32_t> dirty = env.host.Frame();
     screen.RedrawAll();
+    const std::vector<std::uint32_t> all = env.host.Frame();
     std::size_t first = 0;
-    while (first < dirty.size() && dirty[first] == env.host.Frame()[first]) ++first;
+    while (first < dirty.size() && dirty[first] == all[first]) ++first;
     ASSERT_EQ(first, dirty.size()) << "step " << step << " pixel " << first % 800 << "," << first / 800;
   }
 }
