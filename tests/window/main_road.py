@@ -594,7 +594,9 @@ def settled_shot(program, palette, fewer_than=None, limit=30.0, geometry=NOVICE,
     awaited = fewer_than is not None or changed_from is not None
     while time.time() < end:
         shot = program.shot()
-        if awaited and program.shows_still("game over", shot):
+        # A click that lands as the game ends opens the game-over dialog at once, over the letters.
+        if awaited and (program.shows_still("game over", shot) or
+                        (not no_dialog(shot) and program.shows_still("name entry", shot))):
             raise GameOver()
         board = read_board(shot, palette, geometry)
         reads = (reads + [board])[-2:]
