@@ -498,26 +498,38 @@ class SdlHost final : public Host {
         continue;
       }
       if (!endless && remaining <= 0) return translator_.Pop();
-      WaitForInput(endless ? -1 : remaining);  // the next round tells whether the time ran out, by this clock
+      if (!WaitForInput(endless ? -1 : remaining)) {
+        // The time ran out and the window system sent nothing since the look above: only what
+        // other threads queued with SDL is taken, without another pass over the connection (the
+        // next call's look comes right after the tick).
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
+        return translator_.Pop();
+      }
+      // The next round tells whether the time ran out, by this clock.
     }
   }
 
   // Waits until input comes or a signal writes to the wake pipe, at most `timeoutMs` (-1: no
-  // deadline). On an X server the host watches the window's
-  // connection and the pipe itself (SDL's own wait does the same on the connection alone). Under
-  // other video drivers SDL's wait watches the input, and a thread of the host's turns a byte in
-  // the pipe into an event that ends it.
-  void WaitForInput(int timeoutMs) {
+  // deadline), right after a look at the events found none. On an X server the host watches the
+  // window's connection and the pipe itself (SDL's own wait does the same on the connection
+  // alone); false then tells that the time ran out with nothing come on either. Under other video
+  // drivers SDL's wait watches the input, and a thread of the host's turns a byte in the pipe into
+  // an event that ends it. True: the caller looks again.
+  bool WaitForInput(int timeoutMs) {
     if (xDisplay_ == nullptr) {
       StartWaker();
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeoutMs)) Translate(e);
-      return;
+      return true;
     }
+    // The flush reads what the server sent meanwhile, which then waits in the library's queue
+    // and no longer on the connection.
     XFlush(xDisplay_);
+    if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return true;
     pollfd watched[2] = {{ConnectionNumber(xDisplay_), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    // Input, a wake-up, an interrupted wait or the time run out: the caller looks again.
-    if (poll(watched, wakePipe[0] < 0 ? 1 : 2, timeoutMs) > 0 && watched[1].revents != 0) DrainWakePipe();
+    const int ready = poll(watched, wakePipe[0] < 0 ? 1 : 2, timeoutMs);
+    if (ready > 0 && watched[1].revents != 0) DrainWakePipe();
+    return ready != 0;  // input, a wake-up or an interrupted wait
   }
 
   static void DrainWakePipe() {

@@ -280,8 +280,9 @@ TEST_F(SdlHostWaitTest, ACloseSignalTakenByAnotherThreadEndsTheRest) {
 
 TEST_F(SdlHostWaitTest, InputThatComesDuringTheRestEndsIt) {
   // A click pushed while the host waits is taken by that wait: a wait that slept its time out
-  // without watching the input comes back empty although a click came well before its end.
-  if (std::string(SDL_GetCurrentVideoDriver()) == "x11") GTEST_SKIP() << "X input comes over the watched connection";
+  // without watching the input comes back empty although a click came well before its end. (On an
+  // X server, where the host watches the connection, a click of another thread's comes when the
+  // wait ends.)
   constexpr int kWaitMs = 250;
   std::atomic<std::uint32_t> waitStart{0};
   std::atomic<bool> pushed{false};
