@@ -13,7 +13,8 @@
 #                        moregames: the "More games" tab of those pages; each measured after the
 #                        settle time
 #   TILEBOX_IDLE_FAMILY  the family of the game or demo: collapse (default: Collector), facetrun
-#                        (Unicolor), grush (Strip rush) or classic (Classic, of the collapse family)
+#                        (Unicolor), grush (Strip rush), or a kind of the collapse family: remover
+#                        (Remover), classic (Classic), adv (Tumbletile adv) or turn (Turn Play)
 #   TILEBOX_IDLE_CPUS    a processor list for taskset: the program runs on those processors only
 #                        (the X server stays where it is)
 #   TILEBOX_IDLE_PERF    a file: perf records the program's call stacks over the measurement there
@@ -41,7 +42,10 @@ case ${TILEBOX_IDLE_FAMILY:-collapse} in
   collapse) kind_box=(60 206) ;;
   facetrun) kind_box=(481 165) ;;
   grush) kind_box=(295 436) ;;
+  remover) kind_box=(60 166) ;;
   classic) kind_box=(60 236) ;;
+  adv) kind_box=(60 276) ;;
+  turn) kind_box=(60 315) ;;
   *) echo "unknown TILEBOX_IDLE_FAMILY: $TILEBOX_IDLE_FAMILY" >&2; exit 2 ;;
 esac
 

@@ -24,9 +24,7 @@ void CCollectorGame::AutoPlayStep() {
   PlayDemoMove();
 }
 
-bool CCollectorGame::AtRest() {
-  return !autoPlay && !finished && !map.hasExplode && !map.hasNormalize && !map.AnyMoving() && !IsOver();
-}
+bool CCollectorGame::AtRest() { return WaitsForThePlayer(); }
 
 void CCollectorGame::Update(int ms) {
   if (autoPlay) {

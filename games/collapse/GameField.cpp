@@ -261,6 +261,10 @@ void CGameField::ExplodeAll() {
   if (any) global.PlaySound(11);
 }
 
+bool CGameField::WaitsForThePlayer() {
+  return !autoPlay && !finished && !map.hasExplode && !map.hasNormalize && !map.AnyMoving() && !IsOver();
+}
+
 bool CGameField::IsOver() {
   for (unsigned i = 0; i < map.size; ++i) {
     if (map.GroupSize(int(i)) >= SmallestGroup()) return false;

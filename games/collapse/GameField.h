@@ -119,6 +119,9 @@ class CGameField {
 
   // Takes every extra clip off the screen and deletes it.
   void ClearExtraClips();
+  // The board waits for the player: no demo, no finished pulse, nothing fading or falling, and a
+  // group a click removes is left. A mode with no time of its own rests then.
+  bool WaitsForThePlayer();
 
  private:
   void PlaceClip(CPiece& piece, int cell) const;

@@ -73,6 +73,8 @@ void CRemoverGame::EndOfGame() {
   finished = true;
 }
 
+bool CRemoverGame::AtRest() { return WaitsForThePlayer() && !floating.Shown(); }
+
 void CRemoverGame::Update(int ms) {
   if (floating.active) floating.Fade(*this, ms, global.counters.removerFloatingFade, Pace());
   if (autoPlay) {

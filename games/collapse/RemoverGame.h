@@ -20,6 +20,8 @@ class CRemoverGame : public CBlockValueField {
   bool Load(OConfig& store) override;
   void Save(OConfig& store) override;
   void Update(int ms) override;
+  // The board waits for the player and no floating number fades.
+  bool AtRest() override;
   void Unload() override;
   void NewGame() override;
   bool Init(unsigned w, unsigned h) override;

@@ -215,6 +215,8 @@ void CTurnGame::EndTransfer() {
   ShowCompScores();
 }
 
+bool CTurnGame::AtRest() { return !ComputersTurn() && WaitsForThePlayer() && TurnText() == shownText; }
+
 void CTurnGame::Update(int ms) {
   if (!Busy()) UpdateTurnText();
   if (EndFinishedPulse(ms)) return;

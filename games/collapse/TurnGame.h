@@ -23,6 +23,9 @@ class CTurnGame : public CGameField {
   void Save(OConfig& store) override;
   void OnSettled() override;
   void Update(int ms) override;
+  // The player's turn on a board that waits for the player, its turn text shown: the computer's
+  // turn and the demo wait out their move times, awake.
+  bool AtRest() override;
   void Unload() override;
   bool IsOver() override;
   void Undo() override {}

@@ -212,6 +212,45 @@ TEST_F(TurnGameTest, TheComputerWaitsASecondOfGameTimeForEachMoveAndEachSizeStep
   EXPECT_EQ(game.m_curentSeries, 4);
 }
 
+TEST_F(TurnGameTest, OnlyThePlayersTurnRestsWithItsTextShownAndItsUpdatesChangeNothing) {
+  Start({"0011", "2345"});
+  EXPECT_FALSE(game.AtRest()) << "the turn text of the new board is still to be shown";
+  game.Update(15);
+  ASSERT_EQ(LabelText(), "Your turn\n2-2 blocks");
+  ASSERT_TRUE(game.AtRest());
+  const Rows board = Board(game);
+  const int redraws = screen.redraws;
+  for (int i = 0; i < 200; ++i) {
+    game.Update(15);
+    ASSERT_TRUE(game.AtRest()) << "woke by itself after " << i << " updates";
+  }
+  EXPECT_EQ(Board(game), board);
+  EXPECT_EQ(LabelText(), "Your turn\n2-2 blocks");
+  EXPECT_EQ(screen.redraws, redraws);
+  EXPECT_EQ(Window(), "2-2 player");
+
+  // The player's pair falls, then the turn passes: the computer's move time runs, awake, until it
+  // has moved.
+  game.Click(0);
+  EXPECT_FALSE(game.AtRest()) << "the pair fades";
+  Settle();
+  ASSERT_EQ(Window(), "2-2 computer");
+  int updates = 0;
+  while (game.m_compScores == 0 && updates < 1000) {
+    ASSERT_FALSE(game.AtRest()) << "the computer's turn rested after " << updates << " updates";
+    game.Update(15);
+    ++updates;
+  }
+  EXPECT_EQ(game.m_compScores, 2) << "the computer took its pair";
+
+  // The demo's move time runs on the player's turn too.
+  Start({"0011", "2345"});
+  game.Update(15);
+  ASSERT_TRUE(game.AtRest());
+  game.StartAutoPlay();
+  EXPECT_FALSE(game.AtRest());
+}
+
 TEST(TurnOpponentTest, TheWeightingPrefersRemovalsThatLeaveTheNextSize) {
   CGlobal family;
   ResetFamily(family);

@@ -163,7 +163,9 @@ class SceneRestTest : public ::testing::TestWithParam<Scene> {
 };
 
 // (a) A scene that stands still answers at rest once nothing has drawn for a while; one that moves
-// (the pause logo, a clock, a caret) never does.
+// (the pause logo, a clock, a caret, a row that grows) never does, and shows that it moves: once
+// what came with the scene has settled, it still presents, and each picture it presents differs
+// from the one before.
 TEST_P(SceneRestTest, RestsExactlyWhenNothingMoves) {
   const Scene& scene = GetParam();
   scene.reach(*this);
@@ -172,10 +174,21 @@ TEST_P(SceneRestTest, RestsExactlyWhenNothingMoves) {
     EXPECT_TRUE(SettlesAtRest(1500)) << "stands still but never rests";
     return;
   }
+  constexpr int kSettleTicks = 100;
+  std::vector<std::uint32_t> frame;
+  int changes = 0;
   for (int i = 0; i < 300; ++i) {
+    const int before = host->PresentCount();
     Tick();
     ASSERT_FALSE(app.AtRest()) << "moves but answered at rest after " << i << " ticks";
+    if (i + 1 == kSettleTicks) frame = host->Frame();
+    if (i < kSettleTicks || host->PresentCount() == before) continue;
+    std::vector<std::uint32_t> now = host->Frame();
+    ASSERT_TRUE(now != frame) << "presented a picture that changed no pixel after " << i << " ticks";
+    frame = std::move(now);
+    ++changes;
   }
+  EXPECT_GT(changes, 0) << "answers awake, but nothing of it changed on the screen in 200 ticks";
 }
 
 // (b) While a scene rests, ticking it anyway draws nothing and starts no sound, and the whole
@@ -208,10 +221,10 @@ const char* const kKindNames[12] = {"Unicolor", "Quadcolor", "SmartMix", "AdvMix
 std::vector<Scene> Scenes() {
   std::vector<Scene> scenes;
   for (int k = 0; k < 12; ++k) {
-    // Time rush's clock counts down in the side panel; Remover, Classic, Collapse and Turn Play
-    // present on their own (every two or three ticks) and answer awake.
-    const bool clock = k == 11 || (k >= 6 && k <= 8) || k == 4;
-    scenes.push_back({kKindNames[k], [k](SceneRestTest& t) { t.PlayFromPicker(k); }, clock});
+    // Time rush's clock counts down in the side panel; the next row of Classic and Collapse gains
+    // a piece on a timer and is pushed in once full.
+    const bool moves = k == 11 || k == 6 || k == 7;
+    scenes.push_back({kKindNames[k], [k](SceneRestTest& t) { t.PlayFromPicker(k); }, moves});
     // The pause logo of an earlier pause, then the kind's own pause, both behind it.
     scenes.push_back({std::string(kKindNames[k]) + "AfterPause",
                       [k](SceneRestTest& t) {
@@ -220,7 +233,7 @@ std::vector<Scene> Scenes() {
                         if (k != kClassic) t.Switch(k);
                         t.PauseAndResume();
                       },
-                      clock});
+                      moves});
   }
   auto over = [](void (*show)(), OEngine* (*screen)()) {
     return [show, screen](SceneRestTest& t) {
