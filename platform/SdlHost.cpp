@@ -296,6 +296,101 @@ bool WindowHasSize(SDL_Window* window, int w, int h) {
   return int(width) == w && int(height) == h;
 }
 
+// Which pixel of the picture each pixel of the letter-boxed display shows, as SDL's scaled blit
+// of the whole picture chooses it: learnt from that blit itself, for the picture's size, the box
+// and the two pixel formats, so that a part scaled alone is the same as that part of the whole.
+class ScaleMap {
+ public:
+  // True when the map was learnt for these surfaces and this box.
+  bool Fits(const SDL_Surface* picture, const SDL_Surface* display, const SDL_Rect& box) const {
+    return valid_ && picture->w == pictureW_ && picture->h == pictureH_ && display->format->format == displayFormat_ &&
+           picture->format->format == pictureFormat_ && box.x == box_.x && box.y == box_.y && box.w == box_.w &&
+           box.h == box_.h;
+  }
+
+  // Scales a picture whose pixels are their own places (x + 4096 y) the way the whole picture
+  // is shown, and reads back which one each display pixel took. False (and no map) where the two
+  // formats are not the same 32-bit one, or the blit's choice is not one column per display
+  // column and one row per display row.
+  bool Learn(const SDL_Surface* picture, const SDL_Surface* display, const SDL_Rect& box) {
+    valid_ = false;
+    if (picture->format->format != display->format->format || picture->format->BytesPerPixel != 4 ||
+        picture->w > kPlaces || picture->h > kPlaces || box.w <= 0 || box.h <= 0) {
+      return false;
+    }
+    SDL_Surface* places = SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, picture->format->format);
+    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, display->format->format);
+    bool learnt = places && shown;
+    if (learnt) {
+      for (int y = 0; y < picture->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(places->pixels) + std::ptrdiff_t(y) * places->pitch);
+        for (int x = 0; x < picture->w; ++x) row[x] = Uint32(x) | Uint32(y) << 12;
+      }
+      SDL_Rect whole{0, 0, box.w, box.h};
+      learnt = SDL_BlitScaled(places, nullptr, shown, &whole) == 0;
+    }
+    if (learnt) {
+      const auto at = [shown](int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(shown->pixels) + std::ptrdiff_t(y) * shown->pitch)[x] &
+               0xFFFFFFu;
+      };
+      columns_.resize(std::size_t(box.w));
+      rows_.resize(std::size_t(box.h));
+      for (int x = 0; x < box.w; ++x) columns_[std::size_t(x)] = int(at(x, 0) % kPlaces);
+      for (int y = 0; y < box.h; ++y) rows_[std::size_t(y)] = int(at(0, y) / kPlaces);
+      // Every display pixel must be its column's and its row's, and the choice must never go back.
+      for (int y = 0; y < box.h && learnt; ++y) {
+        learnt = rows_[std::size_t(y)] < picture->h && (y == 0 || rows_[std::size_t(y)] >= rows_[std::size_t(y - 1)]);
+        for (int x = 0; x < box.w && learnt; ++x) {
+          learnt = at(x, y) == (Uint32(columns_[std::size_t(x)]) | Uint32(rows_[std::size_t(y)]) << 12);
+        }
+      }
+      for (int x = 1; x < box.w && learnt; ++x) learnt = columns_[std::size_t(x)] >= columns_[std::size_t(x - 1)];
+      learnt = learnt && columns_.back() < picture->w;
+    }
+    SDL_FreeSurface(places);
+    SDL_FreeSurface(shown);
+    if (!learnt) return false;
+    pictureW_ = picture->w;
+    pictureH_ = picture->h;
+    pictureFormat_ = picture->format->format;
+    displayFormat_ = display->format->format;
+    box_ = box;
+    valid_ = true;
+    return true;
+  }
+
+  // Draws the display pixels that show the picture's rectangle r (Fits holds); the display's
+  // rectangle drawn.
+  SDL_Rect Scale(const SDL_Surface* picture, SDL_Surface* display, const SDL_Rect& r) const {
+    const auto span = [](const std::vector<int>& from, int lo, int hi) {  // display indices showing [lo, hi)
+      const auto first = std::lower_bound(from.begin(), from.end(), lo);
+      const auto end = std::lower_bound(first, from.end(), hi);
+      return std::pair{int(first - from.begin()), int(end - from.begin())};
+    };
+    const auto [x0, x1] = span(columns_, r.x, r.x + r.w);
+    const auto [y0, y1] = span(rows_, r.y, r.y + r.h);
+    if (x0 >= x1 || y0 >= y1) return SDL_Rect{0, 0, 0, 0};
+    for (int y = y0; y < y1; ++y) {
+      const auto* src = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(picture->pixels) +
+                                                        std::ptrdiff_t(rows_[std::size_t(y)]) * picture->pitch);
+      auto* dst = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(display->pixels) +
+                                            std::ptrdiff_t(box_.y + y) * display->pitch) + box_.x;
+      for (int x = x0; x < x1; ++x) dst[x] = src[columns_[std::size_t(x)]];
+    }
+    return SDL_Rect{box_.x + x0, box_.y + y0, x1 - x0, y1 - y0};
+  }
+
+ private:
+  static constexpr int kPlaces = 4096;  // a place's column in the low 12 bits, its row above
+  bool valid_ = false;
+  int pictureW_ = 0, pictureH_ = 0;
+  Uint32 pictureFormat_ = 0, displayFormat_ = 0;
+  SDL_Rect box_{};
+  std::vector<int> columns_;  // of each display column in the box, the picture's column
+  std::vector<int> rows_;     // of each display row in the box, the picture's row
+};
+
 class SdlHost final : public Host {
  public:
   SdlHost() {
@@ -456,6 +551,7 @@ class SdlHost final : public Host {
 
   void LeaveFullScreen() override {
     if (!Live() || !fullScreen_) return;
+    pendingRects_.clear();  // the picture's own rectangles: the whole picture is shown below
     SDL_SetWindowFullscreen(window_, 0);
     fullScreen_ = false;
     SDL_SetWindowSize(window_, logicalW_, logicalH_);
@@ -590,12 +686,7 @@ class SdlHost final : public Host {
 
   void Present(const PixelRegion& region, int x, int y) override {
     if (!Live() || !region.topRow) return;
-    if (fullScreen_) {
-      CopyInto(logical_, region, x, y);
-      RedrawFullScreen();
-      return;
-    }
-    SDL_Surface* s = Surface();
+    SDL_Surface* s = fullScreen_ ? logical_ : Surface();
     if (!s) return;
     SDL_Rect r;
     if (CopyInto(s, region, x, y, &r)) QueueRect(r);
@@ -669,10 +760,31 @@ class SdlHost final : public Host {
 
   void FlushPresents() {
     if (pendingRects_.empty()) return;
-    if (Live() && !fullScreen_) {
+    if (Live() && fullScreen_) {
+      PresentScaled();
+    } else if (Live()) {
       SDL_UpdateWindowSurfaceRects(window_, pendingRects_.data(), int(pendingRects_.size()));
     }
     pendingRects_.clear();
+  }
+
+  // Full screen, the rectangles waiting are the picture's own (in `logical_`): only the part of
+  // the display they are scaled to is drawn again and sent, pixel for pixel as the whole picture
+  // scaled by SDL shows it. Where that cannot be had the whole picture is scaled once.
+  void PresentScaled() {
+    SDL_Surface* s = Surface();
+    if (!s || !logical_) return;
+    const SDL_Rect box = Letterbox(s->w, s->h);
+    if (!scaling_.Fits(logical_, s, box) && !scaling_.Learn(logical_, s, box)) {
+      RedrawFullScreen();
+      return;
+    }
+    scaledRects_.clear();
+    for (const SDL_Rect& r : pendingRects_) {
+      const SDL_Rect d = scaling_.Scale(logical_, s, r);
+      if (d.w > 0 && d.h > 0) scaledRects_.push_back(d);
+    }
+    if (!scaledRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, scaledRects_.data(), int(scaledRects_.size()));
   }
 
   bool EnsureVideo() {
@@ -909,7 +1021,9 @@ class SdlHost final : public Host {
   MessageTranslator translator_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* logical_ = nullptr;  // the picture at its own size while full screen
-  std::vector<SDL_Rect> pendingRects_;  // presented, not yet sent to the X server
+  std::vector<SDL_Rect> pendingRects_;  // presented, not yet sent to the X server (full screen: the picture's)
+  std::vector<SDL_Rect> scaledRects_;   // full screen: where those lie on the display, for the update
+  ScaleMap scaling_;
   bool videoReady_ = false;
   bool videoFailed_ = false;
   std::string windowFailure_;  // SDL's reason for the last failed CreateWindow

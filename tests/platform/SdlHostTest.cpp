@@ -124,6 +124,13 @@ TEST_F(SdlHostTest, PresentedPixelsArriveAsTheirColoursAtEveryWidthAndPlace) {
   }
 }
 
+// The window updates the dummy driver saved as pictures in the folder (SDL_VIDEO_DUMMY_SAVE_FRAMES).
+int SavedUpdates(const std::filesystem::path& folder) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().extension() == ".bmp";
+  return n;
+}
+
 // The window shown before anything is drawn into it shows its background, also when it was given
 // another size first (the intro's window is sized before it shows); the dummy driver saves each
 // window update as a picture.
@@ -167,11 +174,7 @@ TEST_F(SdlHostTest, AWindowShownBeforeItsFirstPictureShowsItsBackground) {
 // was presented.
 TEST_F(SdlHostTest, PresentsBetweenTwoWaitsGoOutInOneUpdate) {
   tilebox::test::ScratchFolder folder;
-  const auto updates = [&] {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) n += entry.path().extension() == ".bmp";
-    return n;
-  };
+  const auto updates = [&] { return SavedUpdates(folder.Path()); };
   while (sdl->NextMessage(0)) {
   }
   ASSERT_EQ(setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1), 0);
@@ -194,6 +197,81 @@ TEST_F(SdlHostTest, PresentsBetweenTwoWaitsGoOutInOneUpdate) {
   }
   unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
   EXPECT_EQ(updates(), 1);
+}
+
+// Full screen, what is presented between two waits goes out in one update, which shows the
+// picture as SDL's scaled blit of the whole picture shows it, pixel for pixel, also where only
+// parts of it changed.
+TEST_F(SdlHostTest, FullScreenPresentsShowThePictureScaledWholeInOneUpdate) {
+  tilebox::test::ScratchFolder folder;
+  const auto updates = [&] { return SavedUpdates(folder.Path()); };
+  sdl->ShowWindow();
+  ASSERT_TRUE(sdl->EnterFullScreen());
+  SDL_Window* window = WindowTitled("Title");
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* display = SDL_GetWindowSurface(window);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(display->w != 800 || display->h != 600) << "the display is the picture's size: nothing is scaled";
+  // The picture as presented, and the same in a surface of its own to scale whole.
+  std::vector<std::uint8_t> pixels(std::size_t(800) * 600 * 3);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(picture, nullptr);
+  const auto paint = [&](const SDL_Rect& r, int seed) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        const Uint32 c = Uint32(x * 2654435761u ^ y * 40503u ^ Uint32(seed) * 97u) & 0xFFFFFFu;
+        std::uint8_t* p = pixels.data() + (std::size_t(y) * 800 + std::size_t(x)) * 3;
+        p[0] = std::uint8_t(c), p[1] = std::uint8_t(c >> 8), p[2] = std::uint8_t(c >> 16);
+        reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch)[x] = c;
+      }
+    }
+  };
+  const auto present = [&](const SDL_Rect& r) {
+    sdl->Present(platform::PixelRegion{pixels.data() + (std::size_t(r.y) * 800 + std::size_t(r.x)) * 3, 800 * 3, r.w, r.h},
+                 r.x, r.y);
+  };
+  const auto matchesWholeScaled = [&] {
+    SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, display->w, display->h, 32, display->format->format);
+    if (expected == nullptr) return ::testing::AssertionFailure() << "no surface";
+    SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, 0, 0, 0));
+    int w = display->w, h = display->w * 600 / 800;
+    if (h > display->h) h = display->h, w = display->h * 800 / 600;
+    SDL_Rect box{(display->w - w) / 2, (display->h - h) / 2, w, h};
+    SDL_BlitScaled(picture, nullptr, expected, &box);
+    int wrong = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < display->h; ++y) {
+      const auto* a = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(display->pixels) + y * display->pitch);
+      const auto* b = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(expected->pixels) + y * expected->pitch);
+      for (int x = 0; x < display->w; ++x) {
+        if ((a[x] & 0xFFFFFFu) == (b[x] & 0xFFFFFFu)) continue;
+        if (wrong++ == 0) firstX = x, firstY = y;
+      }
+    }
+    SDL_FreeSurface(expected);
+    if (wrong == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong << " pixels differ, the first at " << firstX << ", " << firstY;
+  };
+  paint({0, 0, 800, 600}, 1);
+  present({0, 0, 800, 600});
+  while (sdl->NextMessage(0)) {
+  }
+  EXPECT_TRUE(matchesWholeScaled());
+  ASSERT_EQ(setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1), 0);
+  // Parts of every size, at the edges and inside, some meeting.
+  int round = 2;
+  for (const SDL_Rect& r : {SDL_Rect{0, 0, 1, 1}, SDL_Rect{799, 599, 1, 1}, SDL_Rect{266, 136, 224, 128}, SDL_Rect{155, 250, 67, 51},
+                            SDL_Rect{200, 260, 90, 38}, SDL_Rect{3, 597, 797, 3}, SDL_Rect{401, 0, 2, 600}}) {
+    paint(r, round++);
+    present(r);
+  }
+  EXPECT_EQ(updates(), 0);
+  while (sdl->NextMessage(0)) {
+  }
+  unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+  EXPECT_EQ(updates(), 1);
+  EXPECT_TRUE(matchesWholeScaled());
+  SDL_FreeSurface(picture);
+  sdl->LeaveFullScreen();
 }
 
 TEST_F(SdlHostTest, WaitingEndsAtTheTimeoutAndTerminationSignalsAskToCloseOnce) {
