@@ -89,16 +89,11 @@ step "real-window tests" ctest --test-dir build --output-on-failure -j "$((jobs 
 join || failed=1
 [ "$failed" -eq 0 ] || exit 1
 
-# Every target for a bounded time from its seed corpus, as many at once as there are cores. Beside
-# them the last steps, which mostly wait (the play test on the program's window, the TSan audio
-# tests on the output's thread) or find their objects in the compiler cache: the fuzz runs, at the
-# lower priority, take the processor time those leave, where alone after them that time went unused.
-beside "fuzz runs" nice -n 10 scripts/test-fuzz.sh 15
-step "play test" scripts/test-play.sh || failed=1
-step "Release check" scripts/test-release.sh || failed=1
-step "TSan audio tests" scripts/test-tsan.sh || failed=1
-join || failed=1
-[ "$failed" -eq 0 ] || exit 1
+# Every target for a bounded time from its seed corpus, as many at once as there are cores.
+step "fuzz runs" scripts/test-fuzz.sh 15
+step "play test" scripts/test-play.sh
+step "Release check" scripts/test-release.sh
+step "TSan audio tests" scripts/test-tsan.sh
 for extra in scripts/test-*.sh; do
   case "$extra" in
     scripts/test-asan.sh | scripts/test-fuzz.sh | scripts/test-play.sh | scripts/test-release.sh | scripts/test-tsan.sh) ;;
