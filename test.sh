@@ -63,30 +63,31 @@ join() {
 step "set-up" scripts/setup.sh --tests
 step "main build" main_build
 failed=0
+# One clang build with ASan, UBSan and the fuzzer's coverage serves the sanitizers' tests and the
+# fuzz runs. It starts beside the unit tests and the real-window tests, which leave much of the
+# processor unused (tests that wait on the audio output's pace, on deadlines, on the game's own pace),
+# at a low priority (nice 10: a test that wants a core shared with it gets nine tenths of it; at the
+# lowest, 19, it also lost nearly all of its time to any other work on a shared machine). The soaks'
+# short runs follow it at that priority: they are bounded by ticks of the game's clock, not by time,
+# so a slower pace only makes them longer. The other ASan/UBSan tests (among them the audio tests,
+# which wait on the output's own thread) follow them at the usual priority.
+sanitizer_steps() {
+  step "sanitizer build" nice -n 10 scripts/sanitized-build.sh || return 1
+  local rc=0
+  step "ASan soaks" nice -n 10 scripts/test-asan.sh -L soak || rc=1
+  step "ASan/UBSan tests" scripts/test-asan.sh -LE soak || rc=1
+  return "$rc"
+}
+beside "sanitizer build and tests" sanitizer_steps
 # The unit tests, and the soaks' long runs (label soak), which the main build plays a dozen times
-# faster than the sanitizer build, where the soaks' short runs follow.
+# faster than the sanitizer build, where the soaks' short runs are.
 step "unit tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE window || failed=1
 # The real-window tests (label window) mostly wait on the game's own pace, rows that rise and shots
 # that fly, each on an X server of its own: twice as many of them as there are cores run side by
-# side. Beside them the sanitizer build and its soaks' short runs take the processor time the window
-# tests leave unused, at a low priority (nice 10: a window test that wants a core shared with them
-# gets nine tenths of it; at the lowest, 19, they also lost nearly all of their time to any other
-# work on a shared machine): the soaks are bounded by ticks of the game's clock, not by time, so a
-# slower pace only makes them longer. The other ASan/UBSan tests (among them the audio
-# tests, which wait on the output's own thread) run after them at the usual priority.
-beside "real-window tests" ctest --test-dir build --output-on-failure -j "$((jobs * 2))" -L window
-# One clang build with ASan, UBSan and the fuzzer's coverage serves the sanitizers' tests and the
-# fuzz runs (left out when a unit test failed: the run then ends with the window tests).
-if [ "$failed" -eq 0 ]; then
-  if step "sanitizer build" nice -n 10 scripts/sanitized-build.sh; then
-    step "ASan soaks" nice -n 10 scripts/test-asan.sh -L soak || failed=1
-  else
-    failed=1
-  fi
-fi
+# side.
+step "real-window tests" ctest --test-dir build --output-on-failure -j "$((jobs * 2))" -L window || failed=1
 join || failed=1
 [ "$failed" -eq 0 ] || exit 1
-step "ASan/UBSan tests" scripts/test-asan.sh -LE soak || exit 1
 
 # Every target for a bounded time from its seed corpus, as many at once as there are cores.
 step "fuzz runs" scripts/test-fuzz.sh 15

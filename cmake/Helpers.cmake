@@ -30,6 +30,20 @@ function(tilebox_unity_library name)
   endif()
 endfunction()
 
+# tilebox_without_fuzz_coverage(TARGET...): code that no fuzz program links (the tests' own files,
+# the soak, the data tool and its generator) compiled without the fuzzer's coverage in the
+# sanitizer build: it guides only the fuzz programs, and it makes the code it instruments run about
+# a third slower under the sanitizers and compile slower. The sanitizers' checks stay.
+function(tilebox_without_fuzz_coverage)
+  if(TILEBOX_FUZZ)
+    foreach(target ${ARGN})
+      if(TARGET ${target})
+        target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # tilebox_test_binary(NAME DIR DEPS...): one GoogleTest binary of every .cpp in DIR,
 # started through the shared test main that installs the headless platform.
 function(tilebox_test_binary name dir)
@@ -44,6 +58,7 @@ function(tilebox_test_binary name dir)
   if(TILEBOX_UNITY_TESTS)
     tilebox_unity(${name})
   endif()
+  tilebox_without_fuzz_coverage(${name})
   if(TILEBOX_SANITIZE)
     # Under a sanitizer each binary is one test: a process per case would repeat every suite's
     # set-up (a whole data folder for some) at the sanitizer's slower pace.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer build the ASan/UBSan tests (scripts/test-asan.sh) and the fuzz runs
 # (scripts/test-fuzz.sh) share: clang with AddressSanitizer, UndefinedBehaviorSanitizer and the
-# fuzzer's coverage in every library, in build-sanitize. One build serves both, so the libraries are
+# fuzzer's coverage in the libraries (but for the code no fuzz program runs or learns from, which
+# tilebox_without_fuzz_coverage names), in build-sanitize. One build serves both, so the libraries are
 # compiled once; the test binaries, the soak and the libFuzzer programs are built in it (no program,
 # so no real-window tests). Optimised at -O1, with line tables only as debugging information: the
 # sanitizers' reports still name every function, file and line, for three quarters of -O2 -g's compile
