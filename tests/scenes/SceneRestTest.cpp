@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -10,27 +9,20 @@
 
 #include "engine/ClipString.h"
 #include "engine/RadioGroup.h"
-#include "games/collapse/CollapseFamily.h"
-#include "games/collapse/Global.h"
-#include "games/facetrun/FacetRunFamily.h"
-#include "games/grush/GRushFamily.h"
 #include "platform/Audio.h"
 #include "platform/HeadlessAudio.h"
 #include "platform/HeadlessHost.h"
 #include "screens/HelpPagesWnd.h"
-#include "screens/InstallMenuScreens.h"
 #include "screens/PickGameWnd.h"
 #include "shell/FramedWnd.h"
-#include "shell/GameRegistry.h"
 #include "shell/GameWnd.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWnd.h"
 #include "shell/ShellGlobals.h"
-#include "support/ScratchFolder.h"
+#include "support/HeadlessProgram.h"
 
 namespace {
 
-constexpr int kTickMs = 30;
 constexpr int kClassic = 6;    // the picker's kind that pauses
 constexpr int kCollector = 5;  // the picker's kind of the shell's own screens below
 
@@ -57,47 +49,15 @@ void PrintTo(const Scene& scene, std::ostream* os) { *os << scene.name; }
 class SceneRestTest : public ::testing::TestWithParam<Scene> {
  protected:
   void SetUp() override {
-    std::filesystem::copy(TILEBOX_BUILT_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-    host = &platform::InstallHeadless();
+    ASSERT_TRUE(program.Start(TILEBOX_BUILT_DATA));
+    host = program.host;
     audio = &dynamic_cast<platform::HeadlessAudio&>(platform::audio());
-    host->SetForeground(true);
-    host->SetCursorPos(-100, -100);  // away from every word that trembles under the pointer
-    shellGlobals.Reset();
-    SpaceCollapse::ReadRuleFileAtStart();
-    tilebox::gameRegistry().Unregister(0);
-    tilebox::gameRegistry().Unregister(1);
-    tilebox::gameRegistry().Unregister(2);
-    SpaceFacetRun::RegisterFacetRunFamily(tilebox::gameRegistry());
-    SpaceCollapse::RegisterCollapseFamily(tilebox::gameRegistry());
-    SpaceGRush::RegisterGRushFamily(tilebox::gameRegistry());
-    tilebox::InstallMenuScreens();
-    app.SetTickPeriod(kTickMs);
-    ASSERT_TRUE(app.Create("Tumbletile Grand Collection", "OMainWindow", 800, 600, 1));
-    app.Show();
-    ASSERT_TRUE(app.BuildShell());
-    app.OnKeyDown('A', 0);  // a key closes the intro
     Tick();
     ASSERT_EQ(currentScreen, pickGameDialog);
   }
 
-  void TearDown() override {
-    exitRequested = true;
-    app.OnTick(kTickMs);
-  }
-
-  // One frame of the loop: the messages waiting, then the tick.
-  void Tick() {
-    while (auto m = host->NextMessage(0)) app.HandleMessage(*m);
-    app.OnTick(kTickMs);
-  }
-  // Ticks until the condition holds; false after `limit` ticks.
-  bool TickUntil(const std::function<bool()>& done, int limit = 1000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Tick();
-    }
-    return done();
-  }
+  void Tick() { program.Tick(); }
+  bool TickUntil(const std::function<bool()>& done, int limit = 1000) { return program.TickUntil(done, limit); }
   static bool Active(OEngine* screen) {
     auto* dialog = dynamic_cast<AFramedWnd*>(screen);
     return currentScreen == screen && (dialog == nullptr || (dialog->state == kFramedActive && dialog->pendingItem == nullptr));
@@ -139,10 +99,10 @@ class SceneRestTest : public ::testing::TestWithParam<Scene> {
     ASSERT_TRUE(TickUntil([&] { return Active(screen()); }));
   }
 
+  tilebox::test::HeadlessProgram program;
   platform::HeadlessHost* host = nullptr;
   platform::HeadlessAudio* audio = nullptr;
-  tilebox::test::ScratchFolder folder;
-  OMainWindow app;
+  OMainWindow& app = program.app;
 
  protected:
   // Ticks until ten in a row presented nothing and the window answers at rest, as the frame loop
